@@ -1,0 +1,542 @@
+#include "platform/physics/PhysicsWorld.h"
+
+// Bullet is only ever seen from this file.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace md {
+
+namespace {
+
+constexpr std::uint32_t kIndexBits = 20;
+constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1u;
+constexpr std::uint32_t kGenerationMask = (1u << (32 - kIndexBits)) - 1u;
+/// Smallest half size a shape is built with: Bullet misbehaves on flat or empty shapes.
+constexpr float kMinHalfSize = 0.001f;
+/// Bullet's default collision margin, shrunk for shapes thinner than twice its size.
+constexpr float kDefaultMargin = 0.04f;
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btTransform toBt(Vec3 position, Quat rotation) {
+    return btTransform(toBt(glm::normalize(rotation)), toBt(position));
+}
+
+enum class Motion { Static, Dynamic, Kinematic };
+
+Motion motionOf(const BodyDef& def) {
+    if (def.kinematic) return Motion::Kinematic;
+    return def.mass > 0.0f ? Motion::Dynamic : Motion::Static;
+}
+
+/// Key of an unordered pair of bodies: the lower id in the high half.
+std::uint64_t pairKey(BodyId x, BodyId y) {
+    const BodyId low = std::min(x, y), high = std::max(x, y);
+    return (std::uint64_t(low) << 32) | high;
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        std::uint32_t generation = 1;
+        bool live = false;
+        BodyDef def;
+        // Declared before `rigid` so the body dies first.
+        std::unique_ptr<btConvexShape> convex;   ///< the collider itself
+        std::unique_ptr<btCompoundShape> offset; ///< wraps `convex` when the shape has a centre offset
+        btTransform convexInBody = btTransform::getIdentity();
+        float minHalfSize = 0.5f;
+        std::unique_ptr<btRigidBody> rigid;
+        bool inWorld = false;
+        btTransform before = btTransform::getIdentity(); ///< pose at the start of the current step
+
+        btCollisionShape* rootShape() const {
+            return offset ? static_cast<btCollisionShape*>(offset.get()) : convex.get();
+        }
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<Body> bodies;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t liveCount = 0;
+    std::size_t triggerCount = 0; ///< live, enabled triggers: no sweeps are needed without any
+
+    std::vector<std::uint64_t> touching; ///< sorted pair keys that touched during the last step
+    std::vector<Contact> pendingEnters;
+
+    Impl() { world.getDispatchInfo().m_useContinuous = true; }
+
+    ~Impl() {
+        for (Body& body : bodies)
+            if (body.inWorld) world.removeRigidBody(body.rigid.get());
+    }
+
+    static BodyId idOf(std::uint32_t index, const Body& body) {
+        return (body.generation << kIndexBits) | index;
+    }
+
+    Body* find(BodyId id) {
+        const std::uint32_t index = id & kIndexMask;
+        if (index >= bodies.size()) return nullptr;
+        Body& body = bodies[index];
+        if (!body.live || body.generation != (id >> kIndexBits)) return nullptr;
+        return &body;
+    }
+    const Body* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
+
+    BodyId idOf(const btCollisionObject* object) const {
+        const auto index = static_cast<std::uint32_t>(object->getUserIndex());
+        return idOf(index, bodies[index]);
+    }
+    const Body& bodyOf(const btCollisionObject* object) const {
+        return bodies[static_cast<std::uint32_t>(object->getUserIndex())];
+    }
+
+    /// Builds the Bullet shape for `def` at `scale`.
+    static void buildShape(Body& body) {
+        const ShapeDef& shape = body.def.shape;
+        const Vec3 scale = glm::abs(body.def.scale);
+        switch (shape.kind) {
+        case ShapeKind::Box: {
+            const Vec3 half = glm::max(shape.halfExtents * scale, Vec3(kMinHalfSize));
+            body.minHalfSize = std::min({half.x, half.y, half.z});
+            auto box = std::make_unique<btBoxShape>(toBt(half));
+            box->setMargin(std::min(kDefaultMargin, 0.5f * body.minHalfSize));
+            body.convex = std::move(box);
+            break;
+        }
+        case ShapeKind::Sphere: {
+            const float radius = std::max(shape.radius * std::max({scale.x, scale.y, scale.z}), kMinHalfSize);
+            body.minHalfSize = radius;
+            body.convex = std::make_unique<btSphereShape>(radius);
+            break;
+        }
+        case ShapeKind::Capsule: {
+            const float radius = std::max(shape.radius * std::max(scale.x, scale.z), kMinHalfSize);
+            const float straight = std::max(shape.height * scale.y - 2.0f * radius, 0.0f);
+            body.minHalfSize = radius;
+            body.convex = std::make_unique<btCapsuleShape>(radius, straight);
+            break;
+        }
+        }
+        const Vec3 center = shape.center * body.def.scale;
+        body.offset.reset();
+        body.convexInBody = btTransform::getIdentity();
+        if (center != Vec3(0.0f)) {
+            // A compound is not convex, so Bullet's own CCD skips offset shapes (trigger sweeps still work).
+            body.convexInBody.setOrigin(toBt(center));
+            body.offset = std::make_unique<btCompoundShape>(false, 1);
+            body.offset->addChildShape(body.convexInBody, body.convex.get());
+        }
+    }
+
+    /// Applies the body's kind, flags, mass and CCD settings; the body must be out of the world.
+    void configure(Body& body) {
+        btRigidBody& rigid = *body.rigid;
+        const Motion motion = motionOf(body.def);
+        int flags = rigid.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                      btCollisionObject::CF_STATIC_OBJECT);
+        if (motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (body.def.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rigid.setCollisionFlags(flags);
+
+        btVector3 inertia(0, 0, 0);
+        if (motion == Motion::Dynamic) {
+            body.rootShape()->calculateLocalInertia(body.def.mass, inertia);
+            rigid.setMassProps(body.def.mass, inertia);
+        } else {
+            rigid.setMassProps(0, inertia); // Bullet adds CF_STATIC_OBJECT here; kinematic keeps both flags
+        }
+        rigid.updateInertiaTensor();
+        // Gravity is set per body at every step, never by the world.
+        rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rigid.setGravity(btVector3(0, 0, 0));
+
+        if (motion == Motion::Dynamic) {
+            // Balls must not pass thin walls within one step: sweep a sphere a little smaller than the body
+            // whenever it moves more than half its smallest half size.
+            rigid.setCcdMotionThreshold(0.5f * body.minHalfSize);
+            rigid.setCcdSweptSphereRadius(0.9f * body.minHalfSize);
+        } else {
+            rigid.setCcdMotionThreshold(0);
+            rigid.setCcdSweptSphereRadius(0);
+        }
+        if (motion != Motion::Dynamic) {
+            rigid.setLinearVelocity(btVector3(0, 0, 0));
+            rigid.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        // Pose the game sets must never be frozen: nothing that moves ever sleeps.
+        rigid.forceActivationState(motion == Motion::Static ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    }
+
+    void insert(Body& body) {
+        const Motion motion = motionOf(body.def);
+        // Statics in their own group, which never meets itself: static-static pairs are never made.
+        // Kinematic bodies get an explicit group too (Bullet would file them as static by default and then
+        // never pair them with static triggers).
+        int group = btBroadphaseProxy::DefaultFilter;
+        int mask = btBroadphaseProxy::AllFilter;
+        if (motion == Motion::Static) {
+            group = btBroadphaseProxy::StaticFilter;
+            mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+        } else if (motion == Motion::Kinematic) {
+            group = btBroadphaseProxy::KinematicFilter;
+        }
+        world.addRigidBody(body.rigid.get(), group, mask);
+        if (motion != Motion::Static) body.rigid->forceActivationState(DISABLE_DEACTIVATION);
+        body.inWorld = true;
+        if (body.def.trigger) ++triggerCount;
+    }
+
+    void extract(Body& body) {
+        if (!body.inWorld) return;
+        world.removeRigidBody(body.rigid.get());
+        body.inWorld = false;
+        if (body.def.trigger) --triggerCount;
+    }
+
+    /// Takes the body out, applies `change` to it, and puts it back when enabled.
+    template <typename Change>
+    void rebuild(Body& body, Change change) {
+        extract(body);
+        change();
+        configure(body);
+        if (body.def.enabled) insert(body);
+    }
+
+    /// Forgets every pair the body is part of, so that it enters again when it comes back.
+    void forgetPairs(BodyId id) {
+        touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                      [id](std::uint64_t key) {
+                                          return BodyId(key >> 32) == id || BodyId(key) == id;
+                                      }),
+                       touching.end());
+    }
+
+    void updateBounds(Body& body) {
+        if (body.inWorld) world.updateSingleAabb(body.rigid.get());
+    }
+
+    struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* self = nullptr;
+        std::vector<const btCollisionObject*>* others = nullptr;
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                                 const btCollisionObjectWrapper* second, int, int) override {
+            if (point.getDistance() > 0) return 0; // near, not touching
+            const btCollisionObject* a = first->getCollisionObject();
+            others->push_back(a == self ? second->getCollisionObject() : a);
+            return 0;
+        }
+    };
+
+    struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+        const btCollisionObject* self = nullptr;
+        bool selfTrigger = false;
+        std::vector<const btCollisionObject*>* others = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (other == self) return false;
+            if (!selfTrigger && other->hasContactResponse()) return false; // only triggers matter
+            return ConvexResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+            others->push_back(result.m_hitCollisionObject);
+            return m_closestHitFraction; // keep 1: every hit along the way counts
+        }
+    };
+
+    /// Pairs with a trigger that touched during the step just taken: overlaps at its end, plus whatever a
+    /// fast body swept through on the way.
+    void recordTriggerEnters() {
+        std::vector<std::uint64_t> now;
+        std::vector<const btCollisionObject*> others;
+        if (triggerCount > 0) {
+            for (std::uint32_t index = 0; index < bodies.size(); ++index) {
+                Body& body = bodies[index];
+                if (!body.live || !body.inWorld) continue;
+                btRigidBody* rigid = body.rigid.get();
+                const BodyId id = idOf(index, body);
+                others.clear();
+                if (body.def.trigger) {
+                    OverlapCallback overlap;
+                    overlap.self = rigid;
+                    overlap.others = &others;
+                    overlap.m_collisionFilterGroup = rigid->getBroadphaseHandle()->m_collisionFilterGroup;
+                    overlap.m_collisionFilterMask = rigid->getBroadphaseHandle()->m_collisionFilterMask;
+                    world.contactTest(rigid, overlap);
+                }
+                if (motionOf(body.def) != Motion::Static) {
+                    const btTransform& after = rigid->getWorldTransform();
+                    const btScalar moved2 = (after.getOrigin() - body.before.getOrigin()).length2();
+                    // Slower bodies cannot skip over anything between two end-of-step overlap tests.
+                    if (moved2 > body.minHalfSize * body.minHalfSize) {
+                        SweepCallback sweep;
+                        sweep.self = rigid;
+                        sweep.selfTrigger = body.def.trigger;
+                        sweep.others = &others;
+                        sweep.m_collisionFilterGroup = rigid->getBroadphaseHandle()->m_collisionFilterGroup;
+                        sweep.m_collisionFilterMask = rigid->getBroadphaseHandle()->m_collisionFilterMask;
+                        world.convexSweepTest(body.convex.get(), body.before * body.convexInBody,
+                                              after * body.convexInBody, sweep);
+                    }
+                }
+                for (const btCollisionObject* other : others) {
+                    if (other == rigid) continue;
+                    const Body& otherBody = bodyOf(other);
+                    if (!body.def.trigger && !otherBody.def.trigger) continue;
+                    now.push_back(pairKey(id, idOf(other)));
+                }
+            }
+        }
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        for (std::uint64_t key : now) {
+            if (std::binary_search(touching.begin(), touching.end(), key)) continue;
+            const BodyId low = BodyId(key >> 32), high = BodyId(key);
+            const Body& lowBody = *find(low);
+            const Body& highBody = *find(high);
+            const bool lowIsTrigger = lowBody.def.trigger || !highBody.def.trigger;
+            const BodyId a = lowIsTrigger ? low : high, b = lowIsTrigger ? high : low;
+            pendingEnters.push_back({find(a)->def.userId, find(b)->def.userId, a, b});
+        }
+        touching = std::move(now);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::add(const BodyDef& def) {
+    std::uint32_t index = 0;
+    if (!impl->freeSlots.empty()) {
+        index = impl->freeSlots.back();
+        impl->freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(impl->bodies.size());
+        impl->bodies.emplace_back();
+    }
+    Impl::Body& body = impl->bodies[index];
+    body.live = true;
+    body.def = def;
+    Impl::buildShape(body);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.rootShape());
+    info.m_startWorldTransform = toBt(def.position, def.rotation);
+    info.m_friction = def.friction;
+    info.m_restitution = def.restitution;
+    body.rigid = std::make_unique<btRigidBody>(info);
+    body.rigid->setUserIndex(static_cast<int>(index));
+    body.before = info.m_startWorldTransform;
+    impl->configure(body);
+    if (def.enabled) impl->insert(body);
+    ++impl->liveCount;
+    return Impl::idOf(index, body);
+}
+
+void PhysicsWorld::remove(BodyId id) {
+    Impl::Body* body = impl->find(id);
+    if (!body) return;
+    impl->extract(*body);
+    impl->forgetPairs(id);
+    body->rigid.reset();
+    body->offset.reset();
+    body->convex.reset();
+    body->live = false;
+    body->generation = (body->generation % kGenerationMask) + 1; // 1..max, never 0
+    impl->freeSlots.push_back(id & kIndexMask);
+    --impl->liveCount;
+}
+
+bool PhysicsWorld::valid(BodyId id) const { return impl->find(id) != nullptr; }
+std::size_t PhysicsWorld::size() const { return impl->liveCount; }
+
+void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
+    Impl::Body* body = impl->find(id);
+    if (!body) return;
+    if (!body->def.kinematic) return teleport(id, position, rotation);
+    // Bullet moves the body there at the next step and gives it the velocity of that move.
+    body->rigid->setWorldTransform(toBt(position, rotation));
+    impl->updateBounds(*body);
+}
+
+void PhysicsWorld::teleport(BodyId id, Vec3 position, Quat rotation) {
+    Impl::Body* body = impl->find(id);
+    if (!body) return;
+    const btTransform pose = toBt(position, rotation);
+    body->rigid->setCenterOfMassTransform(pose); // world and interpolation pose alike
+    if (body->def.kinematic) {
+        body->rigid->setLinearVelocity(btVector3(0, 0, 0));
+        body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    impl->updateBounds(*body);
+}
+
+void PhysicsWorld::setScale(BodyId id, Vec3 scale) {
+    Impl::Body* body = impl->find(id);
+    if (!body || body->def.scale == scale) return;
+    impl->rebuild(*body, [&] {
+        body->def.scale = scale;
+        body->rigid->setCollisionShape(nullptr);
+        Impl::buildShape(*body);
+        body->rigid->setCollisionShape(body->rootShape());
+    });
+}
+
+Vec3 PhysicsWorld::position(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body ? toVec(body->rigid->getWorldTransform().getOrigin()) : Vec3(0.0f);
+}
+
+Quat PhysicsWorld::rotation(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body ? toQuat(body->rigid->getWorldTransform().getRotation()) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+Vec3 PhysicsWorld::velocity(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body ? toVec(body->rigid->getLinearVelocity()) : Vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocity(BodyId id, Vec3 velocityPerSecond) {
+    Impl::Body* body = impl->find(id);
+    if (body && motionOf(body->def) == Motion::Dynamic) body->rigid->setLinearVelocity(toBt(velocityPerSecond));
+}
+
+Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body ? toVec(body->rigid->getAngularVelocity()) : Vec3(0.0f);
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 radiansPerSecond) {
+    Impl::Body* body = impl->find(id);
+    if (body && motionOf(body->def) == Motion::Dynamic) body->rigid->setAngularVelocity(toBt(radiansPerSecond));
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+    Impl::Body* body = impl->find(id);
+    if (!body || body->def.kinematic == kinematic) return;
+    impl->rebuild(*body, [&] {
+        body->def.kinematic = kinematic;
+        // Start from where it is now, at rest: no sweep and no push from the switch itself.
+        body->rigid->setInterpolationWorldTransform(body->rigid->getWorldTransform());
+        body->rigid->setLinearVelocity(btVector3(0, 0, 0));
+        body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+    });
+}
+
+void PhysicsWorld::setGravity(BodyId id, bool gravity) {
+    if (Impl::Body* body = impl->find(id)) body->def.gravity = gravity;
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+    Impl::Body* body = impl->find(id);
+    if (!body || body->def.enabled == enabled) return;
+    body->def.enabled = enabled;
+    if (!enabled) {
+        impl->extract(*body);
+        impl->forgetPairs(id);
+        return;
+    }
+    // Back where it is now; a kinematic body does not sweep from where it was switched off.
+    if (body->def.kinematic) body->rigid->setInterpolationWorldTransform(body->rigid->getWorldTransform());
+    impl->insert(*body);
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
+    Impl::Body* body = impl->find(id);
+    if (!body || body->def.trigger == trigger) return;
+    impl->rebuild(*body, [&] { body->def.trigger = trigger; });
+}
+
+bool PhysicsWorld::isKinematic(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body && body->def.kinematic;
+}
+
+bool PhysicsWorld::isEnabled(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body && body->def.enabled;
+}
+
+bool PhysicsWorld::isTrigger(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body && body->def.trigger;
+}
+
+std::uint64_t PhysicsWorld::userId(BodyId id) const {
+    const Impl::Body* body = impl->find(id);
+    return body ? body->def.userId : 0;
+}
+
+void PhysicsWorld::addForce(BodyId id, Vec3 force) {
+    Impl::Body* body = impl->find(id);
+    // Out of the world Bullet would keep the force until the body came back; drop it instead.
+    if (body && body->inWorld && motionOf(body->def) == Motion::Dynamic) body->rigid->applyCentralForce(toBt(force));
+}
+
+void PhysicsWorld::step(Seconds seconds) {
+    if (!(seconds > 0.0f)) return;
+    const btVector3 worldGravity = toBt(gravity);
+    for (Impl::Body& body : impl->bodies) {
+        if (!body.live || !body.inWorld) continue;
+        btRigidBody& rigid = *body.rigid;
+        const Motion motion = motionOf(body.def);
+        if (motion == Motion::Dynamic) rigid.setGravity(body.def.gravity ? worldGravity : btVector3(0, 0, 0));
+        // A kinematic body's last pose is its interpolation pose until Bullet takes the new one.
+        body.before = motion == Motion::Kinematic ? rigid.getInterpolationWorldTransform() : rigid.getWorldTransform();
+    }
+    // maxSubSteps 0: exactly one step of `seconds`, not Bullet's 1/60 s accumulator.
+    impl->world.stepSimulation(seconds, 0);
+    impl->recordTriggerEnters();
+}
+
+std::vector<PhysicsWorld::Contact> PhysicsWorld::takeTriggerEnters() {
+    std::vector<Contact> enters;
+    enters.swap(impl->pendingEnters);
+    return enters;
+}
+
+std::optional<PhysicsWorld::RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction,
+                                                          std::uint32_t layerMask) const {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length)) return std::nullopt;
+    const Vec3 unit = direction / length;
+
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        const Impl* impl = nullptr;
+        std::uint32_t layerMask = ~0u;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            // Bullet's ray test would stop at triggers too.
+            if (!object->hasContactResponse()) return false;
+            return (impl->bodyOf(object).def.layer & layerMask) != 0;
+        }
+    };
+    const btVector3 from = toBt(origin), to = toBt(origin + unit * kRayLength);
+    Callback callback(from, to);
+    callback.impl = impl.get();
+    callback.layerMask = layerMask;
+    impl->world.rayTest(from, to, callback);
+    if (!callback.hasHit()) return std::nullopt;
+
+    RayHit hit;
+    hit.body = impl->idOf(callback.m_collisionObject);
+    hit.userId = impl->bodyOf(callback.m_collisionObject).def.userId;
+    hit.distance = callback.m_closestHitFraction * kRayLength;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = glm::normalize(toVec(callback.m_hitNormalWorld));
+    return hit;
+}
+
+} // namespace md
