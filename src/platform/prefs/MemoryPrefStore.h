@@ -1,0 +1,25 @@
+#pragma once
+// A preference store that lives in memory only: for tests, and for runs whose data folder cannot be
+// written ("saves are off").
+#include "platform/prefs/PrefStore.h"
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace md {
+
+class MemoryPrefStore : public PrefStore {
+public:
+    int getInt(const std::string& key) override;
+    void setInt(const std::string& key, int value) override;
+    std::string getString(const std::string& key) override;
+    void setString(const std::string& key, const std::string& value) override;
+    void deleteAll() override;
+    std::vector<Entry> entries() override;
+
+private:
+    std::map<std::string, std::variant<int, std::string>> values;
+};
+
+} // namespace md

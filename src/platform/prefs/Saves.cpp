@@ -1,0 +1,73 @@
+#include "platform/prefs/Saves.h"
+
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/prefs/SqlitePrefStore.h"
+#include "platform/prefs/StoreFile.h"
+#include "platform/services/Log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace md {
+namespace {
+
+constexpr const char* kFileName = "prefs.db";
+
+Saves inMemory(Log& log, const std::string& whyNot) {
+    log.info("saves are off: " + whyNot + "; this run keeps its saves in memory only");
+    Saves saves;
+    saves.prefs = std::make_unique<MemoryPrefStore>();
+    saves.analytics = std::make_unique<MemoryAnalytics>();
+    return saves;
+}
+
+Saves open(const std::string& dataDir, Log& log, bool withAnalytics) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return inMemory(log, "cannot create the data folder " + folder.string() + ": " + ec.message());
+    if (!fs::is_directory(folder, ec)) return inMemory(log, "the data folder " + folder.string() + " is not a folder");
+
+    const std::string dbPath = (folder / kFileName).string();
+    std::string whyNot;
+    if (!prepareStoreFile(dbPath, log, whyNot)) return inMemory(log, whyNot);
+    std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot);
+    if (!prefs) return inMemory(log, whyNot);
+
+    Saves saves;
+    saves.prefs = std::move(prefs);
+    saves.persistent = true;
+    saves.dbPath = dbPath;
+    if (withAnalytics) {
+        std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot);
+        if (queue) {
+            saves.queue = queue.get();
+            saves.analytics = std::move(queue);
+        } else {
+            log.info("analytics: " + whyNot + "; events are not queued in this run");
+        }
+    }
+    if (!saves.analytics) saves.analytics = std::make_unique<MemoryAnalytics>();
+    return saves;
+}
+
+} // namespace
+
+Saves openSaves(const std::string& dataDir, Log& log) { return open(dataDir, log, true); }
+
+std::unique_ptr<PrefStore> openPrefStore(const std::string& dataDir, Log& log) {
+    return open(dataDir, log, false).prefs;
+}
+
+std::string defaultDataDir() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/matchday";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/matchday";
+    return "matchday-data";
+}
+
+} // namespace md

@@ -1,0 +1,34 @@
+#pragma once
+// Where the game's saves come from: the preference store and the analytics client, both in one SQLite
+// file `prefs.db` in the data folder, or both in memory when that folder cannot be used.
+//
+// Faults never stop the game and each is logged in one line: a file that is not a valid store is moved
+// aside (prefs.db.corrupt-YYYYMMDD-HHMMSS, with its -wal/-shm) and a fresh one is started; a data folder
+// that cannot be created or written turns saves off for the run ("saves are off: ...").
+#include "platform/prefs/PrefStore.h"
+#include "platform/services/Analytics.h"
+
+#include <memory>
+#include <string>
+
+namespace md {
+
+class Log;
+class SqliteAnalytics;
+
+struct Saves {
+    std::unique_ptr<PrefStore> prefs;          ///< never null
+    std::unique_ptr<AnalyticsClient> analytics; ///< never null
+    SqliteAnalytics* queue = nullptr;          ///< the durable queue behind `analytics`, for an uploader; null when saves are off
+    bool persistent = false;                   ///< false when both live in memory
+    std::string dbPath;                        ///< the saves file; empty when saves are off
+};
+
+/// Opens the saves in `dataDir`, creating the folder and its parents when needed. `log` must outlive them.
+Saves openSaves(const std::string& dataDir, Log& log);
+/// The preference store alone, as openSaves() would give it.
+std::unique_ptr<PrefStore> openPrefStore(const std::string& dataDir, Log& log);
+/// `$XDG_DATA_HOME/matchday`, or `$HOME/.local/share/matchday` when XDG_DATA_HOME is unset or not absolute.
+std::string defaultDataDir();
+
+} // namespace md

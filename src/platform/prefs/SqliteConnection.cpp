@@ -1,0 +1,62 @@
+#include "platform/prefs/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace md {
+
+SqliteConnection::~SqliteConnection() { close(); }
+
+bool SqliteConnection::open(const std::string& path) {
+    close();
+    code = 0;
+    error.clear();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        // Even a failed open hands back a handle that carries the message and must be closed.
+        if (db == nullptr) return fail(SQLITE_NOMEM, "out of memory");
+        fail();
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return true;
+}
+
+void SqliteConnection::close() {
+    if (db == nullptr) return;
+    sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+bool SqliteConnection::exec(const char* sql) {
+    if (db == nullptr) return fail(SQLITE_MISUSE, "connection is not open");
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) return true;
+    std::string text = message != nullptr ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return fail(rc & 0xff, text);
+}
+
+bool SqliteConnection::isReadOnly() const { return db != nullptr && sqlite3_db_readonly(db, "main") == 1; }
+
+void SqliteConnection::setCheckpointOnClose(bool checkpoint) {
+    if (db != nullptr) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
+}
+
+void SqliteConnection::setBusyTimeoutMilliseconds(int milliseconds) {
+    if (db != nullptr) sqlite3_busy_timeout(db, milliseconds);
+}
+
+bool SqliteConnection::fail() {
+    if (db == nullptr) return fail(SQLITE_MISUSE, "connection is not open");
+    return fail(sqlite3_errcode(db) & 0xff, sqlite3_errmsg(db));
+}
+
+bool SqliteConnection::fail(int resultCode, const std::string& message) {
+    code = resultCode;
+    error = message;
+    return false;
+}
+
+} // namespace md

@@ -1,0 +1,48 @@
+#pragma once
+// One SQLite connection, closed with its owner. Private to the saves code (prefs store and analytics
+// queue); nothing outside src/platform/prefs uses it, and it keeps <sqlite3.h> out of every header.
+#include <string>
+
+struct sqlite3;
+
+namespace md {
+
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    /// Opens `path` for reading and writing, creating the file when missing; false (see lastError) on failure.
+    bool open(const std::string& path);
+    /// Closes the connection (nothing happens when it is not open).
+    void close();
+    bool isOpen() const { return db != nullptr; }
+    /// Runs fixed SQL text with no parameters: schema and pragmas only, never text built from data.
+    bool exec(const char* sql);
+    /// True when SQLite could only open the file for reading (its permissions forbid writing).
+    bool isReadOnly() const;
+    /// When false, closing leaves the write-ahead log as it is (used while a file is still being inspected).
+    void setCheckpointOnClose(bool checkpoint);
+    /// How long a statement waits for another connection's lock before it fails with "busy".
+    void setBusyTimeoutMilliseconds(int milliseconds);
+
+    /// Primary result code of the last failure (SQLITE_CORRUPT, SQLITE_NOTADB, ...), 0 when none.
+    int lastCode() const { return code; }
+    /// Readable text of the last failure.
+    const std::string& lastError() const { return error; }
+    /// Records the connection's current error as the last failure; returns false for use in returns.
+    bool fail();
+    /// Records a failure that did not come from SQLite itself.
+    bool fail(int resultCode, const std::string& message);
+
+    sqlite3* handle() const { return db; }
+
+private:
+    sqlite3* db = nullptr;
+    int code = 0;
+    std::string error;
+};
+
+} // namespace md

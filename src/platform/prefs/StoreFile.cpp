@@ -1,0 +1,212 @@
+#include "platform/prefs/StoreFile.h"
+
+#include "platform/prefs/SqliteConnection.h"
+#include "platform/prefs/SqliteStatement.h"
+#include "platform/services/Log.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace md {
+namespace {
+
+// "MDAY" in the file header's application id: tells our saves from any other SQLite file.
+constexpr std::int64_t kApplicationId = 0x4D444159;
+constexpr std::int64_t kLayoutVersion = 1;
+constexpr int kBusyTimeoutMilliseconds = 500;
+
+// Fixed text only. The numbers are kApplicationId and kLayoutVersion.
+constexpr const char* kCreateLayout =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS analytics_queue(id INTEGER PRIMARY KEY, status INTEGER, name TEXT, created REAL);"
+    "PRAGMA application_id = 1296318809;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1296318809);
+
+enum class Inspection { Valid, Empty, NotAStore, Unusable };
+
+// SQLite's verdicts that mean "this file is damaged or not a database", as opposed to "cannot get at it".
+bool meansDamaged(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
+Inspection failedRead(SqliteConnection& db, std::string& reason) {
+    reason = db.lastError();
+    return meansDamaged(db.lastCode()) ? Inspection::NotAStore : Inspection::Unusable;
+}
+
+// Runs a one-row, one-integer pragma or query; false on failure.
+bool readInteger(SqliteConnection& db, const char* sql, std::int64_t& value) {
+    SqliteStatement query;
+    if (!query.prepare(db, sql) || query.step() != SqliteStatement::Step::Row) return false;
+    value = query.columnInt(0);
+    return true;
+}
+
+Inspection inspect(SqliteConnection& db, std::string& reason) {
+    {
+        SqliteStatement check;
+        if (!check.prepare(db, "PRAGMA quick_check(1)")) return failedRead(db, reason);
+        if (check.step() != SqliteStatement::Step::Row) return failedRead(db, reason);
+        const std::string verdict = check.columnText(0);
+        if (verdict != "ok") {
+            reason = "damaged: " + verdict;
+            return Inspection::NotAStore;
+        }
+    }
+    std::int64_t applicationId = 0, version = 0, objects = 0;
+    if (!readInteger(db, "PRAGMA application_id", applicationId) || !readInteger(db, "PRAGMA user_version", version) ||
+        !readInteger(db, "SELECT count(*) FROM sqlite_master", objects))
+        return failedRead(db, reason);
+    if (objects == 0 && applicationId == 0) return Inspection::Empty;
+    if (applicationId != kApplicationId) {
+        reason = "a database of some other program";
+        return Inspection::NotAStore;
+    }
+    if (version != kLayoutVersion) {
+        reason = "unknown layout version " + std::to_string(version);
+        return Inspection::NotAStore;
+    }
+    for (const char* probe : {"SELECT key, value FROM prefs LIMIT 0",
+                              "SELECT id, status, name, created FROM analytics_queue LIMIT 0"}) {
+        SqliteStatement query;
+        if (query.prepare(db, probe)) continue;
+        if (db.lastCode() != SQLITE_ERROR) return failedRead(db, reason);
+        reason = "wrong layout: " + db.lastError();
+        return Inspection::NotAStore;
+    }
+    return Inspection::Valid;
+}
+
+std::string localTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+// A renamed or newly created file is only sure to survive a power cut once its folder is synced.
+void syncFolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Moves the damaged file and its -wal/-shm out of the way. The -wal must go too: left behind, SQLite
+// would replay its pages into the fresh store.
+bool moveAside(const std::string& dbPath, std::string& aside, std::string& whyNot) {
+    namespace fs = std::filesystem;
+    const std::string base = dbPath + ".corrupt-" + localTimestamp();
+    aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+    fs::rename(dbPath, aside, ec);
+    if (ec) {
+        whyNot = dbPath + " is not a valid store and cannot be moved aside: " + ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string from = dbPath + suffix;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, aside + suffix, ec);
+        if (ec) {
+            whyNot = "cannot move " + from + " aside: " + ec.message();
+            return false;
+        }
+    }
+    syncFolderOf(dbPath);
+    return true;
+}
+
+bool createLayout(SqliteConnection& db, std::string& whyNot) {
+    if (db.exec(kCreateLayout)) return true;
+    whyNot = "cannot create the store: " + db.lastError();
+    db.exec("ROLLBACK");
+    return false;
+}
+
+// The write-ahead log keeps a crash from tearing a write; a file system without shared memory may refuse
+// it, and then the rollback journal (still synchronous=FULL) does the same job more slowly.
+void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log) {
+    SqliteStatement pragma;
+    if (!pragma.prepare(db, "PRAGMA journal_mode=WAL") || pragma.step() != SqliteStatement::Step::Row) {
+        log.info("saves: " + dbPath + ": no write-ahead log (" + db.lastError() + "), using the rollback journal");
+        return;
+    }
+    const std::string mode = pragma.columnText(0);
+    if (mode != "wal") log.info("saves: " + dbPath + ": no write-ahead log here, using journal mode " + mode);
+}
+
+} // namespace
+
+bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath) {
+    if (!connection.open(dbPath)) return false;
+    connection.setBusyTimeoutMilliseconds(kBusyTimeoutMilliseconds);
+    return connection.exec("PRAGMA synchronous=FULL");
+}
+
+bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Plain open first: even a pragma reads the file, and the file is not trusted yet.
+        SqliteConnection db;
+        if (!db.open(dbPath)) {
+            whyNot = "cannot open " + dbPath + ": " + db.lastError();
+            return false;
+        }
+        if (db.isReadOnly()) {
+            whyNot = dbPath + " can only be read";
+            return false;
+        }
+        // While the file is under suspicion, closing must not fold its log into it.
+        db.setCheckpointOnClose(false);
+        db.setBusyTimeoutMilliseconds(kBusyTimeoutMilliseconds);
+        std::string reason;
+        Inspection found = inspect(db, reason);
+        if ((found == Inspection::Valid || found == Inspection::Empty) && !db.exec("PRAGMA synchronous=FULL")) {
+            found = Inspection::Unusable;
+            reason = db.lastError();
+        }
+        switch (found) {
+        case Inspection::Valid:
+            useWriteAheadLog(db, dbPath, log);
+            db.setCheckpointOnClose(true);
+            return true;
+        case Inspection::Empty:
+            useWriteAheadLog(db, dbPath, log);
+            if (!createLayout(db, whyNot)) return false;
+            db.setCheckpointOnClose(true);
+            db.close();
+            syncFolderOf(dbPath);
+            return true;
+        case Inspection::Unusable:
+            whyNot = "cannot read " + dbPath + ": " + reason;
+            return false;
+        case Inspection::NotAStore: {
+            if (attempt > 0) {
+                whyNot = "a fresh store at " + dbPath + " does not check out: " + reason;
+                return false;
+            }
+            db.close();
+            std::string aside;
+            if (!moveAside(dbPath, aside, whyNot)) return false;
+            log.info("saves: " + dbPath + " is not a valid store (" + reason + "); moved it to " + aside +
+                     " and started a fresh one");
+            break;
+        }
+        }
+    }
+    whyNot = "cannot prepare " + dbPath;
+    return false;
+}
+
+} // namespace md

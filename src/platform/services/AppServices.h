@@ -1,0 +1,43 @@
+#pragma once
+// The application as the game sees it: which platform it runs on, the frame rate it asks for, and
+// pause/resume notices (the app window sends them when it loses or regains focus).
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace md {
+
+/// The name of the platform this build is for: "WebGL", "Android" or "Linux".
+const char* buildPlatformName();
+
+class AppServices {
+public:
+    /// Which platform the game runs on; tests set it to play another one.
+    std::string platform = buildPlatformName();
+    /// Frames per second the game asks the display for; -1 means the platform's default.
+    int targetFrameRate = -1;
+
+    /// Asks for `framesPerSecond`; zero or less means the platform's default (-1).
+    void setTargetFrameRate(int framesPerSecond) { targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1; }
+
+    /// Calls `listener(paused)` on every change between running and paused; returns a handle for removal.
+    int addPauseListener(std::function<void(bool paused)> listener);
+    /// Stops calling that listener; an unknown or already removed handle does nothing.
+    void removePauseListener(int handle);
+    /// Tells the listeners, in the order they were added, that the application paused or resumed. A notice
+    /// that repeats the current state is dropped, so a resume always follows a pause.
+    void notifyPause(bool paused);
+    /// True between a pause and the next resume.
+    bool isPaused() const { return paused; }
+
+private:
+    void dropRemoved();
+
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners;
+    int nextHandle = 1;
+    bool paused = false;
+    int notifyDepth = 0;
+};
+
+} // namespace md

@@ -1,0 +1,263 @@
+// Opening the saves when things are wrong: damaged files, unusable folders, odd values, a failing disk.
+#include "platform/prefs/Saves.h"
+#include "platform/prefs/ScratchFolder.h"
+#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/services/Log.h"
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace md {
+namespace {
+
+namespace fs = std::filesystem;
+
+int countLines(const Log& log, const std::string& text) {
+    return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(),
+                                          [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+// Runs fixed SQL on a file directly, as another program (or an older build) would.
+void runSql(const std::string& dbPath, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string randomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        const std::string name = item.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& folder)> apply; ///< leaves a damaged prefs.db in the folder
+    bool withLog;                                          ///< also leaves a prefs.db-wal
+};
+
+const Damage kDamages[] = {
+    {"random bytes",
+     [](const std::string& folder) {
+         test::writeBytes(folder + "/prefs.db", randomBytes(3 * 4096, 7));
+         test::writeBytes(folder + "/prefs.db-wal", randomBytes(1000, 8));
+     },
+     true},
+    {"truncated",
+     [](const std::string& folder) {
+         {
+             Log quiet;
+             quiet.setSilenced(true);
+             auto store = openPrefStore(folder, quiet);
+             for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(i), std::string(40, 'v'));
+         } // closing folds the log into prefs.db
+         fs::resize_file(folder + "/prefs.db", fs::file_size(folder + "/prefs.db") / 2);
+     },
+     false},
+    {"another program's database",
+     [](const std::string& folder) {
+         runSql(folder + "/prefs.db", "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('x', 3);");
+     },
+     false},
+    {"our marker but another layout",
+     [](const std::string& folder) {
+         runSql(folder + "/prefs.db",
+                "CREATE TABLE prefs(name TEXT, number INTEGER); CREATE TABLE analytics_queue(id INTEGER PRIMARY KEY);"
+                "PRAGMA application_id = 1296318809; PRAGMA user_version = 1;");
+     },
+     false},
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedSaves : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedSaves, AreMovedAsideIntactAndAFreshStoreStarts) {
+    test::ScratchFolder folder;
+    GetParam().apply(folder.path());
+    const std::string damaged = test::readBytes(folder / "prefs.db");
+    const std::string damagedLog = GetParam().withLog ? test::readBytes(folder / "prefs.db-wal") : "";
+
+    Log log;
+    log.setSilenced(true);
+    {
+        Saves saves = openSaves(folder.path(), log);
+        ASSERT_TRUE(saves.persistent) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(countLines(log, "moved it to"), 1);
+        EXPECT_EQ(log.lines().size(), 1u) << "one clear line, no more";
+        EXPECT_TRUE(saves.prefs->entries().empty());
+        saves.prefs->setInt("Level", 3);
+        saves.analytics->progression(Progression::Start, "ThrowIn");
+    }
+
+    const std::vector<std::string> aside = filesStartingWith(folder.path(), "prefs.db.corrupt-");
+    ASSERT_FALSE(aside.empty());
+    EXPECT_THAT(aside[0], ::testing::MatchesRegex("prefs\\.db\\.corrupt-[0-9]{8}-[0-9]{6}"));
+    EXPECT_EQ(test::readBytes(folder / aside[0]), damaged) << "nothing that was written is lost";
+    if (GetParam().withLog) {
+        ASSERT_THAT(aside, ::testing::Contains(aside[0] + "-wal"));
+        EXPECT_EQ(test::readBytes(folder / (aside[0] + "-wal")), damagedLog);
+        EXPECT_FALSE(fs::exists(folder / "prefs.db-wal") && test::readBytes(folder / "prefs.db-wal") == damagedLog);
+    }
+
+    // The fresh store is a real one: it keeps its values, and reopening it finds nothing wrong.
+    Log again;
+    again.setSilenced(true);
+    Saves saves = openSaves(folder.path(), again);
+    EXPECT_EQ(saves.prefs->getInt("Level"), 3);
+    ASSERT_NE(saves.queue, nullptr);
+    EXPECT_EQ(saves.queue->pending().size(), 1u);
+    EXPECT_TRUE(again.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, DamagedSaves, ::testing::ValuesIn(kDamages), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
+
+TEST(SavesFolder, ThatCannotBeUsedTurnsSavesOffWithOneLine) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const test::ScratchFolder&)> prepare; ///< returns the data folder to use
+    };
+    const Case cases[] = {
+        {"folder under a regular file",
+         [](const test::ScratchFolder& f) {
+             test::writeBytes(f / "file", "x");
+             return f / "file/saves";
+         }},
+        {"folder is a regular file",
+         [](const test::ScratchFolder& f) {
+             test::writeBytes(f / "file", "x");
+             return f / "file";
+         }},
+        {"prefs.db is a folder",
+         [](const test::ScratchFolder& f) {
+             fs::create_directories(f / "saves/prefs.db");
+             return f / "saves";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder folder;
+        const std::string dataDir = c.prepare(folder);
+        Log log;
+        log.setSilenced(true);
+        Saves saves = openSaves(dataDir, log);
+        EXPECT_FALSE(saves.persistent);
+        EXPECT_EQ(saves.queue, nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_THAT(log.lines()[0], ::testing::StartsWith("saves are off: "));
+
+        // Both halves carry on in memory, so the game plays the same.
+        saves.prefs->setInt("Money", 40);
+        EXPECT_EQ(saves.prefs->getInt("Money"), 40);
+        int echoed = 0;
+        saves.analytics->onEvent = [&](Progression, const std::string&) { ++echoed; };
+        saves.analytics->progression(Progression::Fail, "FreeKick");
+        EXPECT_EQ(echoed, 1);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST(SavesValues, OfAnUnusableTypeOrRangeReadAsMissing) {
+    test::ScratchFolder folder;
+    Log log;
+    log.setSilenced(true);
+    { openSaves(folder.path(), log); }
+    // What an edited file or an older build could leave behind.
+    runSql(folder / "prefs.db",
+           "INSERT INTO prefs VALUES('real', 1.5), ('blob', x'0102'), ('huge', 1099511627776), ('tiny', -2147483649),"
+           "('null', NULL), ('Money', 12);");
+
+    auto store = openPrefStore(folder.path(), log);
+    for (const char* key : {"real", "blob", "huge", "tiny", "null"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store->getInt(key), 0);
+        EXPECT_EQ(store->getString(key), "");
+    }
+    ASSERT_EQ(store->entries().size(), 1u);
+    EXPECT_EQ(store->entries()[0].key, "Money");
+    store->setInt("huge", 5);
+    EXPECT_EQ(store->getInt("huge"), 5);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SavesDisk, ThatFailsMidRunKeepsTheRunGoingInMemory) {
+    test::ScratchFolder folder;
+    Log log;
+    log.setSilenced(true);
+    Saves saves = openSaves(folder.path(), log);
+    saves.prefs->setInt("Level", 5);
+    saves.prefs->setInt("Money", 100);
+
+    // Another process holds the write lock for longer than the store waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    saves.prefs->setInt("Money", 60);
+    saves.prefs->setString("Clothesmat", "01");
+    EXPECT_EQ(saves.prefs->getInt("Money"), 60);
+    EXPECT_EQ(saves.prefs->getInt("Level"), 5) << "the run goes on from what was saved";
+    EXPECT_EQ(saves.prefs->getString("Clothesmat"), "01");
+    EXPECT_EQ(countLines(log, "saves are off"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    saves = Saves{};
+    auto reopened = openPrefStore(folder.path(), log);
+    EXPECT_EQ(reopened->getInt("Money"), 100) << "only writes that returned from the file are in it";
+}
+
+TEST(SavesDefaultFolder, FollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg; ///< null: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/user", "/home/p", "/data/user/matchday"},
+        {nullptr, "/home/p", "/home/p/.local/share/matchday"},
+        {"", "/home/p", "/home/p/.local/share/matchday"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/matchday"},
+    };
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string xdgBefore = savedXdg ? savedXdg : "";
+    const std::string homeBefore = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(defaultDataDir(), c.expected);
+    }
+    if (savedXdg) setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    setenv("HOME", homeBefore.c_str(), 1);
+}
+
+} // namespace
+} // namespace md
