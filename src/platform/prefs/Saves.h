@@ -24,7 +24,8 @@ struct Saves {
     std::string dbPath;                        ///< the saves file; empty when saves are off
 };
 
-/// Opens the saves in `dataDir`, creating the folder and its parents when needed. `log` must outlive them.
+/// Opens the saves in `dataDir` ("" = the current folder), creating the folder and its parents when
+/// needed. `log` must outlive them.
 Saves openSaves(const std::string& dataDir, Log& log);
 /// The preference store alone, as openSaves() would give it.
 std::unique_ptr<PrefStore> openPrefStore(const std::string& dataDir, Log& log);
