@@ -1,0 +1,154 @@
+#include "app/Session.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/prefs/Saves.h"
+
+namespace md {
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+} // namespace
+
+Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opts)) {
+    logger.setSilenced(options.quietLog);
+    if (options.dataDir.empty()) {
+        store = std::make_unique<MemoryPrefStore>();
+        analyticsClient = std::make_unique<MemoryAnalytics>();
+    } else {
+        Saves saves = openSaves(options.dataDir, logger);
+        store = std::move(saves.prefs);
+        analyticsClient = std::move(saves.analytics);
+    }
+    eng = std::make_unique<Engine>(Services{*store, *analyticsClient, socialClient, appServices, logger}, std::move(scenes));
+    if (options.seed) eng->random().seed(*options.seed);
+
+    if (!options.eventsFile.empty()) {
+        eventsOut.open(options.eventsFile, std::ios::trunc);
+        if (!eventsOut) logger.info("cannot write events to " + options.eventsFile);
+    }
+    if (!options.recordFile.empty()) {
+        recordOut.open(options.recordFile, std::ios::trunc);
+        if (!recordOut) logger.info("cannot record input to " + options.recordFile);
+    }
+    if (!options.inputFile.empty()) {
+        std::ifstream in(options.inputFile);
+        if (!in) {
+            logger.info("cannot read input script " + options.inputFile);
+        } else {
+            std::stringstream text;
+            text << in.rdbuf();
+            std::vector<std::string> errors;
+            player = ScriptPlayer(parseScript(text.str(), &errors));
+            for (const auto& e : errors) logger.info("input script " + e);
+        }
+    }
+
+    analyticsClient->onEvent = [this](Progression status, const std::string& name) {
+        writeEvent("\"type\":\"progression\",\"status\":" + jsonString(progressionStatusName(status)) +
+                   ",\"name\":" + jsonString(name));
+    };
+    eng->onSceneLoaded = [this](int index, const std::string& name) {
+        writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
+    };
+    eng->onResult = [this](bool won) {
+        writeEvent(std::string("\"type\":\"result\",\"win\":") + (won ? "true" : "false") +
+                   ",\"scene\":" + jsonString(eng->sceneName()));
+    };
+}
+
+Session::~Session() = default;
+
+void Session::writeEvent(const std::string& fields) {
+    std::string line = "{\"tick\":" + std::to_string(eng->tickCount()) + ",\"seconds\":" + number(eng->realTime()) +
+                       "," + fields + "}";
+    if (eventsOut) eventsOut << line << '\n' << std::flush;
+    events.push_back(std::move(line));
+}
+
+void Session::record(const std::string& verbAndArgs) {
+    if (recordOut) recordOut << number(eng->realTime()) << ' ' << verbAndArgs << '\n' << std::flush;
+}
+
+void Session::start() {
+    if (options.reset) store->deleteAll();
+    for (const auto& [key, value] : options.sets) {
+        char* end = nullptr;
+        const long v = std::strtol(value.c_str(), &end, 10);
+        if (!value.empty() && end && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX)
+            store->setInt(key, static_cast<int>(v));
+        else
+            store->setString(key, value);
+    }
+    eng->loadSceneNow(options.level);
+}
+
+void Session::tick() {
+    player.feed(eng->realTime() + kTickSeconds, *eng, tracker);
+    eng->tick(tracker.takeFrame());
+}
+
+void Session::runUntil(double seconds) {
+    while (eng->realTime() + 1e-9 < seconds) tick();
+}
+
+void Session::pointerDown(Vec2 at) {
+    tracker.down(at);
+    const Vec2 s = eng->screenSize();
+    record("down " + number(at.x / s.x) + " " + number(at.y / s.y));
+}
+void Session::pointerMove(Vec2 at) {
+    tracker.move(at);
+    if (!tracker.down()) return;
+    const Vec2 s = eng->screenSize();
+    record("move " + number(at.x / s.x) + " " + number(at.y / s.y));
+}
+void Session::pointerUp(Vec2 at) {
+    tracker.up(at);
+    record("up");
+}
+void Session::key(const std::string& name) {
+    tracker.key(name);
+    record("key " + name);
+}
+
+std::string Session::prefsJson() {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& e : store->entries()) {
+        if (!first) out += ",";
+        first = false;
+        out += jsonString(e.key) + ":" + (e.isInt ? std::to_string(e.intValue) : jsonString(e.stringValue));
+    }
+    return out + "}";
+}
+
+} // namespace md

@@ -1,0 +1,91 @@
+#pragma once
+// One run of the game without a window: the saves and services, the engine with the game's scenes,
+// the pointer with scripted input, and the --events / --record writers. The windowed app and the tests
+// both drive a Session; the window only adds real input, drawing and sound.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/AppServices.h"
+#include "platform/services/Log.h"
+#include "platform/services/SocialClient.h"
+
+namespace md {
+
+struct SessionOptions {
+    /// Where saves live; empty means in memory (tests).
+    std::string dataDir;
+    bool reset = false;                  ///< wipe the store before the start
+    std::optional<std::uint32_t> seed;   ///< random seed
+    std::vector<std::pair<std::string, std::string>> sets; ///< --set KEY=VALUE, in order
+    int level = 0;                       ///< build index to start at
+    std::string eventsFile;              ///< JSON lines of scenes, progressions, results
+    std::string inputFile;               ///< scripted input
+    std::string recordFile;              ///< writes the real pointer input as a script
+    bool quietLog = false;
+};
+
+class Session {
+public:
+    Session(SessionOptions options, SceneTable scenes);
+    ~Session();
+
+    Engine& engine() { return *eng; }
+    PrefStore& prefs() { return *store; }
+    AnalyticsClient& analytics() { return *analyticsClient; }
+    LocalSocialClient& social() { return socialClient; }
+    AppServices& app() { return appServices; }
+    Log& log() { return logger; }
+    PointerTracker& pointer() { return tracker; }
+    ScriptPlayer& script() { return player; }
+
+    /// Applies --reset and --set, then loads the start scene.
+    void start();
+    /// One tick: scripted input, then the engine.
+    void tick();
+    /// Ticks until `seconds` of real time have passed since the start.
+    void runUntil(double seconds);
+    double realTime() const { return eng->realTime(); }
+
+    // Real input from a window (also recorded with --record).
+    void pointerDown(Vec2 at);
+    void pointerMove(Vec2 at);
+    void pointerUp(Vec2 at);
+    void key(const std::string& name);
+
+    /// Every event line written so far (also kept when no --events file is given).
+    const std::vector<std::string>& eventLines() const { return events; }
+    /// Every stored key as one flat JSON object.
+    std::string prefsJson();
+
+private:
+    void writeEvent(const std::string& typeAndFields);
+    void record(const std::string& verbAndArgs);
+
+    SessionOptions options;
+    Log logger;
+    std::unique_ptr<PrefStore> store;
+    std::unique_ptr<AnalyticsClient> analyticsClient;
+    LocalSocialClient socialClient;
+    AppServices appServices;
+    std::unique_ptr<Engine> eng;
+    PointerTracker tracker;
+    ScriptPlayer player;
+    std::ofstream eventsOut;
+    std::ofstream recordOut;
+    std::vector<std::string> events;
+};
+
+/// A JSON string literal for `text` (quotes and escapes).
+std::string jsonString(const std::string& text);
+
+} // namespace md

@@ -1,0 +1,34 @@
+// matchday: the game. Parses the command line, opens the saves and runs the fixed-tick loop, in a window
+// or headless. See README for the options.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Session.h"
+#include "app/WindowedRun.h"
+#include "scenes/Scenes.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = md::parseCommandLine(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "matchday: %s\n", error.c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(md::usageText(), stdout);
+        return 0;
+    }
+    md::Session session(cl->session, md::gameScenes());
+    int status = 0;
+    if (cl->headless) {
+        if (!cl->screenshot.empty()) std::fprintf(stderr, "matchday: --screenshot needs a window (drop --headless)\n");
+        status = md::runHeadless(session, *cl);
+    } else {
+        status = md::runWindowed(session, *cl);
+    }
+    if (cl->printPrefs) std::printf("%s\n", session.prefsJson().c_str());
+    return status;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Scripted input: a text plan of lines "<seconds> <verb> <args>" played into the pointer as real input.
+//   down x y | move x y | up | tap x y | key P | tap-object NAME | drag-object FROM TO SECONDS |
+//   press-button NAME
+// Times are real seconds from the start of the run; x, y are 0..1 of the screen from its top-left; NAME
+// is a scene object's name, found when the line plays and aimed at through the real camera.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/input/Input.h"
+
+namespace md {
+
+class Engine;
+class GameObject;
+
+struct ScriptStep {
+    double at = 0.0;
+    std::string verb;
+    std::vector<std::string> args;
+    int line = 0;
+};
+
+/// Parses a plan; a bad line gives an error naming the line and is skipped.
+std::vector<ScriptStep> parseScript(const std::string& text, std::vector<std::string>* errors = nullptr);
+
+/// Where a named object is on the screen, in pixels: the centre of a UI rect, else its collider's centre
+/// or position seen through the real camera. Empty when there is no such object or it is behind the camera.
+std::optional<Vec2> screenPositionOf(Engine& engine, const GameObject& object);
+std::optional<Vec2> screenPositionOf(Engine& engine, const std::string& name);
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptStep> steps = {});
+    void add(ScriptStep step);
+    /// Plays every step due by real time `now` into `pointer` (call once per tick, before taking the frame).
+    void feed(double now, Engine& engine, PointerTracker& pointer);
+    bool finished() const;
+    /// Problems met while playing (an unknown object, say); each also goes to the engine's log.
+    const std::vector<std::string>& problems() const { return issues; }
+
+private:
+    struct Drag {
+        std::string from, to;
+        double start, length;
+    };
+    void run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now);
+    void problem(Engine& engine, const std::string& text);
+
+    std::vector<ScriptStep> steps;
+    std::size_t next = 0;
+    std::optional<Drag> drag;
+    int pendingUpTicks = 0; ///< a tap is held for one tick, then released
+    std::vector<std::string> issues;
+};
+
+} // namespace md

@@ -1,0 +1,62 @@
+#include "platform/render/Renderables.h"
+
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+
+namespace md {
+
+void TrailRenderer::update() {
+    const double now = engine().time();
+    while (!points.empty() && now - points.front().time > lifetime) points.pop_front();
+    if (!emitting) return;
+    const Vec3 p = transform().position();
+    if (points.empty() || glm::length(points.back().position - p) > 0.02f) points.push_back({p, now});
+}
+
+void AudioSource::play() {
+    ++plays;
+    if (engine().onSound) engine().onSound(sound);
+}
+
+void buildRenderFrame(Engine& engine, RenderFrame& frame) {
+    const Vec2 screen = engine.screenSize();
+    frame.width = static_cast<int>(screen.x);
+    frame.height = static_cast<int>(screen.y);
+    frame.view = engine.camera().view();
+    frame.proj = engine.camera().projection(screen);
+    frame.cameraPosition = engine.camera().position;
+    frame.meshes.clear();
+    frame.shadows.clear();
+    frame.lines.clear();
+    frame.ui.clear();
+    for (GameObject* g : engine.objects()) {
+        if (!g->activeInHierarchy()) continue;
+        for (const auto& c : g->componentList()) {
+            if (!c->enabled) continue;
+            if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+                Color col = m->color;
+                if (m->materials && m->slot >= 0 && static_cast<std::size_t>(m->slot) < m->materials->materials.size())
+                    col = m->materials->materials[m->slot];
+                frame.meshes.push_back({m->primitive, g->transform.worldMatrix() * m->offset, col.vec(), m->unlit});
+            } else if (auto* s = dynamic_cast<const BlobShadow*>(c.get())) {
+                const Vec3 p = g->transform.position();
+                const float h = std::max(0.0f, p.y - s->groundY);
+                frame.shadows.push_back({Vec3{p.x, s->groundY + 0.02f, p.z}, s->radius, 0.45f / (1.0f + h * 0.4f)});
+            } else if (auto* t = dynamic_cast<const TrailRenderer*>(c.get())) {
+                if (t->trail().size() < 2) continue;
+                DrawLine line;
+                for (auto it = t->trail().rbegin(); it != t->trail().rend(); ++it) line.points.push_back(it->position);
+                line.width = t->width;
+                line.color = t->color.vec();
+                line.endColor = Vec4(t->color.r, t->color.g, t->color.b, 0.0f);
+                frame.lines.push_back(std::move(line));
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) {
+                if (l->points.size() < 2) continue;
+                frame.lines.push_back({l->points, l->width, l->color.vec(), l->endColor.vec()});
+            }
+        }
+    }
+    engine.ui().draw(frame);
+}
+
+} // namespace md

@@ -1,0 +1,50 @@
+#pragma once
+// Components: the data and behaviour that scene objects carry. Every component can copy itself, so
+// `Engine::instantiate` can copy an object or a template with its components.
+#include <memory>
+
+namespace md {
+
+class Engine;
+class GameObject;
+class Transform;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    /// A disabled component does nothing (behaviours get no update, colliders no contacts).
+    bool enabled = true;
+
+    /// A copy of this component for another object (fields copied as they are).
+    virtual std::unique_ptr<Component> clone() const = 0;
+    /// Called once the component sits on its object (registration with engine systems).
+    virtual void onAttach() {}
+    /// Called when the object is destroyed or the component removed.
+    virtual void onDetach() {}
+
+protected:
+    Component() = default;
+    Component(const Component&) = default;
+    Component& operator=(const Component&) = default;
+
+private:
+    friend class GameObject;
+    GameObject* owner = nullptr;
+};
+
+/// CRTP helper giving a component its `clone`.
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+} // namespace md

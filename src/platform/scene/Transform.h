@@ -1,0 +1,58 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale under an optional parent.
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace md {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner; }
+
+    // Local placement, relative to the parent.
+    Vec3 localPosition{0.0f};
+    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale{1.0f};
+
+    /// World placement.
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Mat4 localMatrix() const;
+    Mat4 worldMatrix() const;
+    /// Local +z, +x and +y in world space.
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    /// Turns so that forward points at `target` (world), keeping world up.
+    void lookAt(Vec3 target, Vec3 worldUp = {0.0f, 1.0f, 0.0f});
+    /// Local Euler angles in degrees (x pitch, y yaw, z roll), as the scene data writes them.
+    void setLocalEulerDegrees(Vec3 degrees);
+
+    /// Hierarchy. `setParent` keeps the world placement when `keepWorld` is true; nullptr detaches.
+    Transform* parent() const { return parentTransform; }
+    void setParent(Transform* newParent, bool keepWorld = true);
+    std::size_t childCount() const { return children.size(); }
+    Transform& child(std::size_t index) const { return *children.at(index); }
+    const std::vector<Transform*>& childList() const { return children; }
+    /// True when `other` is this transform or one of its ancestors.
+    bool isUnder(const Transform& other) const;
+
+private:
+    GameObject* owner;
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> children;
+};
+
+/// Rotation that turns +z onto `forward` with +y as close to `up` as possible (left-handed world).
+Quat lookRotation(Vec3 forward, Vec3 up = {0.0f, 1.0f, 0.0f});
+
+} // namespace md

@@ -1,0 +1,25 @@
+#include "scenes/Scenes.h"
+
+#include <string>
+
+namespace md {
+
+namespace {
+// One line per built scene; a level's issue adds its builder here.
+struct Built {
+    int index;
+    SceneBuilder build;
+};
+std::vector<Built> builtScenes() {
+    return {
+    };
+}
+} // namespace
+
+SceneTable gameScenes() {
+    SceneTable table;
+    for (const Built& b : builtScenes()) table.add(b.index, kSceneNames[b.index].name, b.build);
+    return table;
+}
+
+} // namespace md

@@ -1,0 +1,219 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "support/TestEngine.h"
+
+namespace md {
+namespace {
+
+using test::Probe;
+using test::TestEngine;
+
+// One tick runs its steps in the engine's fixed order, whatever order they were set up in.
+TEST(EngineTick, StepsRunInContractOrder) {
+    TestEngine t;
+    std::vector<std::string> seen;
+    GameObject& g = t.engine.spawn("probe");
+    auto& p = g.add<Probe>();
+    p.onAwake = [&](Probe&) { seen.push_back("awake"); };
+    p.onStart = [&](Probe& self) {
+        seen.push_back("start");
+        self.startRoutine([](std::vector<std::string>& s) -> Routine {
+            co_await wait(0);
+            s.push_back("routine");
+        }(seen));
+        self.invoke("call", 0.0f, [&] { seen.push_back("repeating"); });
+        t.engine.tweens().move(self.gameObject(), Vec3{1, 0, 0}, 0.0f).setOnComplete([&] { seen.push_back("tween"); });
+    };
+    p.onUpdate = [&](Probe&) { seen.push_back("update"); };
+    t.ticks(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"awake", "start", "update", "repeating", "tween"}));
+    seen.clear();
+    t.ticks(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"update", "routine"}));
+}
+
+TEST(EngineTick, EveryAwakeComesBeforeAnyStartAndLateObjectsWakeNextTick) {
+    TestEngine t;
+    std::vector<std::string> seen;
+    for (const char* name : {"a", "b"}) {
+        auto& p = t.engine.spawn(name).add<Probe>();
+        p.onAwake = [&, name](Probe&) { seen.push_back(std::string("awake ") + name); };
+        p.onStart = [&, name](Probe&) { seen.push_back(std::string("start ") + name); };
+    }
+    auto& spawner = t.engine.spawn("spawner").add<Probe>();
+    spawner.onUpdate = [&](Probe& self) {
+        if (t.engine.find("late")) return;
+        auto& late = t.engine.spawn("late").add<Probe>();
+        late.onAwake = [&](Probe&) { seen.push_back("awake late"); };
+    };
+    t.ticks(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"awake a", "awake b", "start a", "start b"}));
+    t.ticks(1);
+    EXPECT_EQ(seen.back(), "awake late");
+}
+
+TEST(EngineTick, InactiveObjectsAndDisabledBehavioursGetNoUpdate) {
+    TestEngine t;
+    int updates = 0;
+    GameObject& parent = t.engine.spawn("parent");
+    auto& p = t.engine.spawn("child", &parent).add<Probe>();
+    p.onUpdate = [&](Probe&) { ++updates; };
+    parent.setActive(false);
+    t.ticks(3);
+    EXPECT_EQ(updates, 0);
+    parent.setActive(true);
+    t.ticks(2);
+    EXPECT_EQ(updates, 2);
+    p.enabled = false;
+    t.ticks(2);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST(EngineTime, GameTimeFollowsTheTimeScale) {
+    TestEngine t;
+    t.ticks(60);
+    EXPECT_NEAR(t.engine.time(), 1.0, 1e-9);
+    t.engine.setTimeScale(0.01f);
+    t.ticks(60);
+    EXPECT_NEAR(t.engine.time(), 1.01, 1e-6);
+    EXPECT_NEAR(t.engine.realTime(), 2.0, 1e-9);
+}
+
+TEST(EngineObjects, ReparentingKeepsWorldPlacement) {
+    TestEngine t;
+    GameObject& a = t.engine.spawn("a");
+    a.transform.localPosition = {1, 2, 3};
+    a.transform.localRotation = glm::angleAxis(glm::radians(90.0f), Vec3{0, 1, 0});
+    a.transform.localScale = Vec3{2.0f};
+    GameObject& b = t.engine.spawn("b");
+    b.transform.localPosition = {5, 0, 0};
+    const Vec3 world = b.transform.position();
+    b.transform.setParent(&a.transform);
+    EXPECT_NEAR(glm::length(b.transform.position() - world), 0.0f, 1e-5f);
+    a.transform.localPosition += Vec3{0, 1, 0};
+    EXPECT_NEAR(b.transform.position().y, 1.0f, 1e-5f); // follows its new parent
+    b.transform.setParent(nullptr);
+    EXPECT_NEAR(glm::length(b.transform.position() - (world + Vec3{0, 1, 0})), 0.0f, 1e-5f);
+}
+
+TEST(EngineObjects, DestroyTakesEffectAtTheEndOfTheTickAndEndsWhatTheObjectOwned) {
+    TestEngine t;
+    GameObject& g = t.engine.spawn("g");
+    t.engine.spawn("child", &g);
+    bool routineResumed = false, invoked = false;
+    auto& p = g.add<Probe>();
+    p.onStart = [&](Probe& self) {
+        self.startRoutine([](bool& r) -> Routine {
+            co_await wait(0.1f);
+            r = true;
+        }(routineResumed));
+        self.invoke("later", 0.1f, [&] { invoked = true; });
+        t.engine.tweens().move(self.gameObject(), Vec3{9.0f}, 1.0f);
+    };
+    p.onUpdate = [&](Probe& self) {
+        t.engine.destroy(self.gameObject());
+    };
+    t.ticks(1);
+    EXPECT_EQ(t.engine.find("g"), nullptr);
+    EXPECT_EQ(t.engine.find("child"), nullptr);
+    EXPECT_EQ(t.engine.tweens().count(), 0u);
+    t.ticks(20);
+    EXPECT_FALSE(routineResumed);
+    EXPECT_FALSE(invoked);
+    EXPECT_EQ(t.engine.routines().count(), 0u);
+}
+
+TEST(EngineObjects, InstantiateCopiesChildrenAndComponents) {
+    TestEngine t;
+    GameObject& tpl = t.engine.spawn("template");
+    tpl.tag = "Enemy";
+    tpl.add<Collider>(Collider::sphere(0.3f));
+    GameObject& arm = t.engine.spawn("arm", &tpl);
+    arm.transform.localPosition = {0, 1, 0};
+    int starts = 0;
+    tpl.add<Probe>().onStart = [&](Probe&) { ++starts; };
+    t.ticks(1);
+    GameObject& copy = t.engine.instantiate(tpl, Vec3{4, 0, 0}, Quat{1, 0, 0, 0});
+    EXPECT_EQ(copy.tag, "Enemy");
+    ASSERT_NE(copy.get<Collider>(), nullptr);
+    EXPECT_NE(copy.get<Collider>(), tpl.get<Collider>());
+    ASSERT_EQ(copy.transform.childCount(), 1u);
+    EXPECT_NEAR(copy.transform.child(0).position().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(copy.transform.child(0).position().y, 1.0f, 1e-5f);
+    t.ticks(1);
+    EXPECT_EQ(starts, 2); // the copy is a new behaviour and starts on its own
+}
+
+TEST(EngineScenes, LoadReplacesEverythingButSurvivors) {
+    SceneTable scenes;
+    scenes.add(0, "First", [](Engine& e) { e.spawn("first-object"); });
+    scenes.add(3, "Third", [](Engine& e) { e.spawn("third-object"); });
+    TestEngine t(scenes);
+    t.engine.loadSceneNow(0);
+    GameObject& keeper = t.engine.spawn("keeper");
+    t.engine.keepOnLoad(keeper);
+    t.engine.loadScene(3);
+    EXPECT_EQ(t.engine.sceneIndex(), 0); // a load waits for the end of the tick
+    t.ticks(1);
+    EXPECT_EQ(t.engine.sceneIndex(), 3);
+    EXPECT_EQ(t.engine.sceneName(), "Third");
+    EXPECT_EQ(t.engine.find("first-object"), nullptr);
+    EXPECT_NE(t.engine.find("third-object"), nullptr);
+    EXPECT_NE(t.engine.find("keeper"), nullptr);
+    t.engine.loadScene(7); // not built: stay
+    t.ticks(1);
+    EXPECT_EQ(t.engine.sceneIndex(), 3);
+}
+
+// Physics runs in fixed 0.02 s steps of game time and reports trigger enters to both objects.
+TEST(EnginePhysics, TriggerEnterReachesBothObjectsWithTheOtherTag) {
+    TestEngine t;
+    GameObject& ball = t.engine.spawn("ball");
+    ball.tag = "Ball";
+    ball.transform.localPosition = {0, 3, 0};
+    ball.add<Collider>(Collider::sphere(0.11f));
+    ball.add<Rigidbody>();
+    GameObject& net = t.engine.spawn("net");
+    net.tag = "Net";
+    net.add<Collider>(Collider::box({2, 0.2f, 2}), true);
+    std::vector<std::string> heard;
+    ball.add<Probe>().onTrigger = [&](Probe&, const TriggerContact& c) { heard.push_back("ball hears " + c.tag); };
+    net.add<Probe>().onTrigger = [&](Probe&, const TriggerContact& c) { heard.push_back("net hears " + c.tag); };
+    t.advance(1.5);
+    EXPECT_THAT(heard, ::testing::UnorderedElementsAre("ball hears Net", "net hears Ball"));
+    EXPECT_LT(ball.transform.position().y, 0.0f); // the trigger does not stop it
+    EXPECT_EQ(t.engine.physics().steps(), 75u);
+}
+
+TEST(EnginePhysics, ScreenRayPicksTheNearestSolidColliderOnTheLayers) {
+    TestEngine t;
+    t.engine.camera().position = {0, 1, -10};
+    t.engine.camera().rotation = Quat{1, 0, 0, 0};
+    auto place = [&](const char* name, float z, bool trigger, std::uint32_t layer) {
+        GameObject& g = t.engine.spawn(name);
+        g.tag = name;
+        g.transform.localPosition = {0, 1, z};
+        auto& c = g.add<Collider>(Collider::box(Vec3{1.0f}), trigger);
+        c.layer = layer;
+    };
+    place("zone", -5, true, Layers::Default);
+    place("handle", 0, false, Layers::Pick);
+    place("wall", 5, false, Layers::Default);
+    const Vec2 centre = t.engine.screenSize() * 0.5f;
+    auto any = t.engine.physics().raycast(t.engine.screenRay(centre));
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any->tag, "handle");
+    EXPECT_NEAR(any->point.z, -0.5f, 1e-3f);
+    auto solidOnly = t.engine.physics().raycast(t.engine.screenRay(centre), Layers::Default);
+    ASSERT_TRUE(solidOnly);
+    EXPECT_EQ(solidOnly->tag, "wall");
+}
+
+} // namespace
+} // namespace md
