@@ -1,0 +1,60 @@
+#include "platform/anim/Animator.h"
+
+#include "platform/anim/TwoBoneIK.h"
+#include "platform/scene/Engine.h"
+
+namespace md {
+
+Vec3 Animator::boneWorldPosition(Bone b) const {
+    GameObject* g = bone(b);
+    return g ? g->transform.position() : transform().position();
+}
+
+IKConstraint& Animator::constraint(Bone end) {
+    for (auto& c : ik)
+        if (c.end == end) return c;
+    ik.push_back(IKConstraint{end});
+    return ik.back();
+}
+
+void Animator::update() {
+    graph.update(engine().deltaTime());
+    applyPose();
+}
+
+namespace {
+Bone upperOf(Bone end) {
+    switch (end) {
+    case Bone::HandL: return Bone::UpperArmL;
+    case Bone::HandR: return Bone::UpperArmR;
+    case Bone::FootL: return Bone::ThighL;
+    case Bone::FootR: return Bone::ThighR;
+    default: return Bone::Count;
+    }
+}
+} // namespace
+
+void Animator::applyPose() {
+    Pose pose = graph.pose();
+    const Mat4 root = transform().worldMatrix();
+    for (const IKConstraint& c : ik) {
+        const Bone upper = upperOf(c.end);
+        if (upper == Bone::Count || !c.target || c.weight <= 0.0f) continue;
+        const Vec3 target = c.target->transform.position();
+        // Without a hint, bend elbows backward and knees forward of the character.
+        const Vec3 hint = c.hint ? c.hint->transform.position()
+                                 : Vec3(root * Vec4(c.end == Bone::HandL || c.end == Bone::HandR ? Vec3{0, 1.2f, -1}
+                                                                                                   : Vec3{0, 0.5f, 1},
+                                                    1.0f));
+        applyTwoBoneIK(pose, root, upper, target, hint, c.weight);
+    }
+    for (std::size_t i = 0; i < kBoneCount; ++i) {
+        GameObject* g = bones[i];
+        if (!g) continue;
+        const Bone b = static_cast<Bone>(i);
+        g->transform.localPosition = bindOffset(b) + (b == Bone::Hips ? pose.hipsOffset : Vec3{0.0f});
+        g->transform.localRotation = pose.local[i];
+    }
+}
+
+} // namespace md

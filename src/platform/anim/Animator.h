@@ -1,0 +1,50 @@
+#pragma once
+// The animation controller of a character: bool and float parameters by name chosen into procedural
+// clips (AnimatorGraph), applied every tick to the character's bone objects, then two-bone IK
+// constraints that pull hands and feet onto targets. Switched off (`enabled = false`) the pose freezes.
+#include <array>
+#include <vector>
+
+#include "platform/anim/AnimatorGraph.h"
+#include "platform/anim/HumanoidRig.h"
+#include "platform/scene/Behaviour.h"
+
+namespace md {
+
+/// Pulls the end of a limb (HandL, HandR, FootL or FootR) onto `target`, bending toward `hint`.
+struct IKConstraint {
+    Bone end = Bone::HandR;
+    GameObject* target = nullptr;
+    GameObject* hint = nullptr; ///< optional: the elbow or knee bends toward it
+    float weight = 1.0f;        ///< 0 = the clip's pose, 1 = on the target
+};
+
+class Animator : public Cloneable<Animator, Behaviour> {
+public:
+    explicit Animator(ClipChooser chooser = ClipChooser::standingPlayer()) : graph(std::move(chooser)) {}
+
+    void setBool(std::string_view name, bool value) { graph.setBool(name, value); }
+    bool getBool(std::string_view name) const { return graph.getBool(name); }
+    void setFloat(std::string_view name, float value) { graph.setFloat(name, value); }
+    float getFloat(std::string_view name) const { return graph.getFloat(name); }
+    Clip currentClip() const { return graph.currentClip(); }
+
+    /// The bone objects, children of the character root (set by spawnCharacter).
+    std::array<GameObject*, kBoneCount> bones{};
+    GameObject* bone(Bone b) const { return bones[boneIndex(b)]; }
+    /// World position of a bone's joint.
+    Vec3 boneWorldPosition(Bone b) const;
+
+    std::vector<IKConstraint> ik;
+    /// Index of the constraint on `end`, adding one when there is none.
+    IKConstraint& constraint(Bone end);
+
+    void update() override;
+    /// Applies the current pose now (after a scene builder placed the character, say).
+    void applyPose();
+
+private:
+    AnimatorGraph graph;
+};
+
+} // namespace md

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/anim/Character.h"
+#include "support/TestEngine.h"
+
+namespace md {
+namespace {
+
+TEST(Character, BonesFollowTheRootAndAnIKTargetPullsTheHandOntoIt) {
+    test::TestEngine t;
+    CharacterDef def;
+    def.position = {4, 1.4f, 10};
+    def.yawDegrees = 180.0f;
+    def.chooser = ClipChooser::goalkeeper();
+    Character c = spawnCharacter(t.engine, def);
+    t.ticks(1);
+    EXPECT_GT(c.animator->boneWorldPosition(Bone::Head).y, c.animator->boneWorldPosition(Bone::Hips).y);
+    EXPECT_NEAR(c.animator->boneWorldPosition(Bone::FootL).y, 1.4f, 0.15f);
+
+    GameObject& target = t.engine.spawn("LhndRef");
+    target.transform.localPosition = c.animator->boneWorldPosition(Bone::Head) +
+                                     Vec3{0.3f, 0.2f, -0.2f};
+    auto& ik = c.animator->constraint(Bone::HandL);
+    ik.target = &target;
+    ik.weight = 1.0f;
+    t.ticks(2);
+    EXPECT_LT(glm::length(c.animator->boneWorldPosition(Bone::HandL) - target.transform.position()), 0.02f);
+    ik.weight = 0.0f;
+    t.ticks(2);
+    EXPECT_GT(glm::length(c.animator->boneWorldPosition(Bone::HandL) - target.transform.position()), 0.1f);
+}
+
+TEST(Character, WinWithBlendPlaysThatCelebration) {
+    test::TestEngine t;
+    Character c = spawnCharacter(t.engine, CharacterDef{});
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        c.animator->setBool("Win", true);
+        c.animator->setFloat("Blend", i * 0.2f);
+        t.ticks(2);
+        EXPECT_EQ(c.animator->currentClip(), celebrationClip(i));
+    }
+}
+
+} // namespace
+} // namespace md
