@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 // Bullet is only ever seen from this file.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -527,6 +528,7 @@ std::optional<PhysicsWorld::RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 dire
     Callback callback(from, to);
     callback.impl = impl.get();
     callback.layerMask = layerMask;
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl->world.rayTest(from, to, callback);
     if (!callback.hasHit()) return std::nullopt;
 

@@ -67,7 +67,7 @@ public:
 
     /// Creates a body; it is in the world at once unless `def.enabled` is false.
     BodyId add(const BodyDef& def);
-    /// Destroys a body; its id (and every copy of it) goes stale. Pending enters already taken stay valid.
+    /// Destroys a body; its id (and every copy of it) goes stale. Enters it made before are still reported.
     void remove(BodyId id);
     /// True while `id` names a live body.
     bool valid(BodyId id) const;

@@ -125,8 +125,7 @@ TEST(PhysicsWorldTest, BallEntersAgainWhenReEnabledInsideATrigger) {
     world.step();
     EXPECT_EQ(world.takeTriggerEnters().size(), 1u);
 
-    world.setEnabled(ball, false);
-    world.step();
+    world.setEnabled(ball, false); // off and on again between two steps, as a scene reload may do
     world.setEnabled(ball, true);
     world.step();
     EXPECT_EQ(world.takeTriggerEnters().size(), 1u);
@@ -136,10 +135,11 @@ TEST(PhysicsWorldTest, FastBallDoesNotTunnelThroughAThinWall) {
     PhysicsWorld world;
     world.gravity = Vec3(0.0f);
     world.add(boxDef({0, 1, 0}, {2, 2, 0.1f}, 1));
-    const BodyId ball = world.add(ballDef({0, 1, -3}, 9));
+    // 0.6 m per step: from here the end-of-step poses are -0.3 and +0.3, neither touching the wall.
+    const BodyId ball = world.add(ballDef({0, 1, -3.3f}, 9));
     world.setVelocity(ball, {0, 0, 30});
     for (int i = 0; i < 50; ++i) world.step();
-    EXPECT_LT(world.position(ball).z, -0.1f + 0.01f);
+    EXPECT_LT(world.position(ball).z, -0.1f - kBallRadius + 0.02f);
 }
 
 // A kinematic body moved by setPose (a path follower, a keeper's hand) meets a static body; one of the
@@ -194,14 +194,18 @@ TEST(PhysicsWorldTest, KinematicBodyPushesDynamicAndIsNotPushed) {
     EXPECT_GT(world.position(ball).z, -0.5f + 0.5f + kBallRadius - 0.02f);
 }
 
-TEST(PhysicsWorldTest, CaughtBallHangsAsKinematicThenFallsWhenReleased) {
+TEST(PhysicsWorldTest, CaughtBallFollowsItsPoseThenFallsFromRestWhenReleased) {
     PhysicsWorld world;
     const BodyId ball = world.add(ballDef({0, 5, 0}, 1));
     world.setVelocity(ball, {0, 0, 20});
     world.setKinematic(ball, true);
     world.setGravity(ball, false);
-    for (int i = 0; i < 10; ++i) world.step();
-    EXPECT_NEAR(glm::length(world.position(ball) - Vec3(0, 5, 0)), 0.0f, 1e-5f);
+    for (int i = 1; i <= 10; ++i) { // pulled back at 1 m/s, as a catch tween does
+        world.setPose(ball, {0, 5, -0.02f * i}, Quat(1, 0, 0, 0));
+        world.step();
+    }
+    EXPECT_NEAR(glm::length(world.position(ball) - Vec3(0, 5, -0.2f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(world.velocity(ball).z, -1.0f, 1e-3f);
 
     world.setKinematic(ball, false);
     world.setGravity(ball, true);
@@ -262,10 +266,49 @@ TEST_F(PhysicsRayTest, SkipsDisabledBodiesAndMissesWhenNothingIsLeft) {
 }
 
 TEST_F(PhysicsRayTest, SeesABodyAtItsNewPoseBeforeTheNextStep) {
-    world.setPose(far, {0, 0, 1}, Quat(1, 0, 0, 0));
-    const auto hit = world.rayCast({0, 0, 0}, {0, 0, 1}, 2u);
+    world.setPose(far, {20, 0, 0}, Quat(1, 0, 0, 0));
+    const auto hit = world.rayCast({20, 5, 0}, {0, -1, 0}, 2u);
     ASSERT_TRUE(hit.has_value());
-    EXPECT_NEAR(hit->distance, 0.5f, 2e-3f);
+    EXPECT_NEAR(hit->distance, 4.0f, 2e-3f);
+}
+
+// The collider's size comes from shape × scale; rays measure it from outside.
+TEST(PhysicsWorldTest, ScaleCenterAndRotationShapeTheCollider) {
+    // Every ray is cast from `origin` straight at the body's axis: along -x, or down when it starts above.
+    struct Case { const char* name; ShapeDef shape; Vec3 scale; Quat rotation; Vec3 origin; Vec3 point; };
+    const Quat quarterTurnY = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0));
+    const Quat none(1, 0, 0, 0);
+    const Case cases[] = {
+        {"box stretched along x", {ShapeKind::Box, Vec3(0.5f)}, {2, 1, 1}, none, {10, 0, 0}, {1, 0, 0}},
+        {"offset scales with the body", {ShapeKind::Box, Vec3(0.5f), 0.5f, 2.0f, {1, 0, 0}}, {2, 1, 1}, none,
+         {10, 0, 0}, {3, 0, 0}},
+        {"long box turned to lie along x", {ShapeKind::Box, {0.5f, 0.5f, 2}}, {1, 1, 1}, quarterTurnY,
+         {10, 0, 0}, {2, 0, 0}},
+        {"sphere takes the largest axis", {ShapeKind::Sphere, Vec3(0.5f), 0.5f}, {1, 3, 1}, none, {10, 0, 0},
+         {1.5f, 0, 0}},
+        {"capsule height along y", {ShapeKind::Capsule, Vec3(0.5f), 0.5f, 2.0f}, {1, 2, 1}, none, {0, 10, 0},
+         {0, 2, 0}},
+        {"capsule radius from x and z", {ShapeKind::Capsule, Vec3(0.5f), 0.5f, 2.0f}, {1, 2, 1}, none,
+         {10, 0.9f, 0}, {0.5f, 0.9f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        BodyDef def;
+        def.shape = c.shape;
+        def.scale = c.scale;
+        def.rotation = c.rotation;
+        const BodyId id = world.add(def);
+        const Vec3 direction = c.origin.y > 5.0f ? Vec3(0, -1, 0) : Vec3(-1, 0, 0);
+        auto hit = world.rayCast(c.origin, direction);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(glm::length(hit->point - c.point), 0.0f, 2e-3f);
+
+        world.setScale(id, c.scale * 2.0f); // at run time too: everything doubles
+        hit = world.rayCast(c.origin * 2.0f, direction);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_NEAR(glm::length(hit->point - c.point * 2.0f), 0.0f, 2e-3f);
+    }
 }
 
 TEST(PhysicsWorldTest, StaleIdsAreIgnored) {
