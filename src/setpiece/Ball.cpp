@@ -1,0 +1,112 @@
+#include "setpiece/Ball.h"
+
+#include "platform/path/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Log.h"
+#include "setpiece/FreekickController.h"
+#include "setpiece/GameController.h"
+#include "setpiece/wallController.h"
+
+// The throw-in controller joins the build with its level; until then no scene wires `thrw`.
+#if __has_include("passing/ThrowController.h")
+#include "passing/ThrowController.h"
+#define MD_HAS_THROW_CONTROLLER 1
+#endif
+
+namespace md {
+
+namespace {
+void tellThrowIn([[maybe_unused]] ThrowController* thrw, [[maybe_unused]] bool friendd) {
+#ifdef MD_HAS_THROW_CONTROLLER
+    if (thrw) thrw->Touchh(friendd);
+#endif
+}
+} // namespace
+
+void Ball::onTriggerEnter(const TriggerContact& contact) {
+    const std::string& tag = contact.tag;
+    if (tag == "hnd" && live()) {
+        catchBall(kHandCatchSeconds);
+    } else if (tag == "foot" && live()) {
+        catchBall(kFootCatchSeconds);
+    } else if (tag == "wall" && live()) {
+        once = true;
+        wallc->win = true;
+        pathFollower->follow = false;
+        rb->isKinematic = false;
+        rb->useGravity = true;
+        rb->addForce(transform().forward() * kWallPushBack);
+        rb->addForce(transform().up() * kWallPushUp);
+    } else if (tag == "Friend" && live()) {
+        once = true;
+        tellThrowIn(thrw, true);
+    } else if (tag == "Enemy" && live()) {
+        once = true;
+        tellThrowIn(thrw, false);
+    } else if (tag == "Block" && live()) {
+        pathFollower->follow = false;
+        startRoutine(frc->blockk(false));
+    } else if (tag == "Net" && live()) {
+        startRoutine(frc->blockk(true));
+    } else if (tag == "Out" && live()) {
+        startRoutine(frc->blockk(false));
+    } else if (tag == "Pass" && !fakeball && goo) {
+        goo = false;
+        rb->addForce(Vec3{0.0f, 0.0f, kPassPushZ * forcee});
+        startRoutine(ST());
+    }
+}
+
+void Ball::catchBall(Seconds pullSeconds) {
+    once = true;
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    engine()
+        .tweens()
+        .moveZ(gameObject(), transform().position().z + kCatchPullZ, pullSeconds)
+        .setEase(Ease::Linear)
+        .setOnComplete([this] { ballstop(); });
+    log().info("krutardııııın");
+    startRoutine(Catchh(false));
+}
+
+Routine Ball::Catchh(bool foot) {
+    co_await wait(kCatchReportSeconds);
+    gc->otherball(foot);
+}
+
+void Ball::ballstop() {
+    GameObject& self = gameObject();
+    GameObject& copy = engine().instantiate(self, transform().position(), transform().rotation());
+    Ball& twin = *copy.get<Ball>();
+    // References to the ball's own parts follow it onto the copy.
+    if (rb && &rb->gameObject() == &self) twin.rb = copy.get<Rigidbody>();
+    if (pathFollower && &pathFollower->gameObject() == &self) twin.pathFollower = copy.get<PathFollower>();
+    twin.fakeball = true;
+    twin.spn();
+    engine().destroy(self);
+}
+
+void Ball::spn() {
+    const Vec3 at = transform().position();
+    const Vec3 drop{ballpos->position().x, kDropY, at.z + kDropPullZ};
+    engine().tweens().move(gameObject(), drop, kDropSeconds).setEase(Ease::OutBounce);
+    startRoutine(Thr());
+}
+
+Routine Ball::Thr() {
+    co_await wait(kFlyOffDelaySeconds);
+    const Vec3 at = transform().position();
+    engine().tweens().moveZ(gameObject(), at.z + kFlyOffZ, kFlyOffSeconds);
+    engine().tweens().moveY(gameObject(), at.y + kFlyOffLiftY, kFlyOffSeconds);
+}
+
+Routine Ball::ST() {
+    co_await wait(kPassCoolSeconds);
+    goo = true;
+}
+
+void Ball::eq() { transform().setPosition(Vec3{0.0f}); }
+
+} // namespace md
