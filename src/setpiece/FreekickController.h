@@ -53,7 +53,7 @@ public:
     void update() override;
 
     /// The end routine, started by the ball: true for a goal ("Net"), false for a blocked or out shot.
-    /// Hands over won 3 s, lost 2 s after it starts.
+    /// Hands over won 3 s, lost 2 s after it starts. Only the first contact's routine plays.
     Routine blockk(bool savee);
     /// The kick: sets the path from the ball to the aim point, kicks, and after the run-up flies the ball.
     Routine waiter();
@@ -73,6 +73,7 @@ private:
     bool istuto = false;
     int SelectedAnim = 0;
     bool kicked = false;
+    bool ended = false;
 };
 
 } // namespace md

@@ -55,8 +55,6 @@ public:
     static constexpr float kReach = 2.5f;
     static constexpr float kStepPerDistance = 0.008f;
     static constexpr float kFlightSpeedPerSecond = 8.0f;
-    /// Drop height of the stopped ball.
-    static constexpr float kDropY = 6.48f;
 
     /// Level contract start, the kick side, then the shot path.
     void start() override;
