@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "scenes/MenuScene.h"
+
 namespace md {
 
 namespace {
@@ -12,6 +14,7 @@ struct Built {
 };
 std::vector<Built> builtScenes() {
     return {
+        {0, buildMenuScene},
     };
 }
 } // namespace

@@ -1,0 +1,371 @@
+#include "scenes/MenuScene.h"
+
+#include <cassert>
+#include <functional>
+#include <string>
+
+#include "career/CountryLadder.h"
+#include "career/Outfits.h"
+#include "menu/MenuController.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+
+namespace md {
+
+namespace {
+
+// ---- Look ----
+constexpr Color kSelectionSky = Color::rgb(52, 128, 228);
+constexpr Color kWhite = Color::rgb(255, 255, 255);
+constexpr Color kInk = Color::rgb(28, 34, 52);
+constexpr Color kSoftInk = Color::rgb(92, 104, 132);
+constexpr Color kGold = Color::rgb(255, 200, 40);
+constexpr Color kGreen = Color::rgb(72, 200, 96);
+constexpr Color kGreenEdge = Color::rgb(36, 146, 64);
+constexpr Color kOrange = Color::rgb(255, 150, 40);
+constexpr Color kOrangeEdge = Color::rgb(214, 100, 20);
+constexpr Color kBlue = Color::rgb(60, 130, 240);
+constexpr Color kBlueEdge = Color::rgb(34, 90, 190);
+constexpr Color kPanel = Color::rgb(246, 248, 253);
+constexpr Color kLockedPlate = Color::rgb(96, 110, 148);
+constexpr Color kCelebrationMark = Color::rgb(255, 190, 30);
+
+// ---- Layout (canvas units, 1080 x 1920, y up) ----
+constexpr Vec2 kCountryCard{290.0f, 270.0f};
+constexpr float kCountryPitchX = 320.0f;
+constexpr float kCountryPitchY = 320.0f;
+constexpr Vec2 kShopPanelSize{1040.0f, 1300.0f};
+constexpr float kPageTop = 170.0f; // the tabs' strip above the pages
+constexpr Vec2 kOutfitCard{210.0f, 210.0f};
+constexpr Vec2 kCelebrationCard{230.0f, 210.0f};
+
+// ---- World ----
+constexpr Vec3 kPlayerSpot{0.0f, 0.2f, 0.0f};
+constexpr Vec3 kMenuCamera{0.0f, 2.3f, 6.2f};
+constexpr Vec3 kMenuLook{0.0f, 1.45f, 0.0f};
+constexpr Vec3 kShopCamera{0.0f, 1.1f, 6.6f};
+constexpr Vec3 kShopLook{0.0f, -0.85f, 0.0f};
+
+GameObject& uiRect(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt) {
+    GameObject& g = engine.spawn(name, &parent);
+    g.add<RectTransform>(rt);
+    return g;
+}
+
+Text& label(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt, const std::string& text,
+            float size, Color color, TextAlign align = TextAlign::Center) {
+    GameObject& g = uiRect(engine, name, parent, rt);
+    Text& t = g.add<Text>(text, size, color);
+    t.align = align;
+    return t;
+}
+
+/// A chunky button: the tap target is the dark edge, the lighter face sits a little higher on it.
+/// Returns the tap target (the object the scene names and scripts press).
+GameObject& chunkyButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt,
+                         Color face, Color edge, std::function<void()> onClick) {
+    GameObject& b = uiRect(engine, name, parent, rt);
+    b.add<Image>(edge, "round");
+    b.add<Button>().onClick = std::move(onClick);
+    RectTransform faceRect = RectTransform::fill();
+    faceRect.sizeDelta = {0.0f, -14.0f};
+    faceRect.anchoredPosition = {0.0f, 7.0f};
+    GameObject& f = uiRect(engine, "face", b, faceRect);
+    f.add<Image>(face, "round");
+    return b;
+}
+
+/// A coin: a gold disc with a darker rim.
+void coin(Engine& engine, GameObject& parent, Vec2 anchor, Vec2 position, float diameter) {
+    GameObject& rim = uiRect(engine, "coin", parent, RectTransform::at(anchor, position, Vec2{diameter}));
+    rim.add<Image>(Color::rgb(226, 152, 20), "circle");
+    GameObject& inner = uiRect(engine, "coinFace", rim, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, Vec2{diameter * 0.74f}));
+    inner.add<Image>(kGold, "circle");
+    label(engine, "coinMark", inner, RectTransform::fill(), "$", diameter * 0.5f, Color::rgb(190, 120, 10));
+}
+
+// ---- The 3D backdrop: pitch, goal, stand, podium ----
+void buildWorld(Engine& engine) {
+    GameObject& pitch = engine.spawn("pitch");
+    pitch.add<MeshRenderer>(Primitive::Plane, Color::rgb(76, 162, 74));
+    pitch.transform.localScale = {7.0f, 1.0f, 7.0f};
+    for (int i = -5; i <= 5; i += 2) {
+        GameObject& stripe = engine.spawn("stripe");
+        stripe.add<MeshRenderer>(Primitive::Box, Color::rgb(92, 180, 86));
+        stripe.transform.localPosition = {0.0f, 0.005f, static_cast<float>(i) * 3.0f};
+        stripe.transform.localScale = {70.0f, 0.01f, 3.0f};
+    }
+
+    GameObject& goal = engine.spawn("goal");
+    goal.transform.localPosition = {0.0f, 0.0f, -7.0f};
+    for (float x : {-3.66f, 3.66f}) {
+        GameObject& post = engine.spawn("post", &goal);
+        post.add<MeshRenderer>(Primitive::Cylinder, kWhite);
+        post.transform.localPosition = {x, 1.22f, 0.0f};
+        post.transform.localScale = {0.14f, 1.22f, 0.14f};
+    }
+    GameObject& bar = engine.spawn("crossbar", &goal);
+    bar.add<MeshRenderer>(Primitive::Box, kWhite);
+    bar.transform.localPosition = {0.0f, 2.44f, 0.0f};
+    bar.transform.localScale = {7.46f, 0.14f, 0.14f};
+    GameObject& net = engine.spawn("net", &goal);
+    net.add<MeshRenderer>(Primitive::Box, Color::rgb(230, 236, 240, 1.0f));
+    net.transform.localPosition = {0.0f, 1.22f, -1.2f};
+    net.transform.localScale = {7.3f, 2.4f, 0.05f};
+
+    const Color tiers[] = {Color::rgb(44, 66, 122), Color::rgb(56, 82, 146), Color::rgb(70, 98, 170)};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& tier = engine.spawn("stand");
+        tier.add<MeshRenderer>(Primitive::Box, tiers[i]);
+        tier.transform.localPosition = {0.0f, 1.0f + 1.6f * static_cast<float>(i), -15.0f - 2.4f * static_cast<float>(i)};
+        tier.transform.localScale = {60.0f, 2.0f + 1.6f * static_cast<float>(i) * 2.0f, 2.4f};
+    }
+
+    GameObject& podium = engine.spawn("podium");
+    podium.add<MeshRenderer>(Primitive::Cylinder, Color::rgb(250, 250, 252));
+    podium.transform.localPosition = {0.0f, 0.1f, 0.0f};
+    podium.transform.localScale = {1.6f, 0.1f, 1.6f};
+    GameObject& ring = engine.spawn("podiumRing");
+    ring.add<MeshRenderer>(Primitive::Cylinder, Color::rgb(255, 196, 40));
+    ring.transform.localPosition = {0.0f, 0.04f, 0.0f};
+    ring.transform.localScale = {1.9f, 0.04f, 1.9f};
+
+    GameObject& ball = engine.spawn("menuBall");
+    ball.add<MeshRenderer>(Primitive::Sphere, kWhite);
+    ball.add<BlobShadow>().radius = 0.14f;
+    ball.transform.localPosition = {0.62f, 0.31f, 0.35f};
+    ball.transform.localScale = Vec3{0.22f};
+}
+
+// ---- Country selection ----
+void buildCountrySelection(Engine& engine, GameObject& canvas, MenuController& menu) {
+    GameObject& screen = uiRect(engine, "CountryGO", canvas, RectTransform::fill());
+    screen.add<Image>(kSelectionSky);
+    menu.CountryGO = &screen;
+
+    label(engine, "title", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -200.0f}, {1000.0f, 120.0f}), "CHOOSE YOUR COUNTRY",
+          84.0f, kWhite);
+    label(engine, "subtitle", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -300.0f}, {1000.0f, 80.0f}),
+          "Tap a flag, then confirm", 50.0f, Color::rgb(220, 234, 255));
+
+    GameObject& grid = uiRect(engine, "countryGrid", screen,
+                              RectTransform::at({0.5f, 0.5f}, {0.0f, 90.0f}, {3.0f * kCountryPitchX, 3.0f * kCountryPitchY}));
+    for (int i = 0; i < kCountryCount; ++i) {
+        const float x = static_cast<float>(i % 3 - 1) * kCountryPitchX;
+        const float y = static_cast<float>(1 - i / 3) * kCountryPitchY;
+        GameObject& card = uiRect(engine, "countryRct[" + std::to_string(i) + "]", grid,
+                                  RectTransform::at({0.5f, 0.5f}, {x, y}, kCountryCard));
+        card.add<Image>(kWhite, "round");
+        card.add<Button>().onClick = [&menu, i] { menu.CountrySlc(i); };
+        GameObject& flag = uiRect(engine, "flag", card, RectTransform::at({0.5f, 1.0f}, {0.0f, -95.0f}, {230.0f, 150.0f}));
+        flag.add<Image>(kWhite, flagSprite(i));
+        label(engine, "name", card, RectTransform::at({0.5f, 0.0f}, {0.0f, 48.0f}, {270.0f, 60.0f}), kCountryNames[i], 46.0f,
+              kInk);
+        menu.countryRct.push_back(card.get<RectTransform>());
+    }
+
+    // The marker sits over the chosen card: a gold wash and a tick badge.
+    GameObject& marker = uiRect(engine, "imgref", grid, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, kCountryCard + Vec2{16.0f}));
+    marker.add<Image>(Color{1.0f, 0.78f, 0.15f, 0.35f}, "round");
+    GameObject& badge = uiRect(engine, "tick", marker, RectTransform::at({1.0f, 1.0f}, {-16.0f, -16.0f}, Vec2{84.0f}));
+    badge.add<Image>(kGreen, "circle");
+    label(engine, "tickMark", badge, RectTransform::fill(), "\u2713", 60.0f, kWhite);
+    marker.setActive(false);
+    menu.imgref = &marker;
+
+    GameObject& done = chunkyButton(engine, "DoneBtn", screen, RectTransform::at({0.5f, 0.0f}, {0.0f, 250.0f}, {620.0f, 190.0f}),
+                                    kGreen, kGreenEdge, [&menu] { menu.Doneslc(); });
+    label(engine, "label", done.transform.child(0).gameObject(), RectTransform::fill(), "CONFIRM", 80.0f, kWhite);
+}
+
+// ---- Main menu: ladder, play, money, shop button ----
+void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
+    GameObject& screen = uiRect(engine, "MenuGO", canvas, RectTransform::fill());
+    menu.MenuGO = &screen;
+
+    GameObject& board = uiRect(engine, "ladderBoard", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -470.0f}, {860.0f, 600.0f}));
+    board.add<Image>(Color{1.0f, 1.0f, 1.0f, 0.88f}, "round");
+    label(engine, "ladderTitle", board, RectTransform::at({0.5f, 1.0f}, {0.0f, -52.0f}, {800.0f, 70.0f}), "WORLD RANKING", 52.0f,
+          kSoftInk);
+    CountryLadderLayout layout;
+    layout.anchor = {0.5f, 0.0f};
+    layout.rowSize = {780.0f, 110.0f};
+    layout.rowGap = 14.0f;
+    layout.position = {0.0f, 30.0f + (layout.rowSize.y + layout.rowGap) * 2.0f - layout.rowGap * 0.5f};
+    menu.ladder = &buildCountryLadder(engine, board, layout);
+}
+
+void buildPlayButton(Engine& engine, GameObject& canvas, MenuController& menu) {
+    GameObject& play = chunkyButton(engine, "playOB", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {640.0f, 220.0f}),
+                                    kGreen, kGreenEdge, [&menu] { menu.PlayGames(); });
+    label(engine, "label", play.transform.child(0).gameObject(), RectTransform::fill(), "PLAY", 110.0f, kWhite);
+    play.setActive(false);
+    menu.playOB = &play;
+}
+
+void buildTopBar(Engine& engine, GameObject& canvas, MenuController& menu) {
+    GameObject& moneyOb = uiRect(engine, "MoneyOb", canvas, RectTransform::at({1.0f, 1.0f}, {-200.0f, -100.0f}, {340.0f, 116.0f}));
+    moneyOb.add<Image>(Color{0.08f, 0.1f, 0.2f, 0.6f}, "round");
+    coin(engine, moneyOb, {0.0f, 0.5f}, {62.0f, 0.0f}, 88.0f);
+    menu.MoneyT = &label(engine, "MoneyT", moneyOb, RectTransform::at({1.0f, 0.5f}, {-120.0f, 0.0f}, {200.0f, 100.0f}), "0",
+                         62.0f, kWhite, TextAlign::Right);
+    moneyOb.setActive(false);
+    menu.MoneyOb = &moneyOb;
+
+    GameObject& shop = chunkyButton(engine, "ShopBtn", canvas, RectTransform::at({0.0f, 1.0f}, {180.0f, -100.0f}, {300.0f, 124.0f}),
+                                    kOrange, kOrangeEdge, [&menu] { menu.OpenShop(); });
+    GameObject& face = shop.transform.child(0).gameObject();
+    GameObject& star = uiRect(engine, "icon", face, RectTransform::at({0.0f, 0.5f}, {62.0f, 2.0f}, Vec2{78.0f}));
+    star.add<Image>(Color::rgb(255, 240, 120), "star");
+    label(engine, "label", face, RectTransform::at({1.0f, 0.5f}, {-100.0f, 0.0f}, {180.0f, 100.0f}), "SHOP", 60.0f, kWhite);
+    shop.setActive(false);
+    menu.ShopBtn = &shop;
+}
+
+// ---- Shop panel ----
+
+/// One shop item: a plate, the button (face: padlock while locked), the unlocked mark on child 0.
+GameObject& shopItem(Engine& engine, const std::string& name, GameObject& page, Vec2 position, Vec2 size, Image mark,
+                     float markShare, const std::string& caption, std::function<void()> onClick) {
+    GameObject& plate = uiRect(engine, "plate", page, RectTransform::at({0.5f, 1.0f}, position, size));
+    plate.add<Image>(kLockedPlate, "round");
+    GameObject& item = uiRect(engine, name, page, RectTransform::at({0.5f, 1.0f}, position, size));
+    item.add<Image>(kWhite, "lock");
+    item.add<Button>().onClick = std::move(onClick);
+    GameObject& markObject = uiRect(engine, "mark", item, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size * markShare));
+    Image& markImage = markObject.add<Image>(mark);
+    markImage.enabled = false;
+    label(engine, "caption", item, RectTransform::at({0.5f, 0.0f}, {0.0f, -34.0f}, {size.x + 40.0f, 50.0f}), caption, 34.0f,
+          kSoftInk);
+    return item;
+}
+
+GameObject& shopPage(Engine& engine, const std::string& name, GameObject& panel, float tabX) {
+    RectTransform rt = RectTransform::fill();
+    rt.sizeDelta = {0.0f, -kPageTop};
+    rt.anchoredPosition = {0.0f, -kPageTop * 0.5f};
+    GameObject& page = uiRect(engine, name, panel, rt);
+    // The tab of the shown page is underlined.
+    GameObject& underline = uiRect(engine, "tabMark", page, RectTransform::at({0.5f, 1.0f}, {tabX, 18.0f}, {300.0f, 12.0f}));
+    underline.add<Image>(kGold, "round");
+    return page;
+}
+
+GameObject& buyButton(Engine& engine, const std::string& name, GameObject& page, std::function<void()> onClick) {
+    GameObject& buy = chunkyButton(engine, name, page, RectTransform::at({0.5f, 0.0f}, {0.0f, 250.0f}, {640.0f, 170.0f}), kGreen,
+                                   kGreenEdge, std::move(onClick));
+    GameObject& face = buy.transform.child(0).gameObject();
+    label(engine, "label", face, RectTransform::at({0.0f, 0.5f}, {190.0f, 0.0f}, {340.0f, 100.0f}), "BUY RANDOM", 56.0f, kWhite);
+    coin(engine, face, {1.0f, 0.5f}, {-200.0f, 0.0f}, 72.0f);
+    label(engine, "price", face, RectTransform::at({1.0f, 0.5f}, {-95.0f, 0.0f}, {140.0f, 100.0f}),
+          std::to_string(MenuController::kPrice), 60.0f, kWhite);
+    return buy;
+}
+
+void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
+    RectTransform panelRect = RectTransform::at({0.5f, 0.0f}, {0.0f, MenuController::kShopClosedY}, kShopPanelSize);
+    panelRect.pivot = {0.5f, 0.0f};
+    GameObject& panel = uiRect(engine, "ShopGO", canvas, panelRect);
+    panel.add<Image>(kPanel, "round");
+    menu.ShopGO = &panel;
+
+    GameObject& clothesTab = chunkyButton(engine, "ClothesTab", panel, RectTransform::at({0.5f, 1.0f}, {-270.0f, -90.0f}, {400.0f, 110.0f}),
+                                          kBlue, kBlueEdge, [&menu] { menu.ClothesToggle(); });
+    label(engine, "label", clothesTab.transform.child(0).gameObject(), RectTransform::fill(), "OUTFITS", 52.0f, kWhite);
+    GameObject& animTab = chunkyButton(engine, "AnimationTab", panel, RectTransform::at({0.5f, 1.0f}, {150.0f, -90.0f}, {400.0f, 110.0f}),
+                                       kBlue, kBlueEdge, [&menu] { menu.AnimationToggle(); });
+    label(engine, "label", animTab.transform.child(0).gameObject(), RectTransform::fill(), "CELEBRATIONS", 48.0f, kWhite);
+    GameObject& close = chunkyButton(engine, "ShopCloseBtn", panel, RectTransform::at({0.5f, 1.0f}, {430.0f, -90.0f}, {110.0f, 110.0f}),
+                                     Color::rgb(240, 80, 80), Color::rgb(190, 50, 50), [&menu] { menu.OpenShop(); });
+    label(engine, "label", close.transform.child(0).gameObject(), RectTransform::fill(), "X", 64.0f, kWhite);
+
+    // Outfit page: four by two kit cards.
+    GameObject& outfits = shopPage(engine, "ClothesBtn", panel, -270.0f);
+    menu.ClothesBtn = &outfits;
+    menu.mats = outfitMaterials();
+    for (int i = 0; i < kOutfitCount; ++i) {
+        const Vec2 at{(static_cast<float>(i % 4) - 1.5f) * 245.0f, -60.0f - kOutfitCard.y * 0.5f - static_cast<float>(i / 4) * 300.0f};
+        GameObject& item = shopItem(engine, "clothes[" + std::to_string(i) + "]", outfits, at, kOutfitCard,
+                                    Image(kOutfits[static_cast<std::size_t>(i)].shirt, "round"), 0.8f, kOutfits[static_cast<std::size_t>(i)].name,
+                                    [&menu, i] { menu.UseClothes(i); });
+        menu.clothes.push_back(&item);
+    }
+    label(engine, "hint", outfits, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}), "Tap an outfit to wear it",
+          40.0f, kSoftInk);
+    buyButton(engine, "BuyClothesBtn", outfits, [&menu] { menu.UnlockRandomClothes(); });
+
+    // Celebration page: three and two cards.
+    GameObject& celebrations = shopPage(engine, "AnimationBtn", panel, 150.0f);
+    menu.AnimationBtn = &celebrations;
+    for (int i = 0; i < kCelebrationCount; ++i) {
+        const int row = i / 3;
+        const float column = row == 0 ? static_cast<float>(i - 1) : static_cast<float>(i - 3) - 0.5f;
+        const Vec2 at{column * 290.0f, -60.0f - kCelebrationCard.y * 0.5f - static_cast<float>(row) * 300.0f};
+        GameObject& item = shopItem(engine, "animators[" + std::to_string(i) + "]", celebrations, at, kCelebrationCard,
+                                    Image(kCelebrationMark, "star"), 0.95f, kCelebrationNames[i],
+                                    [&menu, i] { menu.UseAnim(i); });
+        menu.animators.push_back(&item);
+    }
+    label(engine, "hint", celebrations, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}),
+          "Tap a celebration to try it", 40.0f, kSoftInk);
+    buyButton(engine, "BuyAnimBtn", celebrations, [&menu] { menu.UnlockRandomAnimator(); });
+    celebrations.setActive(false);
+}
+
+} // namespace
+
+void buildMenuScene(Engine& engine) {
+    buildWorld(engine);
+
+    // ---- Controller ----
+    GameObject& controllerObject = engine.spawn("MenuController");
+    MenuController& menu = controllerObject.add<MenuController>();
+    menu.btim = "round";
+
+    // ---- Menu character: wears the chosen outfit, previews celebrations ----
+    CharacterDef def;
+    def.name = "msh";
+    def.position = kPlayerSpot;
+    def.yawDegrees = 0.0f; // faces the menu camera
+    def.chooser = ClipChooser::standingPlayer();
+    def.shirt = kOutfits[0].shirt;
+    def.shorts = kWhite;
+    def.socks = kWhite;
+    const Character player = spawnCharacter(engine, def);
+    menu.msh = player.mesh;
+    menu.playeranimator = player.animator;
+
+    // ---- Cameras: menu view and shop view ----
+    GameObject& cam1 = engine.spawn("vcam1");
+    cam1.transform.localPosition = kMenuCamera;
+    VirtualCamera& v1 = cam1.add<VirtualCamera>();
+    v1.priority = MenuController::kFrontPriority;
+    v1.hasLookAt = true;
+    v1.lookAtPoint = kMenuLook;
+    menu.vcam1 = &v1;
+    GameObject& cam2 = engine.spawn("vcam2");
+    cam2.transform.localPosition = kShopCamera;
+    VirtualCamera& v2 = cam2.add<VirtualCamera>();
+    v2.priority = MenuController::kBackPriority;
+    v2.hasLookAt = true;
+    v2.lookAtPoint = kShopLook;
+    menu.vcam2 = &v2;
+
+    // ---- UI, in drawing order: menu, play, shop panel, top bar, then the selection over all ----
+    GameObject& canvas = engine.spawn("MenuCanvas");
+    canvas.add<Canvas>();
+    buildMainMenu(engine, canvas, menu);
+    buildPlayButton(engine, canvas, menu);
+    buildShop(engine, canvas, menu);
+    buildTopBar(engine, canvas, menu);
+    buildCountrySelection(engine, canvas, menu);
+
+    assert(menu.ladder && menu.imgref && menu.CountryGO && menu.MenuGO && menu.MoneyT && menu.MoneyOb && menu.playOB &&
+           menu.ShopBtn && menu.msh && menu.ShopGO && menu.vcam1 && menu.vcam2 && menu.ClothesBtn && menu.AnimationBtn &&
+           menu.playeranimator && menu.countryRct.size() == kCountryCount && !menu.mats.empty());
+}
+
+} // namespace md
