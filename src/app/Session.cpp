@@ -62,13 +62,11 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
     if (!options.inputFile.empty()) {
         std::ifstream in(options.inputFile);
         if (!in) {
-            logger.info("cannot read input script " + options.inputFile);
+            scriptErrors.push_back("cannot read " + options.inputFile);
         } else {
             std::stringstream text;
             text << in.rdbuf();
-            std::vector<std::string> errors;
-            player = ScriptPlayer(parseScript(text.str(), &errors));
-            for (const auto& e : errors) logger.info("input script " + e);
+            player = ScriptPlayer(parseScript(text.str(), &scriptErrors));
         }
     }
 

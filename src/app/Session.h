@@ -62,6 +62,8 @@ public:
     void pointerUp(Vec2 at);
     void key(const std::string& name);
 
+    /// Lines of the --input file that could not be read ("line 3: ..."); the app refuses to run then.
+    const std::vector<std::string>& inputErrors() const { return scriptErrors; }
     /// Every event line written so far (also kept when no --events file is given).
     const std::vector<std::string>& eventLines() const { return events; }
     /// Every stored key as one flat JSON object.
@@ -83,6 +85,7 @@ private:
     std::ofstream eventsOut;
     std::ofstream recordOut;
     std::vector<std::string> events;
+    std::vector<std::string> scriptErrors;
 };
 
 /// A JSON string literal for `text` (quotes and escapes).

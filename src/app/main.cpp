@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     md::Session session(cl->session, md::gameScenes());
+    if (!session.inputErrors().empty()) {
+        for (const auto& e : session.inputErrors())
+            std::fprintf(stderr, "matchday: input script %s: %s\n", cl->session.inputFile.c_str(), e.c_str());
+        return 2;
+    }
     int status = 0;
     if (cl->headless) {
         if (!cl->screenshot.empty()) std::fprintf(stderr, "matchday: --screenshot needs a window (drop --headless)\n");

@@ -30,19 +30,22 @@ TEST(PathFollower, MovesByArcLengthAtItsSpeedAndStopsWhenSwitchedOff) {
     GameObject& holder = t.engine.spawn("path");
     auto& path = holder.add<Path>();
     // A straight line with bunched handles: by parameter the motion would be uneven, by arc length it is not.
-    path.points = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0.5f}}, {{0, 0, 10}, {0, 0, 9.5f}, {0, 0, 10}}};
+    path.points = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}, {{0, 0, 30}, {0, 0, 29}, {0, 0, 30}}};
     GameObject& ball = t.engine.spawn("ball");
     auto& f = ball.add<PathFollower>();
     f.path = &path;
-    f.speedPerSecond = 4.0f;
+    f.speedPerSecond = 12.0f;
     t.advance(1.0);
-    EXPECT_NEAR(ball.transform.position().z, 4.0f, 0.02f);
+    EXPECT_NEAR(ball.transform.position().z, 12.0f, 0.05f);
     f.follow = false;
     t.advance(1.0);
-    EXPECT_NEAR(ball.transform.position().z, 4.0f, 0.02f);
+    EXPECT_NEAR(ball.transform.position().z, 12.0f, 0.05f);
     f.follow = true;
+    t.engine.setTimeScale(0.5f); // game time: half a second per real second
+    t.advance(2.0);
+    EXPECT_NEAR(ball.transform.position().z, 24.0f, 0.05f);
     t.advance(5.0);
-    EXPECT_NEAR(ball.transform.position().z, 10.0f, 1e-4f);
+    EXPECT_NEAR(ball.transform.position().z, 30.0f, 1e-4f);
     EXPECT_TRUE(f.reachedEnd());
 }
 

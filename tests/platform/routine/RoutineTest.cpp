@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoutineWaits,
                          ::testing::Values(WaitCase{1.0f, 0.0f, 0.0f, {1, 2, 3}},   // wait(0): next tick
                                            WaitCase{1.0f, 1.5f, 0.5f, {1, 91, 121}}, // 1.5 s = 90 ticks
                                            WaitCase{0.5f, 1.0f, 0.0f, {1, 121, 122}},
-                                           WaitCase{1.0f, 0.001f, 0.0f, {1, 2, 3}})); // shorter than a tick
+                                           WaitCase{1.0f, 0.001f, 0.0f, {1, 2, 3}}, // shorter than a tick
+                                           WaitCase{0.01f, 0.05f, 0.0f, {1, 301, 302}})); // slow motion: 5 s real
 
 TEST(Routines, StoppingAStaleHandleStopsNothing) {
     TestEngine t;
@@ -104,12 +105,22 @@ TEST(RepeatingCalls, TwoStartsRunTwoSchedulesAndCancelStopsBoth) {
     EXPECT_EQ(calls, 6);
 }
 
-TEST(RepeatingCalls, AnIntervalShorterThanATickCallsOncePerTick) {
-    TestEngine t;
-    int calls = 0;
-    t.engine.spawn("owner").add<Probe>().onStart = [&](Probe& p) { p.invokeRepeating("Fast", 0.0f, 0.001f, [&] { ++calls; }); };
-    t.ticks(30);
-    EXPECT_EQ(calls, 30);
+TEST(RepeatingCalls, AnIntervalShorterThanATickCallsOncePerTickPerSchedule) {
+    for (int schedules : {1, 2}) {
+        SCOPED_TRACE(schedules);
+        TestEngine t;
+        int calls = 0;
+        Probe* probe = nullptr;
+        t.engine.spawn("owner").add<Probe>().onStart = [&](Probe& p) {
+            probe = &p;
+            for (int i = 0; i < schedules; ++i) p.invokeRepeating("Fast", 0.0f, 0.001f, [&] { ++calls; });
+        };
+        t.ticks(30);
+        EXPECT_EQ(calls, 30 * schedules);
+        probe->cancelInvoke("Fast");
+        t.ticks(30);
+        EXPECT_EQ(calls, 30 * schedules);
+    }
 }
 
 } // namespace

@@ -217,3 +217,76 @@ TEST(EnginePhysics, ScreenRayPicksTheNearestSolidColliderOnTheLayers) {
 
 } // namespace
 } // namespace md
+
+namespace md {
+namespace {
+
+using test::Probe;
+using test::TestEngine;
+
+struct TriggerRig {
+    TestEngine t;
+    GameObject& ball = t.engine.spawn("ball");
+    GameObject& zone = t.engine.spawn("zone");
+    std::vector<std::string> heard;
+    TriggerRig() {
+        ball.tag = "Ball";
+        ball.transform.localPosition = {0, 1, -3};
+        ball.add<Collider>(Collider::sphere(0.11f));
+        ball.add<Rigidbody>().isKinematic = true;
+        zone.tag = "Net";
+        zone.transform.localPosition = {0, 1, 0};
+        zone.add<Collider>(Collider::box({2, 2, 0.5f}), true);
+        ball.add<Probe>().onTrigger = [this](Probe&, const TriggerContact& c) { heard.push_back("ball:" + c.tag); };
+        zone.add<Probe>().onTrigger = [this](Probe&, const TriggerContact& c) { heard.push_back("zone:" + c.tag); };
+    }
+    void sweep(float toZ) {
+        t.engine.tweens().moveZ(ball, toZ, 0.5f).setEase(Ease::Linear);
+        t.advance(0.6);
+    }
+};
+
+TEST(EnginePhysics, AKinematicBallTweenedThroughATriggerEntersOncePerPass) {
+    TriggerRig r;
+    r.sweep(3.0f);
+    EXPECT_EQ(r.heard.size(), 2u);
+    EXPECT_THAT(r.heard, ::testing::UnorderedElementsAre("ball:Net", "zone:Ball"));
+    r.sweep(-3.0f); // back out through it: a new entry
+    EXPECT_EQ(r.heard.size(), 4u);
+}
+
+TEST(EnginePhysics, ADisabledColliderReportsNothing) {
+    TriggerRig r;
+    r.zone.get<Collider>()->enabled = false;
+    r.sweep(3.0f);
+    EXPECT_TRUE(r.heard.empty());
+    r.zone.get<Collider>()->enabled = true;
+    r.sweep(-3.0f);
+    EXPECT_EQ(r.heard.size(), 2u);
+}
+
+TEST(EnginePhysics, ForcesActForOneStepAndGravityCanBeSwitched) {
+    struct Case {
+        float mass, force;
+        bool gravity;
+        float speedAfter; // after one 0.02 s step
+    };
+    for (Case c : {Case{1.0f, 250.0f, false, 5.0f}, Case{2.0f, 250.0f, false, 2.5f}, Case{1.0f, 0.0f, true, 0.196f}}) {
+        SCOPED_TRACE(c.mass);
+        TestEngine t;
+        GameObject& body = t.engine.spawn("body");
+        body.add<Collider>(Collider::sphere(0.11f));
+        auto& rb = body.add<Rigidbody>();
+        rb.mass = c.mass;
+        rb.useGravity = c.gravity;
+        rb.addForce({0, 0, c.force});
+        t.engine.setTimeScale(1.2f); // one tick = exactly one 0.02 s step
+        t.ticks(1);
+        EXPECT_NEAR(glm::length(rb.velocity()), c.speedAfter, 1e-3f);
+        t.ticks(1);
+        EXPECT_NEAR(glm::length(rb.velocity()), c.gravity ? 2 * c.speedAfter : c.speedAfter, 1e-3f);
+    }
+}
+
+} // namespace
+} // namespace md

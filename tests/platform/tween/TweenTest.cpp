@@ -13,7 +13,12 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
         EXPECT_FLOAT_EQ(ease(e, 0.0f), 0.0f);
         EXPECT_FLOAT_EQ(ease(e, 1.0f), 1.0f);
     }
-    EXPECT_FLOAT_EQ(ease(Ease::OutQuad, 0.5f), 0.75f);
+    // Against the formulas: out-quad 1 - (1 - t)^2; out-bounce's parabolas of 7.5625 t^2.
+    for (float x : {0.1f, 0.5f, 0.8f}) EXPECT_FLOAT_EQ(ease(Ease::OutQuad, x), 1.0f - (1.0f - x) * (1.0f - x));
+    EXPECT_NEAR(ease(Ease::OutBounce, 0.2f), 7.5625f * 0.04f, 1e-6f);
+    EXPECT_NEAR(ease(Ease::OutBounce, 0.5f), 7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f, 1e-6f);
+    EXPECT_NEAR(ease(Ease::OutBounce, 0.9f), 7.5625f * (0.9f - 2.25f / 2.75f) * (0.9f - 2.25f / 2.75f) + 0.9375f, 1e-6f);
+    EXPECT_NEAR(ease(Ease::OutBounce, 0.95f), 7.5625f * (0.95f - 2.625f / 2.75f) * (0.95f - 2.625f / 2.75f) + 0.984375f, 1e-6f);
     // Out-bounce touches 1 at the end of its first fall (t = 1 / 2.75) before bouncing.
     EXPECT_NEAR(ease(Ease::OutBounce, 1.0f / 2.75f), 1.0f, 1e-5f);
     EXPECT_LT(ease(Ease::OutBounce, 0.55f), 1.0f);

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiTween.h"
+#include "support/TestEngine.h"
+
+namespace md {
+namespace {
+
+struct UiFixture : ::testing::Test {
+    test::TestEngine t;
+    GameObject& canvas = t.engine.spawn("canvas");
+    UiFixture() { canvas.add<Canvas>(); }
+    GameObject& rect(const char* name, RectTransform rt, GameObject* parent = nullptr) {
+        GameObject& g = t.engine.spawn(name, parent ? parent : &canvas);
+        g.add<RectTransform>(rt);
+        return g;
+    }
+};
+
+TEST_F(UiFixture, RectsScaleFromTheReferenceSizeAndStayOnScreenWhenTheWindowChanges) {
+    // Bottom-right corner button and a top banner, laid out in canvas units (y up).
+    RectTransform corner = RectTransform::at({1, 0}, {-150, 150}, {200, 200});
+    GameObject& button = rect("button", corner);
+    RectTransform top = RectTransform::fill();
+    top.anchorMin = {0, 1};
+    top.pivot = {0.5f, 1};
+    top.sizeDelta = {0, 200};
+    GameObject& banner = rect("banner", top);
+    for (Vec2 screen : {Vec2{540, 960}, Vec2{1080, 1920}, Vec2{300, 800}, Vec2{800, 600}}) {
+        SCOPED_TRACE(screen.x);
+        t.engine.setScreenSize(screen);
+        const float k = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+        const ScreenRect b = t.engine.ui().screenRect(button);
+        EXPECT_NEAR(b.max.x, screen.x - 50 * k, 0.01f);
+        EXPECT_NEAR(b.max.y, screen.y - 50 * k, 0.01f);
+        EXPECT_NEAR(b.max.x - b.min.x, 200 * k, 0.01f);
+        const ScreenRect top = t.engine.ui().screenRect(banner);
+        EXPECT_NEAR(top.min.y, 0.0f, 0.01f);
+        EXPECT_NEAR(top.max.x - top.min.x, screen.x, 0.01f);
+    }
+}
+
+TEST_F(UiFixture, ChildrenSitInTheirParentAndScaleWithIt) {
+    GameObject& row = rect("row", RectTransform::at({0.5f, 0.5f}, {0, 0}, {600, 100}));
+    GameObject& flag = rect("flag", RectTransform::at({0, 0.5f}, {50, 0}, {80, 80}), &row);
+    t.engine.setScreenSize({1080, 1920});
+    EXPECT_NEAR(t.engine.ui().screenRect(flag).center().x, 240 + 50, 0.01f);
+    row.transform.localScale = Vec3{1.15f};
+    EXPECT_NEAR(t.engine.ui().screenRect(row).max.x - t.engine.ui().screenRect(row).min.x, 690, 0.01f);
+}
+
+TEST_F(UiFixture, AButtonClicksOnlyWhenPressedAndReleasedOnItAndTheTopmostWins) {
+    GameObject& under = rect("under", RectTransform::at({0.5f, 0.5f}, {0, 0}, {400, 400}));
+    auto& underButton = under.add<Button>();
+    GameObject& over = rect("over", RectTransform::at({0.5f, 0.5f}, {0, 0}, {200, 200}));
+    auto& overButton = over.add<Button>();
+    const Vec2 centre = t.engine.screenSize() * 0.5f;
+    const Vec2 aside = centre + Vec2{80, 0}; // inside "under" only
+    auto press = [&](Vec2 down, Vec2 up) {
+        t.engine.tick({true, true, false, down, {}});
+        t.engine.tick({false, false, true, up, {}});
+    };
+    press(centre, centre);
+    EXPECT_EQ(overButton.clicks, 1);
+    EXPECT_EQ(underButton.clicks, 0);
+    press(aside, aside);
+    EXPECT_EQ(underButton.clicks, 1);
+    press(centre, Vec2{5, 5}); // slid off before letting go
+    EXPECT_EQ(overButton.clicks, 1);
+    over.setActive(false);
+    press(centre, centre);
+    EXPECT_EQ(underButton.clicks, 2);
+}
+
+TEST_F(UiFixture, AnchorTweenSlidesAPanel) {
+    GameObject& shop = rect("ShopGO", RectTransform::at({0.5f, 1}, {0, -1604}, {1000, 1500}));
+    bool done = false;
+    tweenAnchorY(t.engine.tweens(), shop, -100.0f, 1.0f).setOnComplete([&] { done = true; });
+    t.advance(0.5);
+    const float midway = shop.get<RectTransform>()->anchoredPosition.y;
+    EXPECT_GT(midway, -1604.0f);
+    EXPECT_LT(midway, -100.0f);
+    t.advance(0.6);
+    EXPECT_FLOAT_EQ(shop.get<RectTransform>()->anchoredPosition.y, -100.0f);
+    EXPECT_TRUE(done);
+}
+
+} // namespace
+} // namespace md
