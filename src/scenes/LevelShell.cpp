@@ -3,6 +3,7 @@
 #include <string>
 
 #include "career/CountryLadder.h"
+#include "career/GaCall.h"
 #include "career/LoadVal.h"
 #include "career/MoneyPulse.h"
 #include "career/Outfits.h"
@@ -69,6 +70,7 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     // ---- LoadVal ----
     GameObject& career = engine.spawn("LoadVal");
     LoadVal& loadVal = career.add<LoadVal>();
+    career.add<GaCall>();
     shell.loadVal = &loadVal;
     loadVal.mats = outfitMaterials();
 
