@@ -1,0 +1,64 @@
+#pragma once
+// Sound effects through SDL audio: a few short sounds synthesised in code at start-up (no sound files),
+// mixed in the device callback. Without a device (none present, SDL_AUDIODRIVER unusable) it stays
+// silent, says so once on stderr, and every call still works.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace md {
+
+class SdlAudio {
+public:
+    enum class Output {
+        Device, ///< open the default audio device
+        None,   ///< no device: mix() is driven by the caller (tests, tools)
+    };
+    static constexpr int kSampleRate = 44100; ///< asked for; the device may choose another
+    static constexpr int kMaxVoices = 16;     ///< sounds playing at once; the oldest gives way
+
+    explicit SdlAudio(Output output = Output::Device);
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    /// Names of the sounds play() knows: "whistle", "kick", "cheer", "click", "fail".
+    static const std::vector<std::string>& soundNames();
+    /// Renders one sound as mono samples in -1..1 at `sampleRate`; empty for an unknown name.
+    static std::vector<float> synthesize(const std::string& sound, int sampleRate);
+
+    /// Starts `sound` from its beginning, over whatever is playing. Unknown names are ignored (said once).
+    void play(const std::string& sound);
+    /// Stops everything playing.
+    void stopAll();
+    /// Master volume 0..1 (1 by default).
+    void setVolume(float volume01);
+    /// True when a device is open and sound is heard.
+    bool isOpen() const { return device != 0; }
+    /// Sample rate the sounds are rendered and mixed at.
+    int sampleRate() const { return rate; }
+    /// Mixes the next `frames` mono samples of everything playing into `out` (overwriting it). The device
+    /// calls this from its own thread; with Output::None the caller does.
+    void mix(float* out, int frames);
+
+private:
+    struct Voice {
+        const std::vector<float>* samples = nullptr;
+        std::size_t position = 0;
+    };
+    static void callback(void* self, std::uint8_t* stream, int bytes);
+    void lock();
+    void unlock();
+
+    std::uint32_t device = 0; // SDL_AudioDeviceID, 0 when silent
+    bool audioInitialised = false;
+    int rate = kSampleRate;
+    float volume = 1.0f;
+    std::map<std::string, std::vector<float>> sounds;
+    std::vector<Voice> voices;
+    std::set<std::string> unknownReported;
+};
+
+} // namespace md

@@ -1,0 +1,19 @@
+#include "app/render/GlFunctions.h"
+
+#include <SDL2/SDL.h>
+
+namespace md {
+
+bool GlFunctions::load(std::string* error) {
+#define MD_GL_LOAD(type, name, symbol)                                                                      \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(symbol));                                           \
+    if (!name) {                                                                                            \
+        if (error) *error = std::string("OpenGL function missing: ") + symbol;                              \
+        return false;                                                                                       \
+    }
+    MD_GL_FUNCTIONS(MD_GL_LOAD)
+#undef MD_GL_LOAD
+    return true;
+}
+
+} // namespace md

@@ -1,0 +1,628 @@
+#include "app/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/render/PrimitiveMesh.h"
+
+namespace md {
+namespace {
+
+constexpr int kPrimitiveCount = 5;
+constexpr float kShadowLift = 0.02f;         // world units above the shadow's centre, against z-fighting
+constexpr float kMinSkyElevation = 0.05f;    // sine of the elevation the gradient is stretched over, at least
+constexpr float kCoarseBelowPixels = 8.0f;   // round parts thinner than this radius on screen use the coarse mesh
+
+// Attribute slots of the mesh program.
+constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6;
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in float aUnlit;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+flat out float vUnlit;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor;
+    vUnlit = aUnlit;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// The face normal comes from the slope of the world position across the screen: exact per triangle,
+// which is the flat low-poly look, and the meshes need no normals.
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+flat in float vUnlit;
+uniform vec3 uCamera;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uCamera - vWorld) < 0.0) n = -n;
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 rgb = vUnlit > 0.5 ? vColor.rgb : vColor.rgb * light;
+    fragColor = vec4(min(rgb, vec3(1.0)), vColor.a);
+}
+)";
+
+// A coarse grid over the whole screen at the far plane, so it only fills what the world left empty. The
+// gradient is worked out per grid corner and blended between them, which keeps the per-pixel work to
+// almost nothing.
+const char* kSkyVertex = R"(
+const int kColumns = 4;
+const int kRows = 16;
+uniform mat4 uInverseViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uTopElevation;
+uniform int uScreenSpace;
+out vec3 vColor;
+void main() {
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - 6 * cell;
+    int right = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int up = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    int column = cell - kColumns * (cell / kColumns);
+    int row = cell / kColumns;
+    vec2 ndc = vec2(float(column + right) / float(kColumns), float(row + up) / float(kRows)) * 2.0 - 1.0;
+    float t = 0.5 * ndc.y + 0.5;
+    if (uScreenSpace == 0) {
+        vec4 nearPoint = uInverseViewProj * vec4(ndc, -1.0, 1.0);
+        vec4 farPoint = uInverseViewProj * vec4(ndc, 1.0, 1.0);
+        vec3 direction = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+        t = normalize(direction).y / uTopElevation;
+    }
+    vColor = mix(uHorizon, uTop, clamp(t, 0.0, 1.0));
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+constexpr int kSkyVertexCount = 4 * 16 * 6;
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterRadius;
+layout(location = 2) in float aStrength;
+uniform mat4 uViewProj;
+uniform float uLift;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+    vec3 world = aCenterRadius.xyz + vec3(aCorner.x * aCenterRadius.w, uLift, aCorner.y * aCenterRadius.w);
+    vLocal = aCorner;
+    vStrength = aStrength;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    if (r >= 1.0) discard;
+    fragColor = vec4(0.0, 0.0, 0.0, vStrength * (1.0 - smoothstep(0.3, 1.0, r)));
+}
+)";
+
+const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aShape;
+layout(location = 3) in float aKind;
+layout(location = 4) in vec2 aUv;
+layout(location = 5) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec4 vShape;
+flat out float vKind;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vLocal = aLocal;
+    vShape = aShape;
+    vKind = aKind;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are distance fields in pixels, so edges are one pixel soft at any size.
+const char* kUiFragment = R"(
+in vec2 vLocal;
+flat in vec4 vShape;
+flat in float vKind;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+float ellipseDistance(vec2 p, vec2 radii) {
+    float k0 = length(p / radii);
+    float k1 = length(p / (radii * radii));
+    return k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -min(radii.x, radii.y);
+}
+void main() {
+    float glyph = texture(uGlyphs, vUv).r;
+    float coverage = 1.0;
+    int kind = int(vKind + 0.5);
+    if (kind == 1) {
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        coverage = clamp(0.5 - d, 0.0, 1.0);
+    } else if (kind == 2) {
+        coverage = clamp(0.5 - ellipseDistance(vLocal, vShape.xy), 0.0, 1.0);
+        if (vShape.w > 0.0) coverage *= clamp(0.5 + ellipseDistance(vLocal, vShape.xy * vShape.w), 0.0, 1.0);
+    } else if (kind == 3) {
+        coverage = glyph;
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+} // namespace
+
+GLint GlRenderer::Program::at(const char* name) const {
+    const auto it = uniforms.find(name);
+    return it == uniforms.end() ? -1 : it->second;
+}
+
+GlRenderer::GlRenderer(GlApi api) : api(api) {}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(api));
+    if (!renderer->init(error)) return nullptr;
+    return renderer;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!gl.deleteBuffers) return; // never initialised
+    for (GLuint* program : {&meshProgram.id, &skyProgram.id, &shadowProgram.id, &lineProgram.id, &uiProgram.id})
+        if (*program) gl.deleteProgram(*program);
+    const GLuint buffers[] = {meshVertices, meshIndices, meshInstanceBuffer, shadowCorners,
+                              shadowInstanceBuffer, lineBuffer, uiBuffer};
+    gl.deleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
+    const GLuint arrays[] = {meshVao, skyVao, shadowVao, lineVao, uiVao};
+    gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
+    gl.deleteTextures(1, &whiteTexture);
+    for (auto& [size, page] : pageTextures) gl.deleteTextures(1, &page.texture);
+}
+
+bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
+                              std::vector<const char*> uniformNames, std::string* error) {
+    const std::string prelude = glslPrelude(api);
+    auto compile = [&](GLenum type, const char* body) -> GLuint {
+        const std::string source = prelude + body;
+        const char* text = source.c_str();
+        const GLuint shader = gl.createShader(type);
+        gl.shaderSource(shader, 1, &text, nullptr);
+        gl.compileShader(shader);
+        GLint ok = 0;
+        gl.getShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.getShaderInfoLog(shader, sizeof log, nullptr, log);
+            if (error) *error = std::string("shader does not compile: ") + log;
+            gl.deleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody);
+    if (!vertex) return false;
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentBody);
+    if (!fragment) {
+        gl.deleteShader(vertex);
+        return false;
+    }
+    program.id = gl.createProgram();
+    gl.attachShader(program.id, vertex);
+    gl.attachShader(program.id, fragment);
+    gl.linkProgram(program.id);
+    gl.deleteShader(vertex);
+    gl.deleteShader(fragment);
+    GLint ok = 0;
+    gl.getProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.getProgramInfoLog(program.id, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        return false;
+    }
+    for (const char* name : uniformNames) program.uniforms[name] = gl.getUniformLocation(program.id, name);
+    return true;
+}
+
+bool GlRenderer::init(std::string* error) {
+    if (!gl.load(error)) return false;
+    if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment,
+                      {"uViewProj", "uCamera", "uSunDirection", "uSunColor", "uAmbient"}, error) ||
+        !buildProgram(skyProgram, kSkyVertex, kSkyFragment,
+                      {"uInverseViewProj", "uTop", "uHorizon", "uTopElevation", "uScreenSpace"}, error) ||
+        !buildProgram(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProj", "uLift"}, error) ||
+        !buildProgram(lineProgram, kLineVertex, kLineFragment, {"uViewProj"}, error) ||
+        !buildProgram(uiProgram, kUiVertex, kUiFragment, {"uScreen", "uGlyphs"}, error))
+        return false;
+
+    // All primitives share one vertex and one index buffer; each draws its own index range.
+    std::vector<Vec3> positions;
+    std::vector<std::uint16_t> indices;
+    for (int p = 0; p < kPrimitiveCount; ++p) {
+        for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d) {
+            const auto mesh = PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d));
+            const auto base = static_cast<std::uint16_t>(positions.size());
+            primitiveRanges[p][d] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(mesh.indices.size())};
+            positions.insert(positions.end(), mesh.positions.begin(), mesh.positions.end());
+            for (auto i : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
+        }
+    }
+    gl.genVertexArrays(1, &meshVao);
+    gl.bindVertexArray(meshVao);
+    gl.genBuffers(1, &meshVertices);
+    gl.bindBuffer(GL_ARRAY_BUFFER, meshVertices);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(),
+                  GL_STATIC_DRAW);
+    gl.enableVertexAttribArray(kMeshPosition);
+    gl.vertexAttribPointer(kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), byteOffset(0));
+    gl.genBuffers(1, &meshIndices);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                  indices.data(), GL_STATIC_DRAW);
+    gl.genBuffers(1, &meshInstanceBuffer);
+    gl.bindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+    for (GLuint slot = kMeshModel; slot <= kMeshUnlit; ++slot) {
+        gl.enableVertexAttribArray(slot);
+        gl.vertexAttribDivisor(slot, 1);
+    }
+    bindInstanceAttributes(0);
+
+    gl.genVertexArrays(1, &skyVao);
+
+    gl.genVertexArrays(1, &shadowVao);
+    gl.bindVertexArray(shadowVao);
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    gl.genBuffers(1, &shadowCorners);
+    gl.bindBuffer(GL_ARRAY_BUFFER, shadowCorners);
+    gl.bufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), byteOffset(0));
+    gl.genBuffers(1, &shadowInstanceBuffer);
+    gl.bindBuffer(GL_ARRAY_BUFFER, shadowInstanceBuffer);
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), byteOffset(0));
+    gl.vertexAttribDivisor(1, 1);
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), byteOffset(4 * sizeof(float)));
+    gl.vertexAttribDivisor(2, 1);
+
+    gl.genVertexArrays(1, &lineVao);
+    gl.bindVertexArray(lineVao);
+    gl.genBuffers(1, &lineBuffer);
+    gl.bindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
+                           byteOffset(offsetof(RibbonMesh::Vertex, position)));
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
+                           byteOffset(offsetof(RibbonMesh::Vertex, color)));
+
+    gl.genVertexArrays(1, &uiVao);
+    gl.bindVertexArray(uiVao);
+    gl.genBuffers(1, &uiBuffer);
+    gl.bindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    using UiVertex = UiBatch::Vertex;
+    const struct {
+        GLuint slot;
+        GLint size;
+        std::size_t offset;
+    } uiAttributes[] = {{0, 2, offsetof(UiVertex, position)}, {1, 2, offsetof(UiVertex, local)},
+                        {2, 4, offsetof(UiVertex, shape)},    {3, 1, offsetof(UiVertex, kind)},
+                        {4, 2, offsetof(UiVertex, uv)},       {5, 4, offsetof(UiVertex, color)}};
+    for (const auto& a : uiAttributes) {
+        gl.enableVertexAttribArray(a.slot);
+        gl.vertexAttribPointer(a.slot, a.size, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(a.offset));
+    }
+    gl.bindVertexArray(0);
+
+    const std::uint8_t white = 255;
+    gl.genTextures(1, &whiteTexture);
+    gl.bindTexture(GL_TEXTURE_2D, whiteTexture);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    std::string fontError;
+    font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
+    if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+
+    if (gl.getError() != GL_NO_ERROR) {
+        if (error) *error = "OpenGL reported an error while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::bindInstanceAttributes(std::size_t firstInstance) {
+    const std::size_t base = firstInstance * sizeof(MeshInstance);
+    gl.bindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+    for (GLuint column = 0; column < 4; ++column)
+        gl.vertexAttribPointer(kMeshModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                               byteOffset(base + offsetof(MeshInstance, model) + column * sizeof(Vec4)));
+    gl.vertexAttribPointer(kMeshColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                           byteOffset(base + offsetof(MeshInstance, color)));
+    gl.vertexAttribPointer(kMeshUnlit, 1, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                           byteOffset(base + offsetof(MeshInstance, unlit)));
+}
+
+// Orders the meshes into runs that each take one instanced draw: opaque ones by primitive, level of detail
+// and whether the model mirrors (that flips the winding), nearest first within a run; see-through ones
+// farthest first.
+void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
+    struct Key {
+        bool transparent;
+        int primitive;
+        int detail;
+        bool mirrored;
+        float depth;
+        std::size_t index;
+    };
+    const float pixelsPerUnitAtOne = frame.proj[1][1] * 0.5f * static_cast<float>(frame.height);
+    std::vector<Key> keys;
+    keys.reserve(frame.meshes.size());
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const DrawMesh& m = frame.meshes[i];
+        if (m.color.a <= 0.0f) continue;
+        const float depth = (frame.view * m.model[3]).z;
+        // How thick the part looks: its radius across y, in pixels at its distance.
+        const float clipW = (viewProj * m.model[3]).w;
+        const float radius = 0.5f * std::max(glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[2])));
+        const bool coarse = clipW <= 0.0f || radius * pixelsPerUnitAtOne / clipW < kCoarseBelowPixels;
+        keys.push_back({m.color.a < 1.0f, static_cast<int>(m.primitive), coarse ? 1 : 0,
+                        glm::determinant(glm::mat3(m.model)) < 0.0f, depth, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (a.transparent) return a.depth > b.depth;
+        if (a.primitive != b.primitive) return a.primitive < b.primitive;
+        if (a.detail != b.detail) return a.detail < b.detail;
+        if (a.mirrored != b.mirrored) return b.mirrored;
+        return a.depth < b.depth;
+    });
+    instances.clear();
+    runs.clear();
+    opaqueRunCount = 0;
+    for (const Key& key : keys) {
+        const DrawMesh& m = frame.meshes[key.index];
+        const auto primitive = static_cast<Primitive>(key.primitive);
+        const bool sameRun = !runs.empty() && runs.back().primitive == primitive && runs.back().detail == key.detail &&
+                             runs.back().mirrored == key.mirrored && runs.back().transparent == key.transparent;
+        if (!sameRun) {
+            runs.push_back({primitive, key.detail, key.mirrored, key.transparent, instances.size(), 0});
+            if (!key.transparent) opaqueRunCount = runs.size();
+        }
+        instances.push_back({m.model, m.color, m.unlit ? 1.0f : 0.0f});
+        ++runs.back().count;
+    }
+}
+
+void GlRenderer::drawMeshRuns(std::size_t firstRun, std::size_t endRun, bool baseCounterClockwise) {
+    for (std::size_t r = firstRun; r < endRun; ++r) {
+        const MeshRun& run = runs[r];
+        const bool ccw = run.mirrored ? !baseCounterClockwise : baseCounterClockwise;
+        gl.frontFace(ccw ? GL_CCW : GL_CW);
+        bindInstanceAttributes(run.first);
+        const IndexRange& range = primitiveRanges[static_cast<int>(run.primitive)][run.detail];
+        gl.drawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_SHORT,
+                                 byteOffset(range.first * sizeof(std::uint16_t)), static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+        stats.triangles += range.count / 3 * static_cast<int>(run.count);
+    }
+}
+
+void GlRenderer::draw(const RenderFrame& frame) {
+    stats = {};
+    if (frame.width <= 0 || frame.height <= 0) return;
+    const Mat4 viewProj = frame.proj * frame.view;
+
+    gl.viewport(0, 0, frame.width, frame.height);
+    gl.disable(GL_SCISSOR_TEST);
+    gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.depthMask(GL_TRUE);
+    gl.clearColor(frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b, 1.0f);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Opaque world.
+    buildMeshRuns(frame, viewProj);
+    stats.meshes = static_cast<int>(instances.size());
+    gl.enable(GL_DEPTH_TEST);
+    gl.depthFunc(GL_LESS);
+    gl.disable(GL_BLEND);
+    gl.enable(GL_CULL_FACE);
+    gl.cullFace(GL_BACK);
+    // Meshes wind counter-clockwise outward; a view-projection that keeps handedness (glm's left-handed
+    // matrices do) shows them clockwise on screen.
+    const bool baseCounterClockwise = glm::determinant(viewProj) < 0.0f;
+    const Vec3 sun = glm::length(frame.sunDirection) > 0.0f ? glm::normalize(frame.sunDirection) : Vec3{0, -1, 0};
+    if (!instances.empty()) {
+        gl.useProgram(meshProgram.id);
+        gl.uniformMatrix4fv(meshProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        gl.uniform3f(meshProgram.at("uCamera"), frame.cameraPosition.x, frame.cameraPosition.y,
+                     frame.cameraPosition.z);
+        gl.uniform3f(meshProgram.at("uSunDirection"), sun.x, sun.y, sun.z);
+        gl.uniform3f(meshProgram.at("uSunColor"), frame.sunColor.r, frame.sunColor.g, frame.sunColor.b);
+        gl.uniform3f(meshProgram.at("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        gl.bindVertexArray(meshVao);
+        gl.bindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                      instances.data(), GL_STREAM_DRAW);
+        drawMeshRuns(0, opaqueRunCount, baseCounterClockwise);
+    }
+
+    gl.disable(GL_CULL_FACE);
+    drawSky(frame, viewProj);
+
+    gl.enable(GL_BLEND);
+    gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.depthMask(GL_FALSE);
+    drawShadows(frame, viewProj);
+
+    if (opaqueRunCount < runs.size()) {
+        gl.enable(GL_CULL_FACE);
+        gl.useProgram(meshProgram.id);
+        gl.bindVertexArray(meshVao);
+        drawMeshRuns(opaqueRunCount, runs.size(), baseCounterClockwise);
+        gl.disable(GL_CULL_FACE);
+    }
+
+    drawLines(frame, viewProj);
+
+    gl.disable(GL_DEPTH_TEST);
+    drawUi(frame);
+
+    gl.bindVertexArray(0);
+    gl.depthMask(GL_TRUE);
+}
+
+void GlRenderer::drawSky(const RenderFrame& frame, const Mat4& viewProj) {
+    // With a perspective camera the gradient follows the real horizon: horizon colour at eye level,
+    // top colour at the top edge of the screen. Without one (UI-only frames) it runs down the screen.
+    const bool perspective = frame.proj[2][3] != 0.0f && std::abs(glm::determinant(viewProj)) > 1e-12f;
+    const Mat4 inverse = perspective ? glm::inverse(viewProj) : Mat4{1.0f};
+    float topElevation = 1.0f;
+    if (perspective) {
+        const Vec4 nearTop = inverse * Vec4{0.0f, 1.0f, -1.0f, 1.0f};
+        const Vec4 farTop = inverse * Vec4{0.0f, 1.0f, 1.0f, 1.0f};
+        const Vec3 direction = Vec3(farTop) / farTop.w - Vec3(nearTop) / nearTop.w;
+        topElevation = std::max(glm::normalize(direction).y, kMinSkyElevation);
+    }
+    gl.depthFunc(GL_LEQUAL);
+    gl.depthMask(GL_FALSE);
+    gl.useProgram(skyProgram.id);
+    gl.uniformMatrix4fv(skyProgram.at("uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
+    gl.uniform3f(skyProgram.at("uTop"), frame.skyTop.r, frame.skyTop.g, frame.skyTop.b);
+    gl.uniform3f(skyProgram.at("uHorizon"), frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b);
+    gl.uniform1f(skyProgram.at("uTopElevation"), topElevation);
+    gl.uniform1i(skyProgram.at("uScreenSpace"), perspective ? 0 : 1);
+    gl.bindVertexArray(skyVao);
+    gl.drawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::drawShadows(const RenderFrame& frame, const Mat4& viewProj) {
+    shadowData.clear();
+    for (const DrawBlobShadow& s : frame.shadows) {
+        if (s.radius <= 0.0f || s.strength <= 0.0f) continue;
+        shadowData.insert(shadowData.end(),
+                          {s.center.x, s.center.y, s.center.z, s.radius, std::clamp(s.strength, 0.0f, 1.0f)});
+    }
+    if (shadowData.empty()) return;
+    gl.useProgram(shadowProgram.id);
+    gl.uniformMatrix4fv(shadowProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    gl.uniform1f(shadowProgram.at("uLift"), kShadowLift);
+    gl.bindVertexArray(shadowVao);
+    gl.bindBuffer(GL_ARRAY_BUFFER, shadowInstanceBuffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData.size() * sizeof(float)), shadowData.data(),
+                  GL_STREAM_DRAW);
+    gl.enable(GL_POLYGON_OFFSET_FILL);
+    gl.polygonOffset(-1.0f, -2.0f);
+    gl.drawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadowData.size() / 5));
+    gl.disable(GL_POLYGON_OFFSET_FILL);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::drawLines(const RenderFrame& frame, const Mat4& viewProj) {
+    lineVertices.clear();
+    for (const DrawLine& line : frame.lines) RibbonMesh::append(line, frame.cameraPosition, lineVertices);
+    if (lineVertices.empty()) return;
+    gl.useProgram(lineProgram.id);
+    gl.uniformMatrix4fv(lineProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    gl.bindVertexArray(lineVao);
+    gl.bindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(RibbonMesh::Vertex)),
+                  lineVertices.data(), GL_STREAM_DRAW);
+    gl.drawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices.size()));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(lineVertices.size() / 3);
+}
+
+GLuint GlRenderer::pageTexture(int pixelSize) {
+    if (!font || pixelSize <= 0) return whiteTexture;
+    const FontAtlas::Page& page = font->page(pixelSize);
+    PageTexture& texture = pageTextures[pixelSize];
+    if (texture.texture && texture.serial == page.serial) return texture.texture;
+    if (!texture.texture) gl.genTextures(1, &texture.texture);
+    gl.bindTexture(GL_TEXTURE_2D, texture.texture);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE, page.alpha.data());
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture.serial = page.serial;
+    return texture.texture;
+}
+
+void GlRenderer::drawUi(const RenderFrame& frame) {
+    ui.clear();
+    for (const DrawUI& item : frame.ui) ui.add(item, font.get());
+    if (ui.vertices().empty()) return;
+    gl.useProgram(uiProgram.id);
+    gl.uniform2f(uiProgram.at("uScreen"), static_cast<float>(frame.width), static_cast<float>(frame.height));
+    gl.uniform1i(uiProgram.at("uGlyphs"), 0);
+    gl.activeTexture(GL_TEXTURE0);
+    // Bake and upload every page this frame needs before the vertices go up.
+    std::vector<GLuint> textures;
+    for (const auto& segment : ui.segments()) textures.push_back(pageTexture(segment.pagePixelSize));
+    gl.bindVertexArray(uiVao);
+    gl.bindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices().size() * sizeof(UiBatch::Vertex)),
+                  ui.vertices().data(), GL_STREAM_DRAW);
+    for (std::size_t s = 0; s < ui.segments().size(); ++s) {
+        const auto& segment = ui.segments()[s];
+        gl.bindTexture(GL_TEXTURE_2D, textures[s]);
+        gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(segment.first), static_cast<GLsizei>(segment.count));
+        ++stats.drawCalls;
+    }
+    stats.triangles += static_cast<int>(ui.vertices().size() / 3);
+}
+
+} // namespace md

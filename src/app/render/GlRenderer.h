@@ -1,0 +1,113 @@
+#pragma once
+// Draws a RenderFrame with OpenGL ES 3.0 (or desktop GL 3.3 core, same shaders): sky gradient, flat-shaded
+// primitive meshes lit by the sun and ambient, soft blob shadows, camera-facing ribbons, then the UI in
+// list order. Meshes are instanced, one draw per primitive kind, so a thousand stay cheap on a software
+// rasteriser. Needs the window's GL context to be current for its whole life.
+//
+// Lit colour = colour x (ambient + sunColor x max(0, n . -sunDirection)), clamped to 1; n is the face's
+// own normal (flat shading). Unlit meshes keep their colour. Alpha below 1 blends, drawn after the opaque
+// world, farthest first.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render/FontAtlas.h"
+#include "app/render/GlApi.h"
+#include "app/render/GlFunctions.h"
+#include "app/render/RibbonMesh.h"
+#include "app/render/UiBatch.h"
+#include "platform/render/RenderFrame.h"
+
+namespace md {
+
+class GlRenderer {
+public:
+    /// What the last draw submitted (for benchmarks and logs).
+    struct Stats {
+        int drawCalls = 0;
+        int meshes = 0;
+        int triangles = 0;
+    };
+
+    /// Builds shaders and buffers on the current context; null with the reason in `error` on failure.
+    /// A missing font is not fatal: text is then skipped, and that is said once on stderr.
+    static std::unique_ptr<GlRenderer> create(GlApi api, std::string* error);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws `frame` into the current framebuffer over a viewport of frame.width x frame.height.
+    void draw(const RenderFrame& frame);
+    /// Counts from the last draw.
+    const Stats& lastStats() const { return stats; }
+    /// True when text can be drawn (a font file was found).
+    bool hasFont() const { return font != nullptr; }
+
+private:
+    struct Program {
+        GLuint id = 0;
+        std::map<std::string, GLint> uniforms;
+        GLint at(const char* name) const;
+    };
+    struct MeshInstance {
+        Mat4 model{1.0f};
+        Vec4 color{1.0f};
+        float unlit = 0.0f;
+    };
+    struct MeshRun {
+        Primitive primitive = Primitive::Box;
+        int detail = 0; ///< a PrimitiveMesh::Detail
+        bool mirrored = false;
+        bool transparent = false;
+        std::size_t first = 0, count = 0;
+    };
+    struct IndexRange {
+        GLsizei first = 0, count = 0;
+    };
+    struct PageTexture {
+        GLuint texture = 0;
+        std::uint64_t serial = 0;
+    };
+
+    explicit GlRenderer(GlApi api);
+    bool init(std::string* error);
+    bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
+                      std::vector<const char*> uniformNames, std::string* error);
+    void buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj);
+    void drawMeshRuns(std::size_t firstRun, std::size_t endRun, bool baseCounterClockwise);
+    void bindInstanceAttributes(std::size_t firstInstance);
+    void drawSky(const RenderFrame& frame, const Mat4& viewProj);
+    void drawShadows(const RenderFrame& frame, const Mat4& viewProj);
+    void drawLines(const RenderFrame& frame, const Mat4& viewProj);
+    void drawUi(const RenderFrame& frame);
+    GLuint pageTexture(int pixelSize);
+
+    GlApi api;
+    GlFunctions gl;
+    Stats stats;
+    Program meshProgram, skyProgram, shadowProgram, lineProgram, uiProgram;
+
+    GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstanceBuffer = 0;
+    std::array<std::array<IndexRange, 2>, 5> primitiveRanges{}; ///< [primitive][detail]
+    GLuint skyVao = 0;
+    GLuint shadowVao = 0, shadowCorners = 0, shadowInstanceBuffer = 0;
+    GLuint lineVao = 0, lineBuffer = 0;
+    GLuint uiVao = 0, uiBuffer = 0;
+    GLuint whiteTexture = 0;
+
+    std::unique_ptr<FontAtlas> font;
+    std::map<int, PageTexture> pageTextures;
+
+    // Per-frame scratch, kept to avoid reallocating every frame.
+    std::vector<MeshInstance> instances;
+    std::vector<MeshRun> runs;
+    std::size_t opaqueRunCount = 0;
+    std::vector<RibbonMesh::Vertex> lineVertices;
+    std::vector<float> shadowData;
+    UiBatch ui;
+};
+
+} // namespace md

@@ -1,0 +1,30 @@
+#pragma once
+// The unit primitive meshes the renderer draws every DrawMesh with (sizes as RenderFrame.h documents them).
+// Low-poly on purpose: few segments around, shared corners, and a coarser level for parts that cover only a
+// few pixels. The renderer shades each triangle flat from
+// its screen-space slope, so the meshes carry positions only and can share vertices.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/render/RenderFrame.h"
+
+namespace md {
+
+/// Indexed triangles, counter-clockwise seen from outside (cross(b - a, c - a) points outward).
+struct PrimitiveMesh {
+    std::vector<Vec3> positions;
+    std::vector<std::uint16_t> indices; ///< three per triangle, into `positions`
+
+    /// How finely round primitives are cut (boxes and planes are the same at both).
+    enum class Detail {
+        Full,   ///< 10 segments around y
+        Coarse, ///< 6 segments around y, for parts a few pixels across
+    };
+    static constexpr int kDetailCount = 2;
+
+    /// Builds the unit mesh of `primitive` at `detail`.
+    static PrimitiveMesh build(Primitive primitive, Detail detail = Detail::Full);
+};
+
+} // namespace md

@@ -1,0 +1,61 @@
+#pragma once
+// The UI of one frame as triangles in screen pixels, in list order, ready for one vertex buffer.
+// Shapes carry their own distance-field parameters so rounded rectangles, circles and rings get smooth
+// edges from the fragment shader; text glyphs sample a font page. Pure CPU; GlRenderer draws it.
+#include <cstddef>
+#include <vector>
+
+#include "app/render/FontAtlas.h"
+#include "platform/core/Types.h"
+#include "platform/render/RenderFrame.h"
+
+namespace md {
+
+class UiBatch {
+public:
+    /// How the fragment shader colours a vertex's triangle.
+    enum class Shape { Solid = 0, RoundRect = 1, Ellipse = 2, Glyph = 3 };
+
+    struct Vertex {
+        Vec2 position{0.0f}; ///< screen pixels, origin top-left
+        Vec2 local{0.0f};    ///< pixels from the shape's centre
+        Vec4 shape{0.0f};    ///< half width, half height, corner radius, ring inner fraction (0 = filled)
+        float kind = 0.0f;   ///< a Shape value
+        Vec2 uv{0.0f};       ///< glyph page coordinates
+        Vec4 color{1.0f};
+    };
+    /// A run of vertices that can be drawn with one texture: the font page of `pagePixelSize`, or none (0).
+    struct Segment {
+        int pagePixelSize = 0;
+        std::size_t first = 0, count = 0;
+    };
+
+    /// Corner radius of "round" rectangles, as a fraction of the shorter side.
+    static constexpr float kRoundCornerFraction = 0.3f;
+
+    /// Forgets everything added.
+    void clear();
+    /// Adds one DrawUI item (rects, sprites, text); text needs `font`, and is skipped without one.
+    void add(const DrawUI& item, FontAtlas* font);
+
+    void rect(Vec2 min, Vec2 max, Vec4 color);
+    void roundRect(Vec2 min, Vec2 max, float radius, Vec4 color);
+    /// An ellipse filling min..max; with innerFraction > 0 a ring whose hole is that fraction of the size.
+    void ellipse(Vec2 min, Vec2 max, Vec4 color, float innerFraction = 0.0f);
+    void triangle(Vec2 a, Vec2 b, Vec2 c, Vec4 color);
+    /// A five-pointed star of outer radius `radius`, its first point at `angleRadians` (screen, y down).
+    void star(Vec2 center, float radius, float angleRadians, Vec4 color);
+    void glyphs(const std::vector<FontAtlas::Quad>& quads, int pagePixelSize, Vec4 color);
+
+    const std::vector<Vertex>& vertices() const { return verts; }
+    const std::vector<Segment>& segments() const { return runs; }
+
+private:
+    void quad(Vec2 min, Vec2 max, Shape shape, Vec4 params, Vec4 color);
+    void push(const Vertex& v, int pagePixelSize);
+
+    std::vector<Vertex> verts;
+    std::vector<Segment> runs;
+};
+
+} // namespace md
