@@ -119,8 +119,10 @@ Pose blendPoses(const Pose& from, const Pose& to, float weight) {
 float poseDistance(const Pose& a, const Pose& b) {
     float largest = glm::length(a.hipsOffset - b.hipsOffset);
     for (std::size_t i = 0; i < kBoneCount; ++i) {
-        const float cosHalf = std::min(1.0f, std::fabs(glm::dot(a.local[i], b.local[i])));
-        largest = std::max(largest, 2.0f * std::acos(cosHalf));
+        // Angle of the rotation between the two, accurate for small angles too.
+        const Quat between = glm::inverse(a.local[i]) * b.local[i];
+        const float sinHalf = glm::length(Vec3{between.x, between.y, between.z});
+        largest = std::max(largest, 2.0f * std::atan2(sinHalf, std::fabs(between.w)));
     }
     return largest;
 }
