@@ -18,6 +18,10 @@ IKConstraint& Animator::constraint(Bone end) {
 }
 
 void Animator::update() {
+    // Shown again after a pause (or for the first time): the clip starts over, as on a fresh controller.
+    const std::uint64_t tick = engine().tickCount();
+    if (lastTick != 0 && tick > lastTick + 1) graph.restart();
+    lastTick = tick;
     graph.update(engine().deltaTime());
     applyPose();
 }

@@ -45,6 +45,7 @@ public:
 
 private:
     AnimatorGraph graph;
+    std::uint64_t lastTick = 0; ///< tick of the last update; a gap means the character was hidden or off
 };
 
 } // namespace md
