@@ -31,7 +31,9 @@ constexpr Color kBlue = Color::rgb(60, 130, 240);
 constexpr Color kBlueEdge = Color::rgb(34, 90, 190);
 constexpr Color kPanel = Color::rgb(246, 248, 253);
 constexpr Color kLockedPlate = Color::rgb(96, 110, 148);
-constexpr Color kCelebrationMark = Color::rgb(255, 190, 30);
+/// The unlocked mark of each celebration: a tile in its own colour.
+constexpr Color kCelebrationMarks[] = {Color::rgb(255, 190, 30), Color::rgb(240, 90, 150), Color::rgb(40, 190, 220),
+                                       Color::rgb(150, 90, 230), Color::rgb(255, 120, 60)};
 
 // ---- Layout (canvas units, 1080 x 1920, y up) ----
 constexpr Vec2 kCountryCard{290.0f, 270.0f};
@@ -41,13 +43,15 @@ constexpr Vec2 kShopPanelSize{1040.0f, 1300.0f};
 constexpr float kPageTop = 170.0f; // the tabs' strip above the pages
 constexpr Vec2 kOutfitCard{210.0f, 210.0f};
 constexpr Vec2 kCelebrationCard{230.0f, 210.0f};
+constexpr std::size_t kLadderNameChild = 1; // children of a ladder row (see CountryLadder.h)
+constexpr std::size_t kLadderFlagChild = 2;
 
 // ---- World ----
 constexpr Vec3 kPlayerSpot{0.0f, 0.2f, 0.0f};
-constexpr Vec3 kMenuCamera{0.0f, 2.3f, 6.2f};
-constexpr Vec3 kMenuLook{0.0f, 1.45f, 0.0f};
-constexpr Vec3 kShopCamera{0.0f, 1.1f, 6.6f};
-constexpr Vec3 kShopLook{0.0f, -0.85f, 0.0f};
+constexpr Vec3 kMenuCamera{0.0f, 2.3f, -6.2f};
+constexpr Vec3 kMenuLook{0.0f, 1.6f, 0.0f};
+constexpr Vec3 kShopCamera{0.0f, 1.5f, -8.5f};
+constexpr Vec3 kShopLook{0.0f, -1.0f, 0.0f};
 
 GameObject& uiRect(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt) {
     GameObject& g = engine.spawn(name, &parent);
@@ -90,17 +94,17 @@ void coin(Engine& engine, GameObject& parent, Vec2 anchor, Vec2 position, float 
 // ---- The 3D backdrop: pitch, goal, stand, podium ----
 void buildWorld(Engine& engine) {
     GameObject& pitch = engine.spawn("pitch");
-    pitch.add<MeshRenderer>(Primitive::Plane, Color::rgb(76, 162, 74));
+    pitch.add<MeshRenderer>(Primitive::Plane, Color::rgb(58, 138, 60));
     pitch.transform.localScale = {7.0f, 1.0f, 7.0f};
     for (int i = -5; i <= 5; i += 2) {
         GameObject& stripe = engine.spawn("stripe");
-        stripe.add<MeshRenderer>(Primitive::Box, Color::rgb(92, 180, 86));
+        stripe.add<MeshRenderer>(Primitive::Box, Color::rgb(70, 156, 68));
         stripe.transform.localPosition = {0.0f, 0.005f, static_cast<float>(i) * 3.0f};
         stripe.transform.localScale = {70.0f, 0.01f, 3.0f};
     }
 
     GameObject& goal = engine.spawn("goal");
-    goal.transform.localPosition = {0.0f, 0.0f, -7.0f};
+    goal.transform.localPosition = {0.0f, 0.0f, 11.0f};
     for (float x : {-3.66f, 3.66f}) {
         GameObject& post = engine.spawn("post", &goal);
         post.add<MeshRenderer>(Primitive::Cylinder, kWhite);
@@ -111,16 +115,12 @@ void buildWorld(Engine& engine) {
     bar.add<MeshRenderer>(Primitive::Box, kWhite);
     bar.transform.localPosition = {0.0f, 2.44f, 0.0f};
     bar.transform.localScale = {7.46f, 0.14f, 0.14f};
-    GameObject& net = engine.spawn("net", &goal);
-    net.add<MeshRenderer>(Primitive::Box, Color::rgb(230, 236, 240, 1.0f));
-    net.transform.localPosition = {0.0f, 1.22f, -1.2f};
-    net.transform.localScale = {7.3f, 2.4f, 0.05f};
 
     const Color tiers[] = {Color::rgb(44, 66, 122), Color::rgb(56, 82, 146), Color::rgb(70, 98, 170)};
     for (int i = 0; i < 3; ++i) {
         GameObject& tier = engine.spawn("stand");
         tier.add<MeshRenderer>(Primitive::Box, tiers[i]);
-        tier.transform.localPosition = {0.0f, 1.0f + 1.6f * static_cast<float>(i), -15.0f - 2.4f * static_cast<float>(i)};
+        tier.transform.localPosition = {0.0f, 1.0f + 1.6f * static_cast<float>(i), 15.0f + 2.4f * static_cast<float>(i)};
         tier.transform.localScale = {60.0f, 2.0f + 1.6f * static_cast<float>(i) * 2.0f, 2.4f};
     }
 
@@ -136,7 +136,7 @@ void buildWorld(Engine& engine) {
     GameObject& ball = engine.spawn("menuBall");
     ball.add<MeshRenderer>(Primitive::Sphere, kWhite);
     ball.add<BlobShadow>().radius = 0.14f;
-    ball.transform.localPosition = {0.62f, 0.31f, 0.35f};
+    ball.transform.localPosition = {-0.75f, 0.31f, -0.45f};
     ball.transform.localScale = Vec3{0.22f};
 }
 
@@ -196,6 +196,11 @@ void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
     layout.rowGap = 14.0f;
     layout.position = {0.0f, 30.0f + (layout.rowSize.y + layout.rowGap) * 2.0f - layout.rowGap * 0.5f};
     menu.ladder = &buildCountryLadder(engine, board, layout);
+    // A little more room between the flag and the name than the ladder's own layout gives.
+    for (GameObject* row : menu.ladder->CountryShort) {
+        row->transform.child(kLadderNameChild).gameObject().get<RectTransform>()->anchoredPosition.x += 40.0f;
+        row->transform.child(kLadderFlagChild).gameObject().get<RectTransform>()->anchoredPosition.x += 14.0f;
+    }
 }
 
 void buildPlayButton(Engine& engine, GameObject& canvas, MenuController& menu) {
@@ -227,17 +232,19 @@ void buildTopBar(Engine& engine, GameObject& canvas, MenuController& menu) {
 
 // ---- Shop panel ----
 
-/// One shop item: a plate, the button (face: padlock while locked), the unlocked mark on child 0.
+/// One shop item: a plate, the button (face: padlock while locked), the unlocked mark on child 0. Item 0
+/// of each kind is unlocked from the start, so it is built with its unlocked look.
 GameObject& shopItem(Engine& engine, const std::string& name, GameObject& page, Vec2 position, Vec2 size, Image mark,
-                     float markShare, const std::string& caption, std::function<void()> onClick) {
+                     float markShare, const std::string& caption, bool unlocked, const std::string& unlockedFace,
+                     std::function<void()> onClick) {
     GameObject& plate = uiRect(engine, "plate", page, RectTransform::at({0.5f, 1.0f}, position, size));
     plate.add<Image>(kLockedPlate, "round");
     GameObject& item = uiRect(engine, name, page, RectTransform::at({0.5f, 1.0f}, position, size));
-    item.add<Image>(kWhite, "lock");
+    item.add<Image>(kWhite, unlocked ? unlockedFace : std::string("lock"));
     item.add<Button>().onClick = std::move(onClick);
     GameObject& markObject = uiRect(engine, "mark", item, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size * markShare));
     Image& markImage = markObject.add<Image>(mark);
-    markImage.enabled = false;
+    markImage.enabled = unlocked;
     label(engine, "caption", item, RectTransform::at({0.5f, 0.0f}, {0.0f, -34.0f}, {size.x + 40.0f, 50.0f}), caption, 34.0f,
           kSoftInk);
     return item;
@@ -269,7 +276,13 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
     RectTransform panelRect = RectTransform::at({0.5f, 0.0f}, {0.0f, MenuController::kShopClosedY}, kShopPanelSize);
     panelRect.pivot = {0.5f, 0.0f};
     GameObject& panel = uiRect(engine, "ShopGO", canvas, panelRect);
-    panel.add<Image>(kPanel, "round");
+    // Rounded at the top only: a rounded lip over a square body.
+    GameObject& lip = uiRect(engine, "panelTop", panel, RectTransform::at({0.5f, 1.0f}, {0.0f, -120.0f}, {kShopPanelSize.x, 240.0f}));
+    lip.add<Image>(kPanel, "round");
+    RectTransform bodyRect = RectTransform::fill();
+    bodyRect.sizeDelta = {0.0f, -100.0f};
+    bodyRect.anchoredPosition = {0.0f, -50.0f};
+    uiRect(engine, "panelBody", panel, bodyRect).add<Image>(kPanel);
     menu.ShopGO = &panel;
 
     GameObject& clothesTab = chunkyButton(engine, "ClothesTab", panel, RectTransform::at({0.5f, 1.0f}, {-270.0f, -90.0f}, {400.0f, 110.0f}),
@@ -290,7 +303,7 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
         const Vec2 at{(static_cast<float>(i % 4) - 1.5f) * 245.0f, -60.0f - kOutfitCard.y * 0.5f - static_cast<float>(i / 4) * 300.0f};
         GameObject& item = shopItem(engine, "clothes[" + std::to_string(i) + "]", outfits, at, kOutfitCard,
                                     Image(kOutfits[static_cast<std::size_t>(i)].shirt, "round"), 0.8f, kOutfits[static_cast<std::size_t>(i)].name,
-                                    [&menu, i] { menu.UseClothes(i); });
+                                    i == 0, menu.btim, [&menu, i] { menu.UseClothes(i); });
         menu.clothes.push_back(&item);
     }
     label(engine, "hint", outfits, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}), "Tap an outfit to wear it",
@@ -305,8 +318,8 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
         const float column = row == 0 ? static_cast<float>(i - 1) : static_cast<float>(i - 3) - 0.5f;
         const Vec2 at{column * 290.0f, -60.0f - kCelebrationCard.y * 0.5f - static_cast<float>(row) * 300.0f};
         GameObject& item = shopItem(engine, "animators[" + std::to_string(i) + "]", celebrations, at, kCelebrationCard,
-                                    Image(kCelebrationMark, "star"), 0.95f, kCelebrationNames[i],
-                                    [&menu, i] { menu.UseAnim(i); });
+                                    Image(kCelebrationMarks[i], "round"), 0.8f, kCelebrationNames[i], i == 0,
+                                    menu.btim, [&menu, i] { menu.UseAnim(i); });
         menu.animators.push_back(&item);
     }
     label(engine, "hint", celebrations, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}),
@@ -329,7 +342,7 @@ void buildMenuScene(Engine& engine) {
     CharacterDef def;
     def.name = "msh";
     def.position = kPlayerSpot;
-    def.yawDegrees = 0.0f; // faces the menu camera
+    def.yawDegrees = 180.0f; // faces the menu camera, with the sun behind it
     def.chooser = ClipChooser::standingPlayer();
     def.shirt = kOutfits[0].shirt;
     def.shorts = kWhite;
