@@ -221,7 +221,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setVsync(false);
+    const double windowOpenMs = milliseconds(Clock::now() - mainStart);
     auto renderer = GlRenderer::create(window->api(), &error);
+    const double rendererReadyMs = milliseconds(Clock::now() - mainStart);
     if (!renderer) {
         std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
         return 1;
@@ -311,6 +313,8 @@ int main(int argc, char** argv) {
     std::printf("first frame    : %.1f ms since process start (10 ms steps), %.1f ms since main (goal <= 300 ms)  %s\n",
                 firstFrameSinceStart, firstFrameSinceMain,
                 std::max(firstFrameSinceStart, firstFrameSinceMain) <= 300.0 ? "ok" : "OVER");
+    std::printf("  of which     : window and context %.1f ms, renderer set up %.1f ms, first draw %.1f ms\n", windowOpenMs,
+                rendererReadyMs - windowOpenMs, firstFrameSinceMain - rendererReadyMs);
     std::printf("peak memory    : %.1f MB (goal < 150 MB)  %s\n", peakMb, peakMb < 150.0 ? "ok" : "OVER");
     return 0;
 }

@@ -10,9 +10,14 @@ namespace md {
 namespace {
 
 constexpr int kPrimitiveCount = 5;
-constexpr float kShadowLift = 0.02f;         // world units above the shadow's centre, against z-fighting
+constexpr float kShadowLift = 0.03f;         // world units above the shadow's centre, against z-fighting
+constexpr float kShadowCore = 0.35f;         // fraction of a shadow's radius at full strength; it fades outside
+constexpr int kShadowSegments = 12;
+constexpr int kSkyColumns = 4, kSkyRows = 16; // the sky gradient is worked out at these grid corners
 constexpr float kMinSkyElevation = 0.05f;    // sine of the elevation the gradient is stretched over, at least
-constexpr float kCoarseBelowPixels = 8.0f;   // round parts thinner than this radius on screen use the coarse mesh
+// Round parts thinner than these radii on screen (pixels) use the coarse and the tiny meshes.
+constexpr float kCoarseBelowPixels = 8.0f;
+constexpr float kTinyBelowPixels = 3.0f;
 
 // Attribute slots of the mesh program.
 constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6;
@@ -58,73 +63,10 @@ void main() {
 }
 )";
 
-// A coarse grid over the whole screen at the far plane, so it only fills what the world left empty. The
-// gradient is worked out per grid corner and blended between them, which keeps the per-pixel work to
-// almost nothing.
-const char* kSkyVertex = R"(
-const int kColumns = 4;
-const int kRows = 16;
-uniform mat4 uInverseViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform float uTopElevation;
-uniform int uScreenSpace;
-out vec3 vColor;
-void main() {
-    int cell = gl_VertexID / 6;
-    int corner = gl_VertexID - 6 * cell;
-    int right = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
-    int up = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    int column = cell - kColumns * (cell / kColumns);
-    int row = cell / kColumns;
-    vec2 ndc = vec2(float(column + right) / float(kColumns), float(row + up) / float(kRows)) * 2.0 - 1.0;
-    float t = 0.5 * ndc.y + 0.5;
-    if (uScreenSpace == 0) {
-        vec4 nearPoint = uInverseViewProj * vec4(ndc, -1.0, 1.0);
-        vec4 farPoint = uInverseViewProj * vec4(ndc, 1.0, 1.0);
-        vec3 direction = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-        t = normalize(direction).y / uTopElevation;
-    }
-    vColor = mix(uHorizon, uTop, clamp(t, 0.0, 1.0));
-    gl_Position = vec4(ndc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-constexpr int kSkyVertexCount = 4 * 16 * 6;
-
-const char* kShadowVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCenterRadius;
-layout(location = 2) in float aStrength;
-uniform mat4 uViewProj;
-uniform float uLift;
-out vec2 vLocal;
-out float vStrength;
-void main() {
-    vec3 world = aCenterRadius.xyz + vec3(aCorner.x * aCenterRadius.w, uLift, aCorner.y * aCenterRadius.w);
-    vLocal = aCorner;
-    vStrength = aStrength;
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-const char* kShadowFragment = R"(
-in vec2 vLocal;
-in float vStrength;
-out vec4 fragColor;
-void main() {
-    float r = length(vLocal);
-    if (r >= 1.0) discard;
-    fragColor = vec4(0.0, 0.0, 0.0, vStrength * (1.0 - smoothstep(0.3, 1.0, r)));
-}
-)";
-
-const char* kLineVertex = R"(
+// Everything drawn over the opaque world that is just a coloured, blended surface: the sky (given in clip
+// space, at the far plane), blob shadows and ribbons (in world space). One program and one GL state for
+// all three keeps a software rasteriser's shader compiles, and so the first frame, short.
+const char* kOverlayVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -135,7 +77,7 @@ void main() {
 }
 )";
 
-const char* kLineFragment = R"(
+const char* kOverlayFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -215,12 +157,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error) {
 
 GlRenderer::~GlRenderer() {
     if (!gl.deleteBuffers) return; // never initialised
-    for (GLuint* program : {&meshProgram.id, &skyProgram.id, &shadowProgram.id, &lineProgram.id, &uiProgram.id})
+    for (GLuint* program : {&meshProgram.id, &overlayProgram.id, &uiProgram.id})
         if (*program) gl.deleteProgram(*program);
-    const GLuint buffers[] = {meshVertices, meshIndices, meshInstanceBuffer, shadowCorners,
-                              shadowInstanceBuffer, lineBuffer, uiBuffer};
+    const GLuint buffers[] = {meshVertices, meshIndices, meshInstanceBuffer, overlayBuffer, uiBuffer};
     gl.deleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-    const GLuint arrays[] = {meshVao, skyVao, shadowVao, lineVao, uiVao};
+    const GLuint arrays[] = {meshVao, overlayVao, uiVao};
     gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     gl.deleteTextures(1, &whiteTexture);
     for (auto& [size, page] : pageTextures) gl.deleteTextures(1, &page.texture);
@@ -275,10 +216,7 @@ bool GlRenderer::init(std::string* error) {
     if (!gl.load(error)) return false;
     if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment,
                       {"uViewProj", "uCamera", "uSunDirection", "uSunColor", "uAmbient"}, error) ||
-        !buildProgram(skyProgram, kSkyVertex, kSkyFragment,
-                      {"uInverseViewProj", "uTop", "uHorizon", "uTopElevation", "uScreenSpace"}, error) ||
-        !buildProgram(shadowProgram, kShadowVertex, kShadowFragment, {"uViewProj", "uLift"}, error) ||
-        !buildProgram(lineProgram, kLineVertex, kLineFragment, {"uViewProj"}, error) ||
+        !buildProgram(overlayProgram, kOverlayVertex, kOverlayFragment, {"uViewProj"}, error) ||
         !buildProgram(uiProgram, kUiVertex, kUiFragment, {"uScreen", "uGlyphs"}, error))
         return false;
 
@@ -314,29 +252,10 @@ bool GlRenderer::init(std::string* error) {
     }
     bindInstanceAttributes(0);
 
-    gl.genVertexArrays(1, &skyVao);
-
-    gl.genVertexArrays(1, &shadowVao);
-    gl.bindVertexArray(shadowVao);
-    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    gl.genBuffers(1, &shadowCorners);
-    gl.bindBuffer(GL_ARRAY_BUFFER, shadowCorners);
-    gl.bufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), byteOffset(0));
-    gl.genBuffers(1, &shadowInstanceBuffer);
-    gl.bindBuffer(GL_ARRAY_BUFFER, shadowInstanceBuffer);
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), byteOffset(0));
-    gl.vertexAttribDivisor(1, 1);
-    gl.enableVertexAttribArray(2);
-    gl.vertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), byteOffset(4 * sizeof(float)));
-    gl.vertexAttribDivisor(2, 1);
-
-    gl.genVertexArrays(1, &lineVao);
-    gl.bindVertexArray(lineVao);
-    gl.genBuffers(1, &lineBuffer);
-    gl.bindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    gl.genVertexArrays(1, &overlayVao);
+    gl.bindVertexArray(overlayVao);
+    gl.genBuffers(1, &overlayBuffer);
+    gl.bindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
     gl.enableVertexAttribArray(0);
     gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
                            byteOffset(offsetof(RibbonMesh::Vertex, position)));
@@ -367,8 +286,7 @@ bool GlRenderer::init(std::string* error) {
     gl.bindTexture(GL_TEXTURE_2D, whiteTexture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    setPageSampling();
 
     std::string fontError;
     font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
@@ -415,8 +333,11 @@ void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
         // How thick the part looks: its radius across y, in pixels at its distance.
         const float clipW = (viewProj * m.model[3]).w;
         const float radius = 0.5f * std::max(glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[2])));
-        const bool coarse = clipW <= 0.0f || radius * pixelsPerUnitAtOne / clipW < kCoarseBelowPixels;
-        keys.push_back({m.color.a < 1.0f, static_cast<int>(m.primitive), coarse ? 1 : 0,
+        const float pixels = clipW > 0.0f ? radius * pixelsPerUnitAtOne / clipW : 0.0f;
+        const PrimitiveMesh::Detail detail = pixels < kTinyBelowPixels     ? PrimitiveMesh::Detail::Tiny
+                                             : pixels < kCoarseBelowPixels ? PrimitiveMesh::Detail::Coarse
+                                                                           : PrimitiveMesh::Detail::Full;
+        keys.push_back({m.color.a < 1.0f, static_cast<int>(m.primitive), static_cast<int>(detail),
                         glm::determinant(glm::mat3(m.model)) < 0.0f, depth, i});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
@@ -497,14 +418,17 @@ void GlRenderer::draw(const RenderFrame& frame) {
         drawMeshRuns(0, opaqueRunCount, baseCounterClockwise);
     }
 
+    // Over the opaque world, blended, depth-tested but not written: sky, shadows, see-through meshes, ribbons.
+    buildOverlay(frame, viewProj);
+    overlayUploaded = false;
     gl.disable(GL_CULL_FACE);
-    drawSky(frame, viewProj);
-
     gl.enable(GL_BLEND);
     gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.depthFunc(GL_LEQUAL);
     gl.depthMask(GL_FALSE);
-    drawShadows(frame, viewProj);
-
+    const Mat4 identity{1.0f};
+    drawOverlay(overlaySky, identity);
+    drawOverlay(overlayShadows, viewProj);
     if (opaqueRunCount < runs.size()) {
         gl.enable(GL_CULL_FACE);
         gl.useProgram(meshProgram.id);
@@ -512,8 +436,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
         drawMeshRuns(opaqueRunCount, runs.size(), baseCounterClockwise);
         gl.disable(GL_CULL_FACE);
     }
-
-    drawLines(frame, viewProj);
+    drawOverlay(overlayLines, viewProj);
 
     gl.disable(GL_DEPTH_TEST);
     drawUi(frame);
@@ -522,66 +445,83 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.depthMask(GL_TRUE);
 }
 
-void GlRenderer::drawSky(const RenderFrame& frame, const Mat4& viewProj) {
-    // With a perspective camera the gradient follows the real horizon: horizon colour at eye level,
-    // top colour at the top edge of the screen. Without one (UI-only frames) it runs down the screen.
+void GlRenderer::buildOverlay(const RenderFrame& frame, const Mat4& viewProj) {
+    overlayVertices.clear();
+    auto range = [&](std::size_t first) { return OverlayRange{first, overlayVertices.size() - first}; };
+
+    // Sky: with a perspective camera the gradient follows the real horizon, horizon colour at eye level and
+    // the top colour at the top edge of the screen; without one (UI-only frames) it runs down the screen.
+    // Corners are in clip space at the far plane, so the sky only fills what the world left empty.
     const bool perspective = frame.proj[2][3] != 0.0f && std::abs(glm::determinant(viewProj)) > 1e-12f;
     const Mat4 inverse = perspective ? glm::inverse(viewProj) : Mat4{1.0f};
-    float topElevation = 1.0f;
-    if (perspective) {
-        const Vec4 nearTop = inverse * Vec4{0.0f, 1.0f, -1.0f, 1.0f};
-        const Vec4 farTop = inverse * Vec4{0.0f, 1.0f, 1.0f, 1.0f};
-        const Vec3 direction = Vec3(farTop) / farTop.w - Vec3(nearTop) / nearTop.w;
-        topElevation = std::max(glm::normalize(direction).y, kMinSkyElevation);
+    auto rayUp = [&](Vec2 ndc) { // sine of the elevation of the view ray through ndc
+        const Vec4 nearPoint = inverse * Vec4{ndc, -1.0f, 1.0f};
+        const Vec4 farPoint = inverse * Vec4{ndc, 1.0f, 1.0f};
+        return glm::normalize(Vec3(farPoint) / farPoint.w - Vec3(nearPoint) / nearPoint.w).y;
+    };
+    const float topElevation = perspective ? std::max(rayUp({0.0f, 1.0f}), kMinSkyElevation) : 1.0f;
+    std::vector<RibbonMesh::Vertex> corners;
+    for (int row = 0; row <= kSkyRows; ++row) {
+        for (int column = 0; column <= kSkyColumns; ++column) {
+            const Vec2 ndc{2.0f * column / kSkyColumns - 1.0f, 2.0f * row / kSkyRows - 1.0f};
+            const float t = perspective ? rayUp(ndc) / topElevation : 0.5f * ndc.y + 0.5f;
+            corners.push_back({Vec3{ndc, 1.0f}, Vec4{glm::mix(frame.skyHorizon, frame.skyTop, std::clamp(t, 0.0f, 1.0f)), 1.0f}});
+        }
     }
-    gl.depthFunc(GL_LEQUAL);
-    gl.depthMask(GL_FALSE);
-    gl.useProgram(skyProgram.id);
-    gl.uniformMatrix4fv(skyProgram.at("uInverseViewProj"), 1, GL_FALSE, &inverse[0][0]);
-    gl.uniform3f(skyProgram.at("uTop"), frame.skyTop.r, frame.skyTop.g, frame.skyTop.b);
-    gl.uniform3f(skyProgram.at("uHorizon"), frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b);
-    gl.uniform1f(skyProgram.at("uTopElevation"), topElevation);
-    gl.uniform1i(skyProgram.at("uScreenSpace"), perspective ? 0 : 1);
-    gl.bindVertexArray(skyVao);
-    gl.drawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
-    ++stats.drawCalls;
-}
+    std::size_t first = overlayVertices.size();
+    for (int row = 0; row < kSkyRows; ++row) {
+        for (int column = 0; column < kSkyColumns; ++column) {
+            const int a = row * (kSkyColumns + 1) + column, b = a + 1, c = a + kSkyColumns + 1, d = c + 1;
+            overlayVertices.insert(overlayVertices.end(), {corners[a], corners[b], corners[d], corners[a], corners[d], corners[c]});
+        }
+    }
+    overlaySky = range(first);
 
-void GlRenderer::drawShadows(const RenderFrame& frame, const Mat4& viewProj) {
-    shadowData.clear();
+    // Blob shadows: a flat disc at full strength in the middle, fading to nothing at the rim.
+    first = overlayVertices.size();
     for (const DrawBlobShadow& s : frame.shadows) {
         if (s.radius <= 0.0f || s.strength <= 0.0f) continue;
-        shadowData.insert(shadowData.end(),
-                          {s.center.x, s.center.y, s.center.z, s.radius, std::clamp(s.strength, 0.0f, 1.0f)});
+        const Vec3 center = s.center + Vec3{0.0f, kShadowLift, 0.0f};
+        const Vec4 dark{0.0f, 0.0f, 0.0f, std::clamp(s.strength, 0.0f, 1.0f)}, clear{0.0f};
+        for (int k = 0; k < kShadowSegments; ++k) {
+            const float a0 = 6.2831853f * k / kShadowSegments, a1 = 6.2831853f * (k + 1) / kShadowSegments;
+            const Vec3 d0{std::cos(a0), 0.0f, std::sin(a0)}, d1{std::cos(a1), 0.0f, std::sin(a1)};
+            const RibbonMesh::Vertex mid{center, dark}, core0{center + d0 * (kShadowCore * s.radius), dark},
+                core1{center + d1 * (kShadowCore * s.radius), dark}, rim0{center + d0 * s.radius, clear},
+                rim1{center + d1 * s.radius, clear};
+            overlayVertices.insert(overlayVertices.end(), {mid, core0, core1, core0, rim0, rim1, core0, rim1, core1});
+        }
     }
-    if (shadowData.empty()) return;
-    gl.useProgram(shadowProgram.id);
-    gl.uniformMatrix4fv(shadowProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-    gl.uniform1f(shadowProgram.at("uLift"), kShadowLift);
-    gl.bindVertexArray(shadowVao);
-    gl.bindBuffer(GL_ARRAY_BUFFER, shadowInstanceBuffer);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData.size() * sizeof(float)), shadowData.data(),
-                  GL_STREAM_DRAW);
-    gl.enable(GL_POLYGON_OFFSET_FILL);
-    gl.polygonOffset(-1.0f, -2.0f);
-    gl.drawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadowData.size() / 5));
-    gl.disable(GL_POLYGON_OFFSET_FILL);
-    ++stats.drawCalls;
+    overlayShadows = range(first);
+
+    first = overlayVertices.size();
+    for (const DrawLine& line : frame.lines) RibbonMesh::append(line, frame.cameraPosition, overlayVertices);
+    overlayLines = range(first);
 }
 
-void GlRenderer::drawLines(const RenderFrame& frame, const Mat4& viewProj) {
-    lineVertices.clear();
-    for (const DrawLine& line : frame.lines) RibbonMesh::append(line, frame.cameraPosition, lineVertices);
-    if (lineVertices.empty()) return;
-    gl.useProgram(lineProgram.id);
-    gl.uniformMatrix4fv(lineProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-    gl.bindVertexArray(lineVao);
-    gl.bindBuffer(GL_ARRAY_BUFFER, lineBuffer);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(RibbonMesh::Vertex)),
-                  lineVertices.data(), GL_STREAM_DRAW);
-    gl.drawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices.size()));
+void GlRenderer::drawOverlay(OverlayRange range, const Mat4& transform) {
+    if (range.count == 0) return;
+    if (!overlayUploaded) {
+        gl.bindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(RibbonMesh::Vertex)),
+                      overlayVertices.data(), GL_STREAM_DRAW);
+        overlayUploaded = true;
+    }
+    gl.useProgram(overlayProgram.id);
+    gl.uniformMatrix4fv(overlayProgram.at("uViewProj"), 1, GL_FALSE, &transform[0][0]);
+    gl.bindVertexArray(overlayVao);
+    gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
     ++stats.drawCalls;
-    stats.triangles += static_cast<int>(lineVertices.size() / 3);
+    stats.triangles += static_cast<int>(range.count / 3);
+}
+
+// Every UI texture samples the same way: a different sampler would cost a software rasteriser another
+// shader compile the first time text appears.
+void GlRenderer::setPageSampling() {
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GLuint GlRenderer::pageTexture(int pixelSize) {
@@ -593,10 +533,7 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
     gl.bindTexture(GL_TEXTURE_2D, texture.texture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE, page.alpha.data());
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setPageSampling();
     texture.serial = page.serial;
     return texture.texture;
 }

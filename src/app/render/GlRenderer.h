@@ -79,22 +79,23 @@ private:
     void buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj);
     void drawMeshRuns(std::size_t firstRun, std::size_t endRun, bool baseCounterClockwise);
     void bindInstanceAttributes(std::size_t firstInstance);
-    void drawSky(const RenderFrame& frame, const Mat4& viewProj);
-    void drawShadows(const RenderFrame& frame, const Mat4& viewProj);
-    void drawLines(const RenderFrame& frame, const Mat4& viewProj);
+    struct OverlayRange {
+        std::size_t first = 0, count = 0;
+    };
+    void buildOverlay(const RenderFrame& frame, const Mat4& viewProj);
+    void drawOverlay(OverlayRange range, const Mat4& transform);
+    void setPageSampling();
     void drawUi(const RenderFrame& frame);
     GLuint pageTexture(int pixelSize);
 
     GlApi api;
     GlFunctions gl;
     Stats stats;
-    Program meshProgram, skyProgram, shadowProgram, lineProgram, uiProgram;
+    Program meshProgram, overlayProgram, uiProgram;
 
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstanceBuffer = 0;
-    std::array<std::array<IndexRange, 2>, 5> primitiveRanges{}; ///< [primitive][detail]
-    GLuint skyVao = 0;
-    GLuint shadowVao = 0, shadowCorners = 0, shadowInstanceBuffer = 0;
-    GLuint lineVao = 0, lineBuffer = 0;
+    std::array<std::array<IndexRange, 3>, 5> primitiveRanges{}; ///< [primitive][detail]
+    GLuint overlayVao = 0, overlayBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint whiteTexture = 0;
 
@@ -105,8 +106,9 @@ private:
     std::vector<MeshInstance> instances;
     std::vector<MeshRun> runs;
     std::size_t opaqueRunCount = 0;
-    std::vector<RibbonMesh::Vertex> lineVertices;
-    std::vector<float> shadowData;
+    std::vector<RibbonMesh::Vertex> overlayVertices; // sky, then shadows, then ribbons
+    OverlayRange overlaySky, overlayShadows, overlayLines;
+    bool overlayUploaded = false;
     UiBatch ui;
 };
 

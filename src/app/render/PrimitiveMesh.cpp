@@ -44,7 +44,12 @@ struct Cuts {
 };
 
 Cuts cutsFor(PrimitiveMesh::Detail detail) {
-    return detail == PrimitiveMesh::Detail::Full ? Cuts{10, 6, 2} : Cuts{6, 4, 1};
+    switch (detail) {
+    case PrimitiveMesh::Detail::Full: return {10, 6, 2};
+    case PrimitiveMesh::Detail::Coarse: return {6, 4, 1};
+    case PrimitiveMesh::Detail::Tiny: return {4, 2, 1};
+    }
+    return {10, 6, 2};
 }
 
 // Revolves a profile of (radius, height) points about y, from the top pole (radius 0) down to the bottom

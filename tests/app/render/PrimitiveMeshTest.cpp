@@ -67,10 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MeshCase{Primitive::Box, Detail::Full, {0.5f, 0.5f, 0.5f}, false, "Box"},
                       MeshCase{Primitive::Sphere, Detail::Full, {0.5f, 0.5f, 0.5f}, true, "Sphere"},
                       MeshCase{Primitive::Sphere, Detail::Coarse, {0.5f, 0.5f, 0.5f}, true, "SphereCoarse"},
+                      MeshCase{Primitive::Sphere, Detail::Tiny, {0.5f, 0.5f, 0.5f}, true, "SphereTiny"},
                       MeshCase{Primitive::Capsule, Detail::Full, {0.5f, 1.0f, 0.5f}, true, "Capsule"},
                       MeshCase{Primitive::Capsule, Detail::Coarse, {0.5f, 1.0f, 0.5f}, true, "CapsuleCoarse"},
+                      MeshCase{Primitive::Capsule, Detail::Tiny, {0.5f, 1.0f, 0.5f}, true, "CapsuleTiny"},
                       MeshCase{Primitive::Cylinder, Detail::Full, {0.5f, 1.0f, 0.5f}, true, "Cylinder"},
                       MeshCase{Primitive::Cylinder, Detail::Coarse, {0.5f, 1.0f, 0.5f}, true, "CylinderCoarse"},
+                      MeshCase{Primitive::Cylinder, Detail::Tiny, {0.5f, 1.0f, 0.5f}, true, "CylinderTiny"},
                       MeshCase{Primitive::Plane, Detail::Full, {5.0f, 0.0f, 5.0f}, false, "Plane"}),
     [](const ::testing::TestParamInfo<MeshCase>& info) { return std::string(info.param.name); });
 
