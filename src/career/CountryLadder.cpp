@@ -183,18 +183,18 @@ CountryLadder& buildCountryLadder(Engine& engine, GameObject& parent, const Coun
 
         // 1: name label
         GameObject& name = engine.spawn(i == 0 ? std::string("MyCountry") : "OtherCountry[" + std::to_string(i - 1) + "]", &row);
-        name.add<RectTransform>(RectTransform::at({0.0f, 0.5f}, {w * 0.45f, 0.0f}, {w * 0.42f, h * 0.8f}));
+        name.add<RectTransform>(RectTransform::at({0.0f, 0.5f}, {w * 0.56f, 0.0f}, {w * 0.44f, h * 0.8f}));
         Text& nameText = name.add<Text>("", h * 0.42f, Color::rgb(25, 30, 45));
         nameText.align = TextAlign::Left;
 
         // 2: flag
         GameObject& flag = engine.spawn("flag", &row);
-        flag.add<RectTransform>(RectTransform::at({0.0f, 0.5f}, {w * 0.16f, 0.0f}, {h * 1.1f, h * 0.72f}));
+        flag.add<RectTransform>(RectTransform::at({0.0f, 0.5f}, {w * 0.22f, 0.0f}, {h * 1.1f, h * 0.72f}));
         flag.add<Image>(Color{}, flagSprite(0));
 
         // 3: place label (bottom row is 4th)
         GameObject& place = engine.spawn("place", &row);
-        place.add<RectTransform>(RectTransform::at({0.0f, 0.5f}, {w * 0.06f, 0.0f}, {h * 0.7f, h * 0.8f}));
+        place.add<RectTransform>(RectTransform::at({0.0f, 0.5f}, {w * 0.07f, 0.0f}, {h * 0.7f, h * 0.8f}));
         place.add<Text>(std::to_string(kLadderRows - i), h * 0.5f, Color::rgb(25, 30, 45));
 
         // 4: plus label

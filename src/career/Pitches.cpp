@@ -86,13 +86,22 @@ void grass(Engine& e, GameObject& root, const PitchLook& look) {
                 {2.0f * kHalfWidth, 0.02f, len}, look.stripe);
     }
     if (look.checker) {
-        // Cross-mown lanes: lighter lanes along the length, drawn over every other stripe.
+        // Cross-mown: the stripes split into squares, every other square in the grass colour again.
         const int lanes = 8;
+        const float len = 2.0f * kHalfLength / static_cast<float>(look.stripes);
         const float w = 2.0f * kHalfWidth / static_cast<float>(lanes);
-        for (int i = 1; i < lanes; i += 2)
-            box(e, root, "lane", {-kHalfWidth + w * (static_cast<float>(i) + 0.5f), 0.005f, 0.0f},
-                {w, 0.02f, 2.0f * kHalfLength}, Color{look.stripe.r * 1.06f, look.stripe.g * 1.06f,
-                                                       look.stripe.b * 1.06f, 1.0f});
+        for (int i = 0; i < look.stripes; i += 2)
+            for (int j = 1; j < lanes; j += 2)
+                box(e, root, "square",
+                    {-kHalfWidth + w * (static_cast<float>(j) + 0.5f), 0.005f,
+                     -kHalfLength + len * (static_cast<float>(i) + 0.5f)},
+                    {w, 0.02f, len}, look.grass);
+        for (int i = 1; i < look.stripes; i += 2)
+            for (int j = 1; j < lanes; j += 2)
+                box(e, root, "square",
+                    {-kHalfWidth + w * (static_cast<float>(j) + 0.5f), 0.005f,
+                     -kHalfLength + len * (static_cast<float>(i) + 0.5f)},
+                    {w, 0.02f, len}, look.stripe);
     }
 }
 
@@ -183,10 +192,11 @@ void stand(Engine& e, GameObject& root, const PitchLook& look, Vec3 inner, Vec3 
         }
     }
     if (look.roof) {
-        const float d = 3.0f + tierDepth * static_cast<float>(look.tiers) * 0.55f;
-        const float h = tierRise * static_cast<float>(look.tiers) + 5.0f;
+        // Over the back rows only, so the pitch cameras see the crowd under it.
+        const float d = 3.0f + tierDepth * static_cast<float>(look.tiers) * 0.8f;
+        const float h = tierRise * static_cast<float>(look.tiers) + 6.0f;
         const Vec3 c = inner + outward * d + Vec3{0.0f, h, 0.0f};
-        const float depth = tierDepth * static_cast<float>(look.tiers) * 1.1f;
+        const float depth = tierDepth * static_cast<float>(look.tiers) * 0.5f;
         box(e, root, "roof", c, alongX ? Vec3{length, 0.5f, depth} : Vec3{depth, 0.5f, length},
             Color::rgb(225, 228, 232));
     }
