@@ -13,7 +13,7 @@ const char* usageText() {
   --reset              wipe the saves before starting
   --seed N             seed the random numbers
   --headless           no window, simulated as fast as possible
-  --set KEY=VALUE      store a key before the start (integer when VALUE is one); repeatable
+  --set KEY=VALUE      store a key before the start (integer when VALUE is written as one); repeatable
   --seconds S          end the run after S seconds of real time
   --input FILE         scripted input: lines "<seconds> <verb> <args>"
   --record FILE        write the pointer input of this run as such a script

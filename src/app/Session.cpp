@@ -99,9 +99,10 @@ void Session::record(const std::string& verbAndArgs) {
 void Session::start() {
     if (options.reset) store->deleteAll();
     for (const auto& [key, value] : options.sets) {
+        // An integer only when VALUE is written as one ("12", "-3"); "012" stays a string (an unlocked set).
         char* end = nullptr;
         const long v = std::strtol(value.c_str(), &end, 10);
-        if (!value.empty() && end && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX)
+        if (!value.empty() && end && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX && std::to_string(v) == value)
             store->setInt(key, static_cast<int>(v));
         else
             store->setString(key, value);

@@ -89,7 +89,7 @@ TEST(SessionOptions, SetStoresIntegersAndStringsAndEventsAreJsonLines) {
     Session s(options, tapScene(hits));
     s.start();
     EXPECT_EQ(s.prefs().getInt("Money"), 499);
-    EXPECT_EQ(s.prefs().getInt("Clothesmat"), 12); // digits only: an integer, as the option says
+    EXPECT_EQ(s.prefs().getString("Clothesmat"), "012"); // not written as an integer: a string
     EXPECT_EQ(s.prefs().getString("Name"), "7a");
     EXPECT_EQ(s.prefs().getInt("Neg"), -3);
     ASSERT_EQ(s.eventLines().size(), 1u);
