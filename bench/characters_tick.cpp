@@ -1,26 +1,18 @@
 // One tick of physics and animation: 60 animated characters and 30 rigid bodies. Goal: under 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "support/BenchEngine.h"
+
 #include "platform/anim/Character.h"
 #include "platform/physics/Collider.h"
-#include "platform/prefs/MemoryPrefStore.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/AppServices.h"
-#include "platform/services/Log.h"
-#include "platform/services/SocialClient.h"
 
 namespace md {
 namespace {
 
 void BM_CharactersAndBodiesTick(benchmark::State& state) {
-    Log log;
-    log.setSilenced(true);
-    MemoryPrefStore prefs;
-    MemoryAnalytics analytics;
-    LocalSocialClient social;
-    AppServices app;
-    Engine engine(Services{prefs, analytics, social, app, log});
+    bench::BenchEngine rig;
+    Engine& engine = rig.engine;
     GameObject& ground = engine.spawn("ground");
     ground.add<Collider>(Collider::box({100, 1, 100}, {0, -0.5f, 0}));
     const ClipChooser kinds[] = {ClipChooser::runningPlayer(), ClipChooser::crowdMember(), ClipChooser::goalkeeper()};

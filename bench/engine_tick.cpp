@@ -2,13 +2,10 @@
 // Goal: under 0.2 ms per tick.
 #include <benchmark/benchmark.h>
 
-#include "platform/prefs/MemoryPrefStore.h"
+#include "support/BenchEngine.h"
+
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/AppServices.h"
-#include "platform/services/Log.h"
-#include "platform/services/SocialClient.h"
 
 namespace md {
 namespace {
@@ -31,13 +28,8 @@ public:
 };
 
 void BM_EngineTick(benchmark::State& state) {
-    Log log;
-    log.setSilenced(true);
-    MemoryPrefStore prefs;
-    MemoryAnalytics analytics;
-    LocalSocialClient social;
-    AppServices app;
-    Engine engine(Services{prefs, analytics, social, app, log});
+    bench::BenchEngine rig;
+    Engine& engine = rig.engine;
     for (int i = 0; i < 1000; ++i) {
         GameObject& g = engine.spawn("object");
         g.transform.localPosition = {static_cast<float>(i % 30), 0.0f, static_cast<float>(i / 30)};

@@ -7,20 +7,10 @@
 
 #include "app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/RunGame.h"
 
 namespace md {
 namespace {
-
-std::string run(const std::string& args, int& status) {
-    const std::string cmd = std::string(MATCHDAY_BINARY) + " " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    const int raw = p ? pclose(p) : -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
 
 TEST(ScriptParsing, BadLinesAreNamedByNumber) {
     std::vector<std::string> errors;
@@ -37,7 +27,7 @@ TEST(MatchdayBinary, RefusesAMalformedInputFileNamingTheLine) {
     const std::string path = ::testing::TempDir() + "bad_input.txt";
     std::ofstream(path) << "0.5 tap 0.5 0.5\n1.0 jump 3\n";
     int status = 0;
-    const std::string out = run("--headless --data " + ::testing::TempDir() + "md_bad --input " + path, status);
+    const std::string out = test::runGame("--headless --data " + ::testing::TempDir() + "md_bad --input " + path, status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
 }

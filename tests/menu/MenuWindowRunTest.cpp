@@ -12,19 +12,13 @@
 #include "career/LevelSequence.h"
 #include "scenes/Scenes.h"
 #include "../platform/prefs/ScratchFolder.h"
+#include "support/RunGame.h"
 
 namespace md {
 namespace {
 
 std::string runGame(const std::string& args, int& status) {
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(MATCHDAY_BINARY) + " " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    const int raw = p ? pclose(p) : -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return test::runGame(args, status, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
 }
 
 std::string readAll(const std::string& path) {
