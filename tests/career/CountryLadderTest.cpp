@@ -128,7 +128,7 @@ TEST(CountryLadderTest, RoundUpReplaysEarlierClimbsInstantlyThenAnimatesOneAndSt
         EXPECT_EQ(f.t.prefs.getInt(keys::Upcount), c.storedUpcount);
         EXPECT_EQ(LadderFixture::text(f.startRows[0], 3), std::to_string(4 - c.expectedRow));
         EXPECT_NEAR(LadderFixture::highlightScale(f.startRows[0]), 1.0f, 1e-4f);
-        // The player's row holds the top place's position when it reached the top.
+        // The row that started on top was passed once: it now shows place 2.
         if (c.expectedRow == 3) {
             EXPECT_EQ(LadderFixture::text(f.startRows[3], 3), "2");
         }
