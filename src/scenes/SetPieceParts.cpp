@@ -119,15 +119,15 @@ GoalParts spawnGoal(Engine& engine, const GoalOptions& o) {
     bar(engine, root, "postR", {hw, 0.0f, 0.0f}, {hw, h, 0.0f});
     bar(engine, root, "crossbar", {-hw, h, 0.0f}, {hw, h, 0.0f});
     // Back frame on the turf.
-    bar(engine, root, "backBar", {-hw, 0.03f, kGoalDepth}, {hw, 0.03f, kGoalDepth});
+    bar(engine, root, "backBar", {-hw, 0.03f, o.depth}, {hw, 0.03f, o.depth});
 
     // ---- Net: back, sides, roof ----
     std::vector<GameObject*> panels;
-    parts.backNet = &netPanel(engine, root, "backNet", {0.0f, h * 0.5f, kGoalDepth}, {2.0f * hw, h, 0.02f}, true);
+    parts.backNet = &netPanel(engine, root, "backNet", {0.0f, h * 0.5f, o.depth}, {2.0f * hw, h, 0.02f}, true);
     panels.push_back(parts.backNet);
-    panels.push_back(&netPanel(engine, root, "sideNetL", {-hw, h * 0.5f, kGoalDepth * 0.5f}, {0.02f, h, kGoalDepth}, true));
-    panels.push_back(&netPanel(engine, root, "sideNetR", {hw, h * 0.5f, kGoalDepth * 0.5f}, {0.02f, h, kGoalDepth}, true));
-    panels.push_back(&netPanel(engine, root, "roofNet", {0.0f, h, kGoalDepth * 0.5f}, {2.0f * hw, 0.02f, kGoalDepth}, true));
+    panels.push_back(&netPanel(engine, root, "sideNetL", {-hw, h * 0.5f, o.depth * 0.5f}, {0.02f, h, o.depth}, true));
+    panels.push_back(&netPanel(engine, root, "sideNetR", {hw, h * 0.5f, o.depth * 0.5f}, {0.02f, h, o.depth}, true));
+    panels.push_back(&netPanel(engine, root, "roofNet", {0.0f, h, o.depth * 0.5f}, {2.0f * hw, 0.02f, o.depth}, true));
 
     // ---- Net trigger: the mouth of the goal, just behind the line ----
     if (o.netTrigger) {

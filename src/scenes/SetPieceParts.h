@@ -39,6 +39,7 @@ GameObject& spawnTurf(Engine& engine, Vec2 centre, Vec2 size, const std::string&
 struct GoalOptions {
     std::string name = "goal";
     Vec3 lineCentre{5.7f, kTurfY, 15.5f}; ///< centre of the goal line on the turf; the net is behind (+z)
+    float depth = kGoalDepth;             ///< from the goal line to the back of the net
     bool netTrigger = true;               ///< a trigger box tagged "Net" filling the mouth of the goal
     bool penaltyArea = true;              ///< white lines of the goal area and penalty box on the turf
 };

@@ -1,0 +1,348 @@
+#include "scenes/GoalkeeperBlockScene.h"
+
+#include <cassert>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "career/AutoplayPlan.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+#include "scenes/LevelPlans.h"
+#include "scenes/LevelShell.h"
+#include "scenes/SetPieceParts.h"
+#include "setpiece/Ball.h"
+#include "setpiece/GameController.h"
+
+namespace md {
+
+using namespace goalkeeperblock;
+
+namespace {
+
+// ---- Layout ----
+constexpr float kGoalDepthHere = 3.0f;           // deep net: an uncaught ball ends in it, short of the back
+constexpr Vec3 kRightHandTarget{7.45f, 8.30f, kTargetZ};
+constexpr Vec3 kRightFootTarget{6.76f, 6.54f, kTargetZ};
+constexpr Vec3 kLeftHandTarget{4.18f, 8.30f, kTargetZ};
+constexpr Vec3 kLeftFootTarget{4.87f, 6.54f, kTargetZ};
+// Where each shot crosses the keeper's plane: the markers sit there, on the grid.
+constexpr float kMarkerZ = kGridZ - 0.03f;
+constexpr Vec3 kRightHandMark{7.00f, 7.93f, kMarkerZ};
+constexpr Vec3 kRightFootMark{6.45f, 6.53f, kMarkerZ};
+constexpr Vec3 kLeftHandMark{4.39f, 7.93f, kMarkerZ};
+constexpr Vec3 kLeftFootMark{4.94f, 6.53f, kMarkerZ};
+constexpr float kShooterSide = 0.28f;            // the shooter stands beside the ball, kicking foot at it
+constexpr float kShooterBack = 0.45f;
+constexpr float kHandleSize = 0.34f;
+constexpr float kGloveRadius = 0.13f;
+constexpr float kBootRadius = 0.13f;
+
+// ---- Colours ----
+constexpr Color kKeeperShirt = Color::rgb(40, 200, 90);
+constexpr Color kKeeperShorts = Color::rgb(20, 30, 40);
+constexpr Color kGlove = Color::rgb(250, 250, 250);
+constexpr Color kShooterShirt = Color::rgb(30, 90, 210);
+constexpr Color kShooterShorts = Color::rgb(245, 245, 250);
+constexpr Color kGloveMarker = Color::rgb(255, 214, 40, 0.6f);
+constexpr Color kBootMarker = Color::rgb(255, 130, 40, 0.6f);
+constexpr Color kIcon = Color::rgb(255, 255, 255);
+constexpr Color kRing = Color::rgb(120, 230, 255, 0.45f);
+constexpr Color kStandA = Color::rgb(150, 150, 160);
+constexpr Color kStandB = Color::rgb(120, 122, 134);
+constexpr Color kBoard = Color::rgb(30, 110, 200);
+
+GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
+    GameObject& g = engine.spawn(name);
+    g.transform.localPosition = at;
+    return g;
+}
+
+MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit = false) {
+    auto& r = g.add<MeshRenderer>(p, c);
+    r.offset = offset;
+    r.unlit = unlit;
+    return r;
+}
+
+Mat4 boxAt(Vec3 center, Vec3 size) { return glm::scale(glm::translate(Mat4{1.0f}, center), size); }
+
+/// A disc facing the shooter (−z), `diameter` across.
+Mat4 discFacingShooter(float diameter) {
+    return glm::scale(glm::rotate(Mat4{1.0f}, glm::radians(90.0f), Vec3{1, 0, 0}), Vec3{diameter, 0.004f, diameter});
+}
+
+/// A limb marker on the keeper's plane: a coloured disc with a glove or a boot drawn on it.
+GameObject& limbMarker(Engine& engine, const std::string& name, Vec3 at, bool glove, bool mirrored) {
+    GameObject& g = point(engine, name, at);
+    shape(g, Primitive::Cylinder, glove ? kGloveMarker : kBootMarker, discFacingShooter(0.55f), true);
+    const float s = mirrored ? -1.0f : 1.0f;
+    if (glove) {
+        // Palm, four fingers and a thumb.
+        shape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.03f, -0.01f}, {0.14f, 0.14f, 0.01f}), true);
+        for (int i = 0; i < 4; ++i)
+            shape(g, Primitive::Box, kIcon, boxAt({-0.054f + 0.036f * i, 0.09f, -0.01f}, {0.028f, 0.1f, 0.01f}), true);
+        shape(g, Primitive::Box, kIcon, boxAt({s * 0.095f, -0.01f, -0.01f}, {0.05f, 0.03f, 0.01f}), true);
+    } else {
+        // A boot side-on: sole, upper and studs.
+        shape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.06f, -0.01f}, {0.26f, 0.04f, 0.01f}), true);
+        shape(g, Primitive::Box, kIcon, boxAt({-s * 0.06f, 0.03f, -0.01f}, {0.12f, 0.16f, 0.01f}), true);
+        shape(g, Primitive::Box, kIcon, boxAt({s * 0.04f, -0.02f, -0.01f}, {0.12f, 0.06f, 0.01f}), true);
+    }
+    g.setActive(false);
+    return g;
+}
+
+/// A glove or boot trigger on a bone, centred on the bone's drawn part.
+void limbTrigger(Engine& engine, GameObject& bone, const std::string& name, const std::string& tag, float radius,
+                 Vec3 center, bool drawGlove) {
+    GameObject& g = engine.spawn(name, &bone);
+    g.tag = tag;
+    g.transform.localPosition = center;
+    g.add<Collider>(Collider::sphere(radius), true);
+    if (drawGlove) shape(g, Primitive::Sphere, kGlove, glm::scale(Mat4{1.0f}, Vec3{0.15f, 0.17f, 0.15f}));
+}
+
+/// A drag handle tagged "Edit" on the pick layer (rays find it; the ball never meets it).
+GameObject& handle(Engine& engine, const std::string& name, Vec3 at) {
+    GameObject& g = point(engine, name, at);
+    g.tag = "Edit";
+    auto& c = g.add<Collider>(Collider::box(Vec3{kHandleSize}));
+    c.layer = Layers::Pick;
+    return g;
+}
+
+VirtualCamera& camera(Engine& engine, const std::string& name, Vec3 at, Vec3 lookAt, int priority, float fov,
+                      GameObject* parent = nullptr) {
+    GameObject& g = engine.spawn(name, parent);
+    if (parent) g.transform.setPosition(at);
+    else g.transform.localPosition = at;
+    auto& cam = g.add<VirtualCamera>();
+    cam.priority = priority;
+    cam.fovDegrees = fov;
+    cam.hasLookAt = true;
+    cam.lookAtPoint = lookAt;
+    return cam;
+}
+
+GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, RectTransform rect) {
+    GameObject& g = engine.spawn(name, &parent);
+    g.add<RectTransform>(rect);
+    return g;
+}
+
+Text& label(Engine& engine, const std::string& name, GameObject& parent, Vec2 position, Vec2 size,
+            const std::string& text, float fontSize, Color color) {
+    GameObject& g = uiObject(engine, name, parent, RectTransform::at({0.5f, 0.5f}, position, size));
+    return g.add<Text>(text, fontSize, color);
+}
+
+/// The stand behind the goal: stepped tiers with a crowd, and advertising boards in front.
+void goalEnd(Engine& engine) {
+    GameObject& stand = point(engine, "goalEndStand", {kGoalX, kTurfY, 0.0f});
+    for (int tier = 0; tier < 6; ++tier) {
+        const float z = 26.0f + 2.0f * tier;
+        const float h = 1.2f + 1.4f * tier;
+        shape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB, boxAt({0.0f, h * 0.5f, z}, {80.0f, h, 2.0f}));
+        // A row of seated fans on the tier's front edge.
+        for (int i = 0; i < 26; ++i) {
+            const Color fan = (i + tier) % 3 == 0 ? Color::rgb(220, 50, 50) : (i + tier) % 3 == 1 ? Color::rgb(245, 245, 245)
+                                                                                               : Color::rgb(40, 90, 200);
+            shape(stand, Primitive::Sphere, fan, boxAt({-30.0f + 2.4f * i + 0.8f * (tier % 2), h + 0.25f, z - 0.6f}, Vec3{0.5f}));
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        shape(stand, Primitive::Box, i % 2 ? kBoard : Color::rgb(245, 245, 245), boxAt({-25.0f + 10.0f * i, 0.45f, 21.0f}, {9.8f, 0.9f, 0.1f}));
+}
+
+std::vector<ScriptStep> steps(std::initializer_list<ScriptStep> list) { return std::vector<ScriptStep>(list); }
+
+} // namespace
+
+std::vector<ScriptStep> goalkeeperWinPlan() {
+    // Each limb toward the marker of the shots it can reach; the other drags stay clear of the ball.
+    return steps({
+        {2.9, "drag-object", {"RhndRef", "handSpriter", "0.6"}},
+        {3.9, "drag-object", {"LfootRef", "footSpriter", "0.6"}},
+        {4.9, "drag-object", {"LhndRef", "handSpritel", "0.6"}},
+        {5.9, "drag-object", {"RfootRef", "footSpritel", "0.6"}},
+    });
+}
+
+std::vector<std::vector<ScriptStep>> goalkeeperLosePlans() {
+    std::vector<ScriptStep> late = goalkeeperWinPlan();
+    for (ScriptStep& s : late) s.at += 6.0; // the window has closed: the limbs are back with the dive
+    return {{}, late};
+}
+
+void buildGoalkeeperBlock(Engine& engine) {
+    // ---- Level shell: LoadVal, pitch templates, result screens ----
+    LevelShell shell = buildLevelShell(engine);
+
+    // ---- The set-piece end of the ground: turf at the ball's rest height, stand behind the goal ----
+    spawnTurf(engine, {kGoalX, 8.0f}, {90.0f, 80.0f});
+    goalEnd(engine);
+
+    // ---- Goal (kale) ----
+    GoalOptions goalOptions;
+    goalOptions.name = "kale";
+    goalOptions.lineCentre = {kGoalX, kTurfY, kGoalLineZ};
+    goalOptions.depth = kGoalDepthHere;
+    goalOptions.netTrigger = false; // this level's ball meets only gloves and boots
+    const GoalParts goal = spawnGoal(engine, goalOptions);
+
+    // ---- Controller ----
+    GameObject& controllerObject = engine.spawn("GameController");
+    GameController& gc = controllerObject.add<GameController>();
+    gc.loadVal = shell.loadVal;
+    gc.kale = goal.kale;
+    gc.power = 0;
+
+    // ---- Goalkeeper (the player's side) with gloves and boots ----
+    CharacterDef keeperDef;
+    keeperDef.name = "goalkepper";
+    keeperDef.position = {kKeeperRightX, kTurfY, kKeeperZ};
+    keeperDef.yawDegrees = 180.0f;
+    keeperDef.chooser = ClipChooser::goalkeeper();
+    keeperDef.shirt = kKeeperShirt;
+    keeperDef.shorts = kKeeperShorts;
+    keeperDef.socks = kKeeperShirt;
+    const Character keeper = spawnCharacter(engine, keeperDef);
+    shell.dress(keeper);
+    Animator& keeperAnim = *keeper.animator;
+    gc.goalkepper = keeper.root;
+    gc.goalkepperanim = &keeperAnim;
+    limbTrigger(engine, *keeperAnim.bone(Bone::HandL), "gloveL", "hnd", kGloveRadius, {0.0f, -0.06f, 0.0f}, true);
+    limbTrigger(engine, *keeperAnim.bone(Bone::HandR), "gloveR", "hnd", kGloveRadius, {0.0f, -0.06f, 0.0f}, true);
+    limbTrigger(engine, *keeperAnim.bone(Bone::FootL), "bootL", "foot", kBootRadius, {0.0f, -0.04f, 0.06f}, false);
+    limbTrigger(engine, *keeperAnim.bone(Bone::FootR), "bootR", "foot", kBootRadius, {0.0f, -0.04f, 0.06f}, false);
+    gc.playerposRight = &point(engine, "playerposRight", {kKeeperRightX, kTurfY, kKeeperZ}).transform;
+    gc.playerposLeft = &point(engine, "playerposLeft", {kKeeperLeftX, kTurfY, kKeeperZ}).transform;
+
+    // ---- IK: handles (targets, tagged "Edit") and elbow / knee hints; off until the window opens ----
+    gc.LhndRef = &handle(engine, "LhndRef", keeperAnim.boneWorldPosition(Bone::HandL));
+    gc.RhndRef = &handle(engine, "RhndRef", keeperAnim.boneWorldPosition(Bone::HandR));
+    gc.LfootRef = &handle(engine, "LfootRef", keeperAnim.boneWorldPosition(Bone::FootL));
+    gc.RfootRef = &handle(engine, "RfootRef", keeperAnim.boneWorldPosition(Bone::FootR));
+    gc.LarmRef = &point(engine, "LarmRef", keeperAnim.boneWorldPosition(Bone::ForearmL));
+    gc.RarmRef = &point(engine, "RarmRef", keeperAnim.boneWorldPosition(Bone::ForearmR));
+    gc.LlegRef = &point(engine, "LlegRef", keeperAnim.boneWorldPosition(Bone::ShinL));
+    gc.RlegRef = &point(engine, "RlegRef", keeperAnim.boneWorldPosition(Bone::ShinR));
+    keeperAnim.ik = {
+        IKConstraint{Bone::HandL, gc.LhndRef, gc.LarmRef, 0.0f},
+        IKConstraint{Bone::HandR, gc.RhndRef, gc.RarmRef, 0.0f},
+        IKConstraint{Bone::FootL, gc.LfootRef, gc.LlegRef, 0.0f},
+        IKConstraint{Bone::FootR, gc.RfootRef, gc.RlegRef, 0.0f},
+    };
+    // The list is complete: the controller keeps pointers into it.
+    gc.lh = &keeperAnim.ik[0];
+    gc.rh = &keeperAnim.ik[1];
+    gc.lf = &keeperAnim.ik[2];
+    gc.rf = &keeperAnim.ik[3];
+
+    // ---- Second ball in the keeper's hand, hidden until he throws it out ----
+    GameObject& holder = engine.spawn("ballreffHolder", keeperAnim.bone(Bone::HandR));
+    holder.transform.localPosition = {0.0f, -0.12f, 0.0f};
+    holder.setActive(false);
+    const BallParts second = spawnBall(engine, "ballreff", Vec3{0.0f}, true);
+    second.object->transform.setParent(&holder.transform, false);
+    second.object->transform.localPosition = Vec3{0.0f};
+    second.ball->fakeball = true;
+    gc.ballreff = second.object;
+
+    // ---- Shooter and his two spots ----
+    CharacterDef shooterDef;
+    shooterDef.name = "enemyRef";
+    shooterDef.position = kBallSpot + Vec3{-kShooterSide, 0.0f, -kShooterBack};
+    shooterDef.position.y = kTurfY;
+    shooterDef.chooser = ClipChooser::setPieceShooter();
+    shooterDef.shirt = kShooterShirt;
+    shooterDef.shorts = kShooterShorts;
+    shooterDef.socks = kShooterShirt;
+    const Character shooter = spawnCharacter(engine, shooterDef);
+    gc.enemyRef = shooter.root;
+    gc.enmyAnm = shooter.animator;
+    gc.enemyleft = &point(engine, "enemyleft", {kBallSpot.x - kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
+    gc.enemyright = &point(engine, "enemyright", {kBallSpot.x + kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
+
+    // ---- Ball ----
+    const BallParts ball = spawnBall(engine, "ball", kBallSpot, true);
+    ball.ball->gc = &gc;
+    ball.ball->ballpos = &point(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
+    ball.ball->poss = &point(engine, "poss", kBallSpot).transform;
+    gc.ball = ball.object;
+    gc.ballrb = ball.rb;
+
+    // ---- Shot targets and their limb markers ----
+    gc.rightPos = &point(engine, "rightPos", kRightHandTarget).transform;
+    gc.rightpos2 = &point(engine, "rightpos2", kRightFootTarget).transform;
+    gc.leftPos = &point(engine, "leftPos", kLeftHandTarget).transform;
+    gc.leftpos2 = &point(engine, "leftpos2", kLeftFootTarget).transform;
+    gc.handSpriter = &limbMarker(engine, "handSpriter", kRightHandMark, true, false);
+    gc.footSpriter = &limbMarker(engine, "footSpriter", kRightFootMark, false, false);
+    gc.handSpritel = &limbMarker(engine, "handSpritel", kLeftHandMark, true, true);
+    gc.footSpritel = &limbMarker(engine, "footSpritel", kLeftFootMark, false, true);
+
+    // ---- Drag grid (collider off until a handle is held) ----
+    const DragPlane grid = spawnDragPlane(engine, "gridd", {kGoalX, kTurfY + 1.4f, kGridZ + 0.02f}, {8.4f, 2.8f}, false, false);
+    gc.gridd = grid.object;
+
+    // ---- Rings that follow the hands and feet while the window is open ----
+    GameObject& rings = engine.spawn("limbRings");
+    auto ring = [&](const std::string& name) {
+        GameObject& g = engine.spawn(name, &rings);
+        shape(g, Primitive::Cylinder, kRing, discFacingShooter(0.42f), true);
+        return &g;
+    };
+    gc.sphndr = ring("sphndr");
+    gc.sphndl = ring("sphndl");
+    gc.spfootr = ring("spfootr");
+    gc.spfootl = ring("spfootl");
+    rings.setActive(false);
+
+    // ---- Cameras: opening, flight (left / right), closing (left on its rig / right) ----
+    gc.myCam = &camera(engine, "myCam", {kGoalX, 8.2f, 1.5f}, {kGoalX, 7.0f, kGoalLineZ}, 50, 50.0f);
+    gc.myCam2 = &camera(engine, "myCam2", {4.8f, 7.75f, 10.0f}, {4.8f, 7.15f, kKeeperZ}, 10, 50.0f);
+    gc.myCam20 = &camera(engine, "myCam20", {6.6f, 7.75f, 10.0f}, {6.6f, 7.15f, kKeeperZ}, 10, 50.0f);
+    GameObject& rig = point(engine, "mancamm", {4.3f, 9.2f, 9.0f});
+    gc.mancamm = &rig;
+    gc.myCam3 = &camera(engine, "myCam3", {4.3f, 9.2f, 9.0f}, {4.6f, 7.0f, kGoalLineZ}, 10, 50.0f, &rig);
+    gc.myCam4 = &camera(engine, "myCam4", {7.1f, 9.2f, 9.0f}, {6.8f, 7.0f, kGoalLineZ}, 10, 50.0f);
+
+    // ---- Level UI: tutorial hint and the slow-motion banner ----
+    GameObject& canvas = engine.spawn("gkCanvas");
+    canvas.add<RectTransform>(RectTransform::fill());
+    canvas.add<Canvas>().sortOrder = 0;
+    GameObject& hint = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -430.0f}, {900.0f, 200.0f}));
+    hint.add<Image>(Color::rgb(20, 24, 34, 0.78f), "round");
+    label(engine, "tutoText", hint, {0.0f, 25.0f}, {860.0f, 90.0f}, "Drag the glove into the ball's path", 56.0f,
+          Color::rgb(255, 255, 255));
+    label(engine, "tutoSub", hint, {0.0f, -45.0f}, {860.0f, 60.0f}, "onto the marker, before time runs again", 40.0f,
+          Color::rgb(255, 214, 40));
+    hint.setActive(false);
+    gc.tutoOB = &hint;
+    GameObject& banner = uiObject(engine, "slowMotion", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {760.0f, 130.0f}));
+    banner.add<Image>(Color::rgb(255, 214, 40, 0.92f), "round");
+    label(engine, "slowMotionText", banner, {0.0f, 0.0f}, {740.0f, 110.0f}, "SLOW MOTION", 72.0f, Color::rgb(20, 24, 34));
+    banner.setActive(false);
+
+    gc.sps = {grid.look, &rings, &banner};
+
+    // ---- Wired, not used ----
+    GameObject& line = engine.spawn("ln");
+    gc.ln = &line.add<LineRenderer>();
+    gc.ln->enabled = false;
+    gc.winn = &engine.spawn("winn");
+    gc.fail = &engine.spawn("fail");
+
+    // ---- The bot's plan ----
+    engine.spawn("autoplay").add<AutoplayPlan>().script = scriptText(goalkeeperWinPlan());
+
+    assert(gc.loadVal && gc.ball && gc.goalkepperanim && gc.lh && gc.myCam4 && gc.mancamm);
+}
+
+} // namespace md

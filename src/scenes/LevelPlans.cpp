@@ -1,0 +1,35 @@
+#include "scenes/LevelPlans.h"
+
+#include <map>
+#include <sstream>
+
+#include "scenes/GoalkeeperBlockScene.h"
+
+namespace md {
+
+namespace {
+// One line per level that provides plans.
+const std::map<int, LevelPlans>& table() {
+    static const std::map<int, LevelPlans> plans = {
+        {1, {goalkeeperWinPlan(), goalkeeperLosePlans()}},
+    };
+    return plans;
+}
+} // namespace
+
+const LevelPlans* levelPlans(int buildIndex) {
+    const auto it = table().find(buildIndex);
+    return it == table().end() ? nullptr : &it->second;
+}
+
+std::string scriptText(const std::vector<ScriptStep>& steps) {
+    std::ostringstream out;
+    for (const ScriptStep& s : steps) {
+        out << s.at << ' ' << s.verb;
+        for (const std::string& a : s.args) out << ' ' << a;
+        out << '\n';
+    }
+    return out.str();
+}
+
+} // namespace md
