@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
 
 namespace md {
@@ -15,6 +16,7 @@ struct Built {
 std::vector<Built> builtScenes() {
     return {
         {0, buildMenuScene},
+        {1, buildGoalkeeperBlock},
     };
 }
 } // namespace
