@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "career/AutoplayPlan.h"
+#include "scenes/LevelPlans.h"
 #include "career/LevelSequence.h"
 #include "career/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
@@ -97,17 +98,25 @@ void Autoplay::resultHandedOver(bool result) {
 void Autoplay::startPlan() {
     Engine& engine = session.engine();
     AutoplayPlan* p = findPlan(engine);
-    if (!p) {
+    // A level's winning plan comes from the plan registry, unless its scene carries a plan of its own.
+    const LevelPlans* registered = levelPlans(engine.sceneIndex());
+    if (!p && !registered) {
         print("autoplay: level " + std::to_string(level) + " " + engine.sceneName() + " has no plan; skipped");
         status = 1;
         return leaveLevel();
     }
     std::vector<std::string> errors;
-    const std::vector<ScriptStep> steps = parseScript(p->make ? p->make(engine) : p->script, &errors);
+    const std::vector<ScriptStep> steps =
+        p ? parseScript(p->make ? p->make(engine) : p->script, &errors) : registered->win;
     for (const std::string& e : errors) session.log().info("autoplay plan of " + engine.sceneName() + ": " + e);
     for (ScriptStep step : steps) {
         step.at += phaseSince;
         plan.add(std::move(step));
+    }
+    if (!p) {
+        resultWithin = AutoplayPlan{}.resultWithinSeconds;
+        phase = Phase::Playing;
+        return;
     }
     resultWithin = p->resultWithinSeconds;
     phase = Phase::Playing;

@@ -6,6 +6,7 @@
 
 #include "career/CountryLadder.h"
 #include "career/Outfits.h"
+#include "career/Startup.h"
 #include "menu/MenuController.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
@@ -332,6 +333,9 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
 
 void buildMenuScene(Engine& engine) {
     buildWorld(engine);
+
+    // ---- Start-up: frame-rate cap and the social client's activation ----
+    placeStartupComponents(engine);
 
     // ---- Controller ----
     GameObject& controllerObject = engine.spawn("MenuController");
