@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
 
@@ -17,6 +18,7 @@ std::vector<Built> builtScenes() {
     return {
         {0, buildMenuScene},
         {1, buildGoalkeeperBlock},
+        {4, buildFreeKick},
     };
 }
 } // namespace
