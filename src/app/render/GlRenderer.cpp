@@ -32,7 +32,7 @@ layout(location = 5) in vec4 aColor;
 layout(location = 6) in float aUnlit;
 uniform mat4 uViewProj;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor;
 flat out float vUnlit;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -47,7 +47,7 @@ void main() {
 // which is the flat low-poly look, and the meshes need no normals.
 const char* kMeshFragment = R"(
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in float vUnlit;
 uniform vec3 uCamera;
 uniform vec3 uSunDirection;
