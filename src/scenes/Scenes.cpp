@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
@@ -19,6 +20,7 @@ std::vector<Built> builtScenes() {
         {0, buildMenuScene},
         {1, buildGoalkeeperBlock},
         {4, buildFreeKick},
+        {7, buildDefensiveWall},
     };
 }
 } // namespace

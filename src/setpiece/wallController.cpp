@@ -53,6 +53,8 @@ void wallController::randomm() {
     spc->setPosition(0, ball->position());
     spc->setHandles(0, kStartHandleIn, spc->points[0].handleOut);
     spc->setPosition(1, enemyleft ? poss2->position() : poss1->position());
+    // The drawn path is rebuilt from the path whenever it changes.
+    pathMesh->points = spc->sample();
 }
 
 void wallController::update() {

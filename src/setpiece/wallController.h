@@ -63,7 +63,7 @@ public:
 
     /// The shoot button's handler: the kick.
     void shoot();
-    /// Sets up the shot path from the ball to the end of the chosen side.
+    /// Sets up the shot path from the ball to the end of the chosen side, and redraws it.
     void randomm();
     /// Walk animation of the last move's direction (repeating call "contt" during a drag).
     void contt();

@@ -1,0 +1,273 @@
+#include "scenes/DefensiveWallScene.h"
+
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "career/AutoplayPlan.h"
+#include "career/LoadVal.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/path/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+#include "scenes/LevelPlans.h"
+#include "scenes/LevelShell.h"
+#include "setpiece/Ball.h"
+#include "setpiece/wallController.h"
+
+namespace md {
+
+using namespace defensivewall;
+
+namespace {
+
+constexpr Color kPathColor = Color::rgb(255, 214, 40, 0.95f);
+constexpr Color kPathFade = Color::rgb(255, 120, 40, 0.5f);
+constexpr Color kSpray = Color::rgb(250, 250, 250, 0.8f);
+constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
+constexpr Color kShootColor = Color::rgb(240, 120, 30);
+constexpr int kWallPlayers = 3;
+constexpr float kWallSpacing = 0.5f;
+/// The drag plane stands just behind the wall, so a press on a wall player lands next to the wall's origin.
+constexpr float kGridZ = kWallStart.z + kWallBox.z * 0.5f + 0.05f;
+constexpr Vec2 kGridSize{12.0f, 2.6f};
+
+// Plan times (real seconds from the scene's load).
+constexpr double kPlanDragAt = 1.0;
+constexpr double kPlanDragSeconds = 1.5;
+constexpr double kPlanHoldSeconds = 4.0;
+constexpr double kPlanShootAfter = 0.5;
+
+/// A wall player faces the kicker (−z), so a move toward −x is a step to his own right: the wall's
+/// "Left" (toward −x) plays the walk to his right and "Right" the walk to his left.
+ClipChooser facingKickerWall() {
+    return ClipChooser{Clip::WallStand,
+                       {
+                           ClipRule{{"Win"}, Clip::Celebrate0, {}, 0.0f, true},
+                           ClipRule{{"Fail"}, Clip::Dejected},
+                           ClipRule{{"Jump"}, Clip::Jump},
+                           ClipRule{{"Left"}, Clip::WalkRight},
+                           ClipRule{{"Right"}, Clip::WalkLeft},
+                       }};
+}
+
+/// Where the path from the ball to `end` crosses the front of the wall's line.
+Vec3 wallCrossing(Vec3 end) {
+    Path p;
+    p.points = {PathPoint{kBallSpot, kBallSpot, kStartHandleOut}, PathPoint{end, kEndHandleIn, end}};
+    const float frontZ = kWallStart.z - kWallBox.z * 0.5f;
+    Vec3 best = kBallSpot;
+    for (const Vec3& q : p.sample(400))
+        if (std::abs(q.z - frontZ) < std::abs(best.z - frontZ)) best = q;
+    return best;
+}
+
+GameObject& planTarget(Engine& engine, const std::string& name, float x) {
+    GameObject& g = engine.spawn(name);
+    g.transform.localPosition = {x, kWallStart.y, kGridZ};
+    return g;
+}
+
+std::string aimName(bool kickFromLeft) { return kickFromLeft ? "wallAimLeft" : "wallAimRight"; }
+
+std::vector<ScriptStep> moveWallThenShoot(const std::string& target) {
+    const double holdAt = kPlanDragAt + kPlanDragSeconds + 0.2;
+    const double shootAt = holdAt + kPlanHoldSeconds + kPlanShootAfter;
+    return {
+        ScriptStep{kPlanDragAt, "drag-object", {"wallref", target, std::to_string(kPlanDragSeconds)}},
+        // Hold on the spot while the wall closes the last of the gap.
+        ScriptStep{holdAt, "drag-object", {target, target, std::to_string(kPlanHoldSeconds)}},
+        ScriptStep{shootAt, "press-button", {"btnn"}},
+    };
+}
+
+} // namespace
+
+std::vector<ScriptStep> wallWinPlan(bool kickFromLeft) { return moveWallThenShoot(aimName(kickFromLeft)); }
+
+std::vector<ScriptStep> wallFirstPlayWinPlan() { return wallWinPlan(false); }
+
+std::vector<std::vector<ScriptStep>> wallLosePlans() {
+    return {
+        // The wall stays between the two paths.
+        {ScriptStep{kPlanDragAt, "press-button", {"btnn"}}},
+        // The wall goes onto the path of the other side.
+        moveWallThenShoot(aimName(true)),
+    };
+}
+
+void buildDefensiveWall(Engine& engine) {
+    // ---- Shell: pitch, result screens; the wall is the player's side ----
+    LevelShell shell = buildLevelShell(engine);
+
+    // ---- Turf and goal (the ball meets only the wall here: no net trigger) ----
+    spawnTurf(engine, {kGoalLine.x, 6.0f}, {70.0f, 70.0f});
+    GoalOptions goalOptions;
+    goalOptions.name = "goal";
+    goalOptions.lineCentre = kGoalLine;
+    goalOptions.netTrigger = false;
+    const GoalParts goal = spawnGoal(engine, goalOptions);
+
+    // ---- Goalkeeper ----
+    CharacterDef keeperDef;
+    keeperDef.name = "goalkeeper";
+    keeperDef.position = {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f};
+    keeperDef.yawDegrees = 180.0f;
+    keeperDef.chooser = ClipChooser::goalkeeper();
+    keeperDef.shirt = Color::rgb(40, 200, 120);
+    keeperDef.shorts = Color::rgb(25, 30, 40);
+    keeperDef.socks = Color::rgb(40, 200, 120);
+    const Character keeper = spawnCharacter(engine, keeperDef);
+
+    // ---- The wall: three players on a trigger box tagged "wall", armed by the kick ----
+    GameObject& wallref = engine.spawn("wallref");
+    wallref.tag = "wall";
+    wallref.transform.localPosition = kWallStart;
+    auto& wallBox = wallref.add<Collider>(Collider::box(kWallBox, {0.0f, kWallBox.y * 0.5f - 1.0f, 0.0f}), true);
+    wallBox.enabled = false;
+    std::vector<Animator*> wallplayers;
+    for (int i = 0; i < kWallPlayers; ++i) {
+        CharacterDef def;
+        def.name = "wallplayers[" + std::to_string(i) + "]";
+        def.parent = &wallref;
+        def.position = {(static_cast<float>(i) - 1.0f) * kWallSpacing, kTurfY - kWallStart.y, 0.0f};
+        def.yawDegrees = 180.0f;
+        def.chooser = facingKickerWall();
+        const Character player = spawnCharacter(engine, def);
+        shell.dress(player);
+        wallplayers.push_back(player.animator);
+    }
+    // The spray line the wall stands on.
+    GameObject& ln = engine.spawn("ln");
+    auto& spray = ln.add<LineRenderer>();
+    spray.points = {Vec3{kWallStart.x - 5.0f, kTurfY + 0.02f, kWallStart.z - 0.35f},
+                    Vec3{kWallStart.x + 5.0f, kTurfY + 0.02f, kWallStart.z - 0.35f}};
+    spray.width = 0.1f;
+    spray.color = spray.endColor = kSpray;
+
+    // ---- Drag plane behind the wall (its lines stay hidden: the spray line marks the wall's track) ----
+    const DragPlane grid = spawnDragPlane(engine, "gridd", {kWallStart.x, kTurfY + kGridSize.y * 0.5f, kGridZ}, kGridSize,
+                                          true, false);
+
+    // ---- Ball, shot path and the drawn path ----
+    const BallParts ball = spawnBall(engine, "ballreff", kBallSpot);
+    GameObject& spcObject = engine.spawn("spc");
+    auto& spc = spcObject.add<Path>();
+    spc.points = {PathPoint{kBallSpot, kBallSpot, kStartHandleOut},
+                  PathPoint{kEndRight, kEndHandleIn, kEndRight + Vec3{0.0f, 0.3f, 2.0f}}};
+    auto& follower = ball.object->add<PathFollower>();
+    follower.path = &spc;
+    follower.speedPerSecond = 0.0f;
+    GameObject& pathObject = engine.spawn("pathMesh");
+    auto& pathMesh = pathObject.add<LineRenderer>();
+    pathMesh.width = 0.1f;
+    pathMesh.color = kPathColor;
+    pathMesh.endColor = kPathFade;
+
+    GameObject& poss1 = engine.spawn("poss1");
+    poss1.transform.localPosition = kEndRight;
+    GameObject& poss2 = engine.spawn("poss2");
+    poss2.transform.localPosition = kEndLeft;
+
+    // ---- The kicker (an opponent), hidden until the kick, and his two spots ----
+    GameObject& rightpos = engine.spawn("rightpos");
+    rightpos.transform.localPosition = {kBallSpot.x - 0.15f, kTurfY, kBallSpot.z - 0.9f};
+    GameObject& leftpos = engine.spawn("leftpos");
+    leftpos.transform.localPosition = {kBallSpot.x + 0.15f, kTurfY, kBallSpot.z - 0.9f};
+    CharacterDef kickerDef;
+    kickerDef.name = "shooter";
+    kickerDef.position = rightpos.transform.localPosition;
+    kickerDef.chooser = ClipChooser::setPieceShooter();
+    kickerDef.shirt = Color::rgb(30, 90, 200);
+    kickerDef.shorts = Color::rgb(250, 250, 250);
+    kickerDef.socks = Color::rgb(30, 90, 200);
+    kickerDef.hair = Color::rgb(20, 20, 20);
+    const Character kicker = spawnCharacter(engine, kickerDef);
+    kicker.root->setActive(false);
+
+    // ---- Cameras: the placement view high behind the ball, the kicker's view for the run-up ----
+    GameObject& cam1 = engine.spawn("vcam1");
+    cam1.transform.localPosition = {kWallStart.x, kTurfY + 8.5f, kBallSpot.z - 7.0f};
+    auto& vcam1 = cam1.add<VirtualCamera>();
+    vcam1.priority = 100;
+    vcam1.fovDegrees = 55.0f;
+    vcam1.hasLookAt = true;
+    vcam1.lookAtPoint = {kWallStart.x, kTurfY, kWallStart.z - 2.5f};
+    GameObject& cam2 = engine.spawn("vcam2");
+    cam2.transform.localPosition = {kBallSpot.x + 0.4f, kTurfY + 1.9f, kBallSpot.z - 3.2f};
+    auto& vcam2 = cam2.add<VirtualCamera>();
+    vcam2.priority = 10;
+    vcam2.fovDegrees = 60.0f;
+    vcam2.hasLookAt = true;
+    vcam2.lookAtPoint = {kWallStart.x, kTurfY + 1.1f, kWallStart.z};
+
+    // ---- UI: the shoot button and the tutorial hint ----
+    GameObject& canvas = engine.spawn("wallCanvas");
+    canvas.add<RectTransform>(RectTransform::fill());
+    canvas.add<Canvas>();
+    GameObject& btnn = engine.spawn("btnn", &canvas);
+    btnn.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 160.0f}, {520.0f, 170.0f}));
+    btnn.add<Image>(kShootColor, "round");
+    auto& shootButton = btnn.add<Button>();
+    GameObject& caption = engine.spawn("caption", &btnn);
+    caption.add<RectTransform>(RectTransform::fill());
+    caption.add<Text>("SHOOT", 84.0f, Color::rgb(255, 255, 255));
+
+    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
+    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -250.0f}, {940.0f, 230.0f}));
+    tutoOB.add<Image>(kHintPanel, "round");
+    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
+    hintText.add<RectTransform>(RectTransform::fill());
+    hintText.add<Text>("Drag the wall into the ball's path\nthen tap SHOOT", 56.0f, Color::rgb(255, 255, 255));
+    tutoOB.setActive(false);
+
+    // ---- Plan targets where each path crosses the wall's line ----
+    planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);
+    planTarget(engine, "wallAimLeft", wallCrossing(kEndLeft).x);
+
+    // ---- The controller ----
+    GameObject& controllerObject = engine.spawn("wallController");
+    auto& c = controllerObject.add<wallController>();
+    c.btnn = &btnn;
+    c.kale = goal.kale;
+    c.goalkeeper = keeper.animator;
+    c.shooter = kicker.root;
+    c.gridd = grid.object;
+    c.wallref = &wallref;
+    c.wallplayers = wallplayers;
+    c.vcam1 = &vcam1;
+    c.vcam2 = &vcam2;
+    c.ball = &ball.object->transform;
+    c.poss1 = &poss1.transform;
+    c.poss2 = &poss2.transform;
+    c.spc = &spc;
+    c.ln = &spray;
+    c.pathMesh = &pathMesh;
+    c.pathFollower = &follower;
+    c.enmyAnm = kicker.animator;
+    c.leftpos = &leftpos.transform;
+    c.rightpos = &rightpos.transform;
+    c.ballreff = ball.object;
+    c.winn = shell.resultScreen;
+    c.faill = shell.loadVal->FailGo;
+    c.tutoOB = &tutoOB;
+    c.loadVal = shell.loadVal;
+    shootButton.onClick = [&c] { c.shoot(); };
+
+    ball.ball->wallc = &c;
+    ball.ball->pathFollower = &follower;
+
+    // ---- Autoplay: the wall goes onto whichever path the start drew ----
+    engine.spawn("autoplay").add<AutoplayPlan>().make = [&c](Engine&) {
+        return scriptText(wallWinPlan(c.kickFromLeft()));
+    };
+
+    assert(c.loadVal && c.wallref && c.spc && c.pathMesh && c.ballreff);
+}
+
+} // namespace md
