@@ -32,6 +32,9 @@ constexpr Vec3 kMarkerRest{kGoalLine.x, kTurfY - 1.0f, kGoalLine.z};
 constexpr float kZoneGap = 2.0f * kBallRadius;
 constexpr float kZoneDepth = 0.8f;
 constexpr float kZoneTop = kTurfY + 6.0f;
+// Plan times (real seconds from the scene's load).
+constexpr double kPlanDragAt = 1.0;
+constexpr double kPlanDragSeconds = 0.6;
 
 GameObject& marker(Engine& engine, const std::string& name, float diameter, Color color) {
     GameObject& g = engine.spawn(name);
@@ -77,7 +80,16 @@ GameObject& planTarget(Engine& engine, const std::string& name, Vec2 offsetFromG
     return g;
 }
 
+/// Press on the grid's centre, drag to `target` and let go.
+std::vector<ScriptStep> aimAt(const std::string& target) {
+    return {ScriptStep{kPlanDragAt, "drag-object", {"Gridd", target, std::to_string(kPlanDragSeconds)}}};
+}
+
 } // namespace
+
+std::vector<ScriptStep> freeKickWinPlan() { return aimAt("aimTopRight"); }
+
+std::vector<std::vector<ScriptStep>> freeKickLosePlans() { return {aimAt("aimKeeper"), aimAt("aimWide"), aimAt("aimHigh")}; }
 
 void buildFreeKick(Engine& engine) {
     // ---- Shell: pitch, the player's kicker, result screens ----
@@ -175,7 +187,7 @@ void buildFreeKick(Engine& engine) {
     // ---- Plan targets for scripted input (plain points on the grid) ----
     planTarget(engine, "aimTopRight", {2.9f, 1.9f});
     planTarget(engine, "aimTopLeft", {-2.9f, 1.9f});
-    planTarget(engine, "aimKeeper", {1.2f, 0.6f});
+    planTarget(engine, "aimKeeper", {0.8f, 1.0f});
     planTarget(engine, "aimWide", {4.6f, 1.0f});
     planTarget(engine, "aimHigh", {0.5f, 3.4f});
 

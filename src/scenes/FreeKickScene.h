@@ -4,7 +4,10 @@
 // 2.1 s later and the ball curls to the aim. The net wins; the keeper ("Block") or the zones round the
 // goal ("Out") lose. Net and out zones sit side by side at the aim depth with a ball's width between
 // them, so every aim that the grid allows ends in exactly one of them.
+#include <vector>
+
 #include "platform/core/Types.h"
+#include "platform/input/ScriptedInput.h"
 #include "scenes/SetPieceParts.h"
 
 namespace md {
@@ -29,5 +32,10 @@ inline constexpr Vec3 kKeeperSpot{5.7f, kTurfY, 15.0f};
 /// controller's wired objects, the scene holds plan targets on the grid for scripted input:
 /// "aimTopLeft", "aimTopRight" (goals), "aimKeeper" (at the keeper's dive), "aimWide", "aimHigh" (out).
 void buildFreeKick(Engine& engine);
+
+/// Drags over the grid to the top right corner and lets go: the ball goes in over the diving keeper.
+std::vector<ScriptStep> freeKickWinPlan();
+/// Losing plans: low at the keeper (blocked), wide of the post and over the bar (both out).
+std::vector<std::vector<ScriptStep>> freeKickLosePlans();
 
 } // namespace md

@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "scenes/DefensiveWallScene.h"
+#include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 
 namespace md {
@@ -12,6 +14,9 @@ namespace {
 const std::map<int, LevelPlans>& table() {
     static const std::map<int, LevelPlans> plans = {
         {1, {goalkeeperWinPlan(), goalkeeperLosePlans()}},
+        {4, {freeKickWinPlan(), freeKickLosePlans()}},
+        // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
+        {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
     };
     return plans;
 }
