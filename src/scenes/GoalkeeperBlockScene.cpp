@@ -39,8 +39,8 @@ constexpr Vec3 kLeftFootMark{4.94f, 6.53f, kMarkerZ};
 constexpr float kShooterSide = 0.28f;            // the shooter stands beside the ball, kicking foot at it
 constexpr float kShooterBack = 0.45f;
 constexpr float kHandleSize = 0.34f;
-constexpr float kGloveRadius = 0.13f;
-constexpr float kBootRadius = 0.13f;
+constexpr float kGloveRadius = 0.15f;
+constexpr float kBootRadius = 0.2f;
 
 // ---- Colours ----
 constexpr Color kKeeperShirt = Color::rgb(40, 200, 90);
@@ -55,6 +55,9 @@ constexpr Color kRing = Color::rgb(120, 230, 255, 0.45f);
 constexpr Color kStandA = Color::rgb(150, 150, 160);
 constexpr Color kStandB = Color::rgb(120, 122, 134);
 constexpr Color kBoard = Color::rgb(30, 110, 200);
+
+/// The same spot on the other side of the goal.
+constexpr float mirrorX(float x) { return 2.0f * kGoalX - x; }
 
 GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
     GameObject& g = engine.spawn(name);
@@ -305,9 +308,10 @@ void buildGoalkeeperBlock(Engine& engine) {
     rings.setActive(false);
 
     // ---- Cameras: opening, flight (left / right), closing (left on its rig / right) ----
-    gc.myCam = &camera(engine, "myCam", {kGoalX, 8.2f, 1.5f}, {kGoalX, 7.0f, kGoalLineZ}, 50, 50.0f);
-    gc.myCam2 = &camera(engine, "myCam2", {4.8f, 7.75f, 10.0f}, {4.8f, 7.15f, kKeeperZ}, 10, 50.0f);
-    gc.myCam20 = &camera(engine, "myCam20", {6.6f, 7.75f, 10.0f}, {6.6f, 7.15f, kKeeperZ}, 10, 50.0f);
+    // The flight views look from above and outside the shot, so the ball never hides its marker.
+    gc.myCam = &camera(engine, "myCam", {kGoalX, 9.6f, 2.4f}, {kGoalX, 7.1f, kGoalLineZ}, 50, 50.0f);
+    gc.myCam2 = &camera(engine, "myCam2", {mirrorX(7.9f), 8.9f, 10.2f}, {mirrorX(6.6f), 7.2f, kKeeperZ}, 10, 50.0f);
+    gc.myCam20 = &camera(engine, "myCam20", {7.9f, 8.9f, 10.2f}, {6.6f, 7.2f, kKeeperZ}, 10, 50.0f);
     GameObject& rig = point(engine, "mancamm", {4.3f, 9.2f, 9.0f});
     gc.mancamm = &rig;
     gc.myCam3 = &camera(engine, "myCam3", {4.3f, 9.2f, 9.0f}, {4.6f, 7.0f, kGoalLineZ}, 10, 50.0f, &rig);
@@ -319,7 +323,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     canvas.add<Canvas>().sortOrder = 0;
     GameObject& hint = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -430.0f}, {900.0f, 200.0f}));
     hint.add<Image>(Color::rgb(20, 24, 34, 0.78f), "round");
-    label(engine, "tutoText", hint, {0.0f, 25.0f}, {860.0f, 90.0f}, "Drag the glove into the ball's path", 56.0f,
+    label(engine, "tutoText", hint, {0.0f, 25.0f}, {860.0f, 90.0f}, "Drag the glove into the ball's path", 50.0f,
           Color::rgb(255, 255, 255));
     label(engine, "tutoSub", hint, {0.0f, -45.0f}, {860.0f, 60.0f}, "onto the marker, before time runs again", 40.0f,
           Color::rgb(255, 214, 40));

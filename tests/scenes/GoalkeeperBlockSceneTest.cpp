@@ -1,0 +1,118 @@
+// The goalkeeper-block level played end to end through the session with real pointer input on the built
+// scene: the winning plan saves every kind of shot, the losing plans let every one in, with the
+// progression events, the tutorial key and the hand-over at the level's times at normal speed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/prefs/PrefStore.h"
+#include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/LevelPlans.h"
+#include "GoalkeeperBlockRun.h"
+
+namespace md {
+namespace {
+
+using test::GoalkeeperRun;
+using test::GoalkeeperShot;
+using test::kFootShotSeed;
+using test::kHandShotSeed;
+
+constexpr double kSavedHandOverSeconds = 8.75;
+constexpr double kGoalHandOverSeconds = 6.25;
+
+struct NamedShot {
+    const char* name;
+    GoalkeeperShot shot;
+};
+
+const NamedShot kShots[] = {
+    {"right glove", {0, true, kHandShotSeed}}, {"right boot", {0, true, kFootShotSeed}},
+    {"left glove", {1, true, kHandShotSeed}},  {"left boot", {1, true, kFootShotSeed}},
+    {"first play", {0, false, kFootShotSeed}},
+};
+
+void expectHandOver(GoalkeeperRun& run, bool won) {
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, won);
+    EXPECT_NEAR(run.resultAt, won ? kSavedHandOverSeconds : kGoalHandOverSeconds, 0.02);
+    EXPECT_FLOAT_EQ(run.scaleAtResult, 1.0f);
+    EXPECT_EQ(run.progressions(), (std::vector<std::string>{"start", won ? "complete" : "fail"}));
+    EXPECT_EQ(run.prefs().getInt("block"), 1);
+    EXPECT_EQ(run.prefs().getInt("again"), 1);
+    EXPECT_EQ(run.session.script().problems(), std::vector<std::string>{});
+}
+
+TEST(GoalkeeperBlockScene, PlansAreRegisteredForBuildIndexOne) {
+    const LevelPlans* plans = levelPlans(1);
+    ASSERT_NE(plans, nullptr);
+    EXPECT_FALSE(plans->win.empty());
+    EXPECT_EQ(plans->lose.size(), 2u);
+    // The bot reads the plan back from the scene's text form.
+    EXPECT_EQ(parseScript(scriptText(plans->win)).size(), plans->win.size());
+}
+
+TEST(GoalkeeperBlockScene, WinningPlanSavesEveryShot) {
+    for (const NamedShot& s : kShots) {
+        SCOPED_TRACE(s.name);
+        GoalkeeperRun run(s.shot, goalkeeperWinPlan());
+        run.runToResult();
+        EXPECT_TRUE(run.gc->caught());
+        expectHandOver(run, true);
+        // LoadVal took the win: next level stored, league up.
+        EXPECT_EQ(run.prefs().getInt("Level"), 2);
+        EXPECT_EQ(run.prefs().getInt("league"), 1);
+    }
+}
+
+TEST(GoalkeeperBlockScene, LosingPlansLetEveryShotIn) {
+    const std::vector<std::vector<ScriptStep>> plans = goalkeeperLosePlans();
+    for (std::size_t p = 0; p < plans.size(); ++p) {
+        for (const NamedShot& s : kShots) {
+            SCOPED_TRACE(std::string(s.name) + ", losing plan " + std::to_string(p));
+            GoalkeeperRun run(s.shot, plans[p]);
+            run.runToResult();
+            EXPECT_FALSE(run.gc->caught());
+            expectHandOver(run, false);
+            EXPECT_EQ(run.prefs().getInt("Level"), 1);
+            EXPECT_EQ(run.prefs().getInt("league"), 0);
+        }
+    }
+}
+
+TEST(GoalkeeperBlockScene, SavedBallDropsAtItsTargetSideAndTheKeeperThrows) {
+    GoalkeeperRun run(kShots[0].shot, goalkeeperWinPlan());
+    run.runUntilGame(4.7);
+    // The caught ball was replaced by a copy resting on the turf at the right-hand target's x.
+    GameObject* copy = run.engine().find("ball");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->transform.position().x, run.engine().find("rightPos")->transform.position().x, 1e-3f);
+    EXPECT_NEAR(copy->transform.position().y, 6.48f, 1e-3f);
+    run.runUntilGame(4.8);
+    EXPECT_TRUE(run.gc->goalkepperanim->getBool("Throw"));
+    // The second ball leaves the keeper's hand and the camera follows it out.
+    run.runUntilGame(6.75 + 1.6);
+    EXPECT_NEAR(run.engine().find("ballreff")->transform.position().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(run.engine().find("myCam4")->transform.position().z, GameController::kThrowCameraZ, 1e-3f);
+}
+
+TEST(GoalkeeperBlockScene, GoalSendsTheKeeperToTheFailSpot) {
+    for (const NamedShot& s : {kShots[0], kShots[2]}) {
+        SCOPED_TRACE(s.name);
+        GoalkeeperRun run(s.shot);
+        run.runUntilGame(4.8);
+        const Vec3 keeper = run.engine().find("goalkepper")->transform.position();
+        EXPECT_FLOAT_EQ(keeper.x, run.gc->isRight() ? GameController::kFailSpotRightX : GameController::kFailSpotLeftX);
+        EXPECT_FLOAT_EQ(keeper.z, GameController::kFailSpotZ);
+        EXPECT_TRUE(run.gc->goalkepperanim->getBool("Fail"));
+        // The ball ended in the net, short of its back.
+        const Vec3 ball = run.engine().find("ball")->transform.position();
+        EXPECT_GT(ball.z, goalkeeperblock::kGoalLineZ + 0.5f);
+        EXPECT_LT(ball.z, goalkeeperblock::kGoalLineZ + 3.0f);
+    }
+}
+
+} // namespace
+} // namespace md
