@@ -1,0 +1,185 @@
+// The defensive-wall level played through the session with real pointer input on the built scene.
+#include "scenes/DefensiveWallScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/path/Path.h"
+#include "scenes/DefensiveWallRun.h"
+#include "scenes/LevelPlans.h"
+#include "setpiece/Ball.h"
+
+namespace md {
+namespace {
+
+using test::DefensiveWallRun;
+using test::WallStart;
+
+constexpr double kTick = 1.0 / 60.0;
+
+struct PlanCase {
+    const char* name;
+    std::vector<ScriptStep> plan;
+    bool won;
+};
+
+std::vector<PlanCase> planCases() {
+    const LevelPlans* plans = levelPlans(7);
+    if (!plans || plans->lose.size() != 2) return {};
+    return {
+        {"WallInThePath", plans->win, true},
+        {"WallLeftAlone", plans->lose[0], false},
+        {"WallOnTheOtherPath", plans->lose[1], false},
+    };
+}
+
+class DefensiveWallPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(DefensiveWallPlanTest, ResultIsReadWhenTheBallIsStopped) {
+    const PlanCase& c = GetParam();
+    DefensiveWallRun run(c.plan);
+    run.runUntil(0.5);
+    GameObject* hint = run.engine().find("tutoOB");
+    EXPECT_TRUE(hint->activeSelf()) << "a first play shows the hint";
+
+    run.runToResult();
+    ASSERT_TRUE(run.kickAt.has_value());
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, c.won);
+    const double kick = *run.kickAt;
+
+    // The ball is stopped and the result read 3.5 s after the kick; a win needs the wall by then.
+    ASSERT_TRUE(run.stoppedAt.has_value());
+    EXPECT_NEAR(*run.stoppedAt - kick, 3.5, 1.5 * kTick);
+    const auto contact = run.wallContact();
+    EXPECT_EQ(contact.has_value(), c.won);
+    if (contact) {
+        EXPECT_LT(*contact, *run.stoppedAt);
+    }
+
+    // Won: complete at 5 s, hand-over at 6 s. Lost: fail at 6 s, hand-over at 7 s.
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[0].what, "start");
+    EXPECT_EQ(run.progressions[1].what, c.won ? "complete" : "fail");
+    EXPECT_NEAR(run.progressions[1].at - kick, c.won ? 5.0 : 6.0, 1.5 * kTick);
+    EXPECT_NEAR(run.resultAt - kick, c.won ? 6.0 : 7.0, 1.5 * kTick);
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
+
+    // The stopped ball has dropped onto the turf.
+    EXPECT_NEAR(run.ball->transform.position().y, Ball::kDropY, 1e-3f);
+    EXPECT_EQ(run.prefs().getInt("Wall"), 1);
+    EXPECT_EQ(run.prefs().getInt("again"), 1);
+    EXPECT_FALSE(hint->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, DefensiveWallPlanTest, ::testing::ValuesIn(planCases()),
+                         [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+
+TEST(DefensiveWallSceneTest, TheWallsContactCountsOnlyUntilTheBallIsStopped) {
+    // The wall left alone, and a contact reported just before or just after the stop.
+    struct Row {
+        double contactAfterKick;
+        bool won;
+    };
+    for (const Row row : {Row{3.4, true}, Row{3.6, false}}) {
+        SCOPED_TRACE(row.contactAfterKick);
+        DefensiveWallRun run(levelPlans(7)->lose[0]);
+        run.runUntilAfterKick(row.contactAfterKick);
+        run.controller->win = true;
+        run.runToResult();
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_EQ(*run.result, row.won);
+    }
+}
+
+TEST(DefensiveWallSceneTest, FirstPlayKicksFromTheRightAndLaterPlaysFromEitherSpot) {
+    const std::vector<ScriptStep> shoot = levelPlans(7)->lose[0];
+    for (bool tutorialDone : {false, true}) {
+        std::set<bool> sides;
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(tutorialDone ? "replay" : "first play") + ", seed " + std::to_string(seed));
+            DefensiveWallRun run(shoot, WallStart{tutorialDone, seed});
+            run.runUntilAfterKick(3.0);
+            const bool left = run.controller->kickFromLeft();
+            sides.insert(left);
+            Engine& e = run.engine();
+            GameObject* shooter = e.find("shooter");
+            ASSERT_TRUE(shooter->activeSelf());
+            EXPECT_EQ(shooter->transform.position(), e.find(left ? "leftpos" : "rightpos")->transform.position());
+            EXPECT_EQ(shooter->get<Animator>()->getBool("right"), !left);
+            const Path& spc = *e.find("spc")->get<Path>();
+            EXPECT_EQ(spc.points[0].position, defensivewall::kBallSpot);
+            EXPECT_EQ(spc.points[1].position, e.find(left ? "poss2" : "poss1")->transform.position());
+            Animator* keeper = e.find("goalkeeper")->get<Animator>();
+            EXPECT_TRUE(keeper->getBool(left ? "SaveRight" : "SaveLeft"));
+            EXPECT_FALSE(keeper->getBool(left ? "SaveLeft" : "SaveRight"));
+        }
+        if (tutorialDone)
+            EXPECT_EQ(sides.size(), 2u) << "replays kick from both spots";
+        else
+            EXPECT_EQ(sides, std::set<bool>{false}) << "a first play always kicks from the right";
+    }
+}
+
+TEST(DefensiveWallSceneTest, TheWinningPlanFollowsTheSideTheStartChose) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        // Reads the side after the start, as the autoplay plan does.
+        DefensiveWallRun probe({}, WallStart{true, seed});
+        probe.runUntil(0.1);
+        DefensiveWallRun run(wallWinPlan(probe.controller->kickFromLeft()), WallStart{true, seed});
+        run.runToResult();
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_TRUE(*run.result);
+    }
+}
+
+TEST(DefensiveWallSceneTest, TheWallFollowsAPointerWithinReachAndWalksThatWay) {
+    struct Row {
+        float pointerFromWall; ///< x, on the drag plane at the wall's height
+        int direction;         ///< expected sign of the wall's move
+    };
+    for (const Row row : {Row{1.0f, +1}, Row{-1.0f, -1}, Row{3.0f, 0}}) {
+        SCOPED_TRACE(row.pointerFromWall);
+        DefensiveWallRun run;
+        Engine& e = run.engine();
+        GameObject& wall = *e.find("wallref");
+        const Vec3 start = wall.transform.position();
+        GameObject& spot = e.spawn("pointerSpot");
+        spot.transform.localPosition = {start.x + row.pointerFromWall, start.y, e.find("gridd")->transform.position().z};
+        run.session.script().add({0.5, "drag-object", {"pointerSpot", "pointerSpot", "1.5"}});
+        run.runUntil(0.5);
+        float previousX = wall.transform.position().x, largestStep = 0.0f;
+        Animator* player = e.find("wallplayers[0]")->get<Animator>();
+        bool walkedRight = false, walkedLeft = false;
+        while (run.session.realTime() < 1.9) {
+            run.tick();
+            const float x = wall.transform.position().x;
+            largestStep = std::max(largestStep, std::abs(x - previousX));
+            previousX = x;
+            walkedRight = walkedRight || player->getBool("Right");
+            walkedLeft = walkedLeft || player->getBool("Left");
+        }
+        const float moved = wall.transform.position().x - start.x;
+        if (row.direction == 0) {
+            EXPECT_EQ(moved, 0.0f);
+        } else {
+            EXPECT_GT(moved * static_cast<float>(row.direction), 0.1f);
+            EXPECT_LT(std::abs(moved), std::abs(row.pointerFromWall));
+        }
+        EXPECT_LE(largestStep, wallController::kStepPerDistance * wallController::kReach + 1e-6f);
+        EXPECT_EQ(walkedRight, row.direction > 0);
+        EXPECT_EQ(walkedLeft, row.direction < 0);
+        EXPECT_EQ(wall.transform.position().y, start.y);
+        EXPECT_EQ(wall.transform.position().z, start.z);
+        // Letting go ends the walk.
+        run.runUntil(2.3);
+        EXPECT_FALSE(player->getBool("Right") || player->getBool("Left"));
+    }
+}
+
+} // namespace
+} // namespace md

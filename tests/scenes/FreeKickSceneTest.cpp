@@ -1,0 +1,144 @@
+// The free-kick level played through the session with real pointer input on the built scene.
+#include "scenes/FreeKickScene.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/path/Path.h"
+#include "scenes/FreeKickRun.h"
+#include "scenes/LevelPlans.h"
+
+namespace md {
+namespace {
+
+using test::FreeKickRun;
+
+constexpr double kTick = 1.0 / 60.0;
+
+struct PlanCase {
+    const char* name;
+    std::vector<ScriptStep> plan;
+    bool won;
+    const char* contact; ///< the tag that ends the shot
+};
+
+std::vector<PlanCase> planCases() {
+    const LevelPlans* plans = levelPlans(4);
+    if (!plans || plans->lose.size() != 3) return {};
+    return {
+        {"ScoresOverTheKeeper", plans->win, true, "Net"},
+        {"HitsTheKeeper", plans->lose[0], false, "Block"},
+        {"WideOfThePost", plans->lose[1], false, "Out"},
+        {"OverTheBar", plans->lose[2], false, "Out"},
+    };
+}
+
+class FreeKickPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(FreeKickPlanTest, EndsOnceAtTheContactWithTheHandOverOnTime) {
+    const PlanCase& c = GetParam();
+    FreeKickRun run(c.plan);
+    run.runUntil(0.5);
+    GameObject* hint = run.engine().find("tutoOB");
+    EXPECT_TRUE(hint->activeSelf()) << "a first play shows the hint";
+
+    run.runToResult();
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, c.won);
+
+    const auto contact = run.firstShotContact();
+    ASSERT_TRUE(contact.has_value());
+    EXPECT_EQ(contact->what, c.contact);
+    // Won 3 s after the net, lost 2 s after the keeper or an out zone; the end event 1 s after it.
+    EXPECT_NEAR(run.resultAt - contact->at, c.won ? 3.0 : 2.0, 1.5 * kTick);
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[0].what, "start");
+    EXPECT_EQ(run.progressions[1].what, c.won ? "complete" : "fail");
+    EXPECT_NEAR(run.progressions[1].at - contact->at, 1.0, 1.5 * kTick);
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
+
+    EXPECT_EQ(run.prefs().getInt("Freekickk"), 1);
+    EXPECT_EQ(run.prefs().getInt("again"), 1);
+    EXPECT_FALSE(hint->activeSelf());
+
+    // The keeper stops the ball where it meets him; the net and the out zones leave it at the aim point.
+    const float ballZ = run.ball->transform.position().z;
+    if (std::string(c.contact) == "Block") {
+        EXPECT_LT(ballZ, freekick::kGoalLine.z);
+    } else {
+        EXPECT_NEAR(ballZ, freekick::kAimZ, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, FreeKickPlanTest, ::testing::ValuesIn(planCases()),
+                         [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+
+TEST(FreeKickSceneTest, ProvidesAWinningAndThreeLosingPlans) {
+    const LevelPlans* plans = levelPlans(4);
+    ASSERT_NE(plans, nullptr);
+    EXPECT_FALSE(plans->win.empty());
+    EXPECT_EQ(plans->lose.size(), 3u);
+}
+
+TEST(FreeKickSceneTest, KeeperDivesTowardTheAimAndRightAtHisExactX) {
+    struct Row {
+        float keeperFromAim; ///< keeper x − aim x
+        const char* dive;
+    };
+    const Row rows[] = {{0.01f, "SaveRight"}, {0.0f, "SaveRight"}, {-0.01f, "SaveLeft"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keeperFromAim);
+        FreeKickRun run(levelPlans(4)->win);
+        // The release has fixed the aim; the keeper is put beside it before the strike.
+        while (!run.controller->kickTaken()) run.session.tick();
+        run.session.tick();
+        run.session.tick();
+        GameObject& keeper = *run.engine().find("goalkeeperOB");
+        const float aimX = run.engine().find("mouseEndOB")->transform.position().x;
+        const Vec3 at = keeper.transform.position();
+        keeper.transform.setPosition({aimX + row.keeperFromAim, at.y, at.z});
+        EXPECT_FALSE(run.keeper->getBool("SaveLeft") || run.keeper->getBool("SaveRight"));
+        run.runUntil(run.session.realTime() + FreekickController::kRunUpSeconds + 0.1);
+        EXPECT_TRUE(run.keeper->getBool(row.dive));
+        EXPECT_FALSE(run.keeper->getBool(std::string(row.dive) == "SaveLeft" ? "SaveRight" : "SaveLeft"));
+    }
+}
+
+TEST(FreeKickSceneTest, ReleasesAfterTheKickLeaveTheShotAlone) {
+    std::vector<ScriptStep> plan = levelPlans(4)->win;
+    // While the ball waits for the strike and again in flight: taps on the grid elsewhere.
+    plan.push_back({2.5, "tap-object", {"aimTopLeft"}});
+    plan.push_back({3.9, "tap-object", {"aimWide"}});
+    FreeKickRun run(plan);
+    while (!run.controller->kickTaken()) run.session.tick();
+    run.session.tick();
+    run.session.tick();
+    const Path& path = *run.engine().find("pathSpline")->get<Path>();
+    const Vec3 start = path.points[0].position, end = path.points[1].position;
+    EXPECT_EQ(start, freekick::kBallSpot);
+
+    run.runToResult();
+    EXPECT_EQ(path.points[0].position, start);
+    EXPECT_EQ(path.points[1].position, end);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_TRUE(*run.result);
+    EXPECT_EQ(run.progressions.size(), 2u);
+}
+
+TEST(FreeKickSceneTest, HintStaysHiddenOnceTheTutorialWasPlayed) {
+    FreeKickRun run({}, /*tutorialDone=*/true);
+    run.runUntil(0.5);
+    EXPECT_FALSE(run.engine().find("tutoOB")->activeSelf());
+    EXPECT_EQ(run.progressions.size(), 1u);
+}
+
+TEST(FreeKickSceneTest, APressOffTheGridAimsNothing) {
+    // A press on the turf below the grid, dragged onto the goal and let go: no kick, no result.
+    FreeKickRun run({{1.0, "drag-object", {"fakeball", "aimTopRight", "0.6"}}});
+    run.runUntil(8.0);
+    EXPECT_FALSE(run.controller->kickTaken());
+    EXPECT_FALSE(run.result.has_value());
+    EXPECT_EQ(run.prefs().getInt("Freekickk"), 0);
+}
+
+} // namespace
+} // namespace md
