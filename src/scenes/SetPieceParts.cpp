@@ -40,10 +40,8 @@ void line(Engine& engine, GameObject& parent, Vec2 a, Vec2 b) {
     const Vec2 mid = (a + b) * 0.5f;
     const Vec2 d = b - a;
     const float length = glm::length(d) + kLineThick;
-    GameObject& g = box(engine, parent, "line", {mid.x, kLineLift, mid.y},
-                        std::abs(d.x) > std::abs(d.y) ? Vec3{length, 0.01f, kLineThick} : Vec3{kLineThick, 0.01f, length},
-                        kLine);
-    g.get<MeshRenderer>()->unlit = false;
+    box(engine, parent, "line", {mid.x, kLineLift, mid.y},
+        std::abs(d.x) > std::abs(d.y) ? Vec3{length, 0.01f, kLineThick} : Vec3{kLineThick, 0.01f, length}, kLine);
 }
 
 /// A post or bar: a cylinder between two local points, with a static box collider.
@@ -149,7 +147,6 @@ GoalParts spawnGoal(Engine& engine, const GoalOptions& o) {
     // ---- Lines: goal line, goal area, penalty box and spot ----
     if (o.penaltyArea) {
         GameObject& lines = engine.spawn("lines", &root);
-        lines.transform.localPosition = {0.0f, -0.0f, 0.0f};
         line(engine, lines, {-20.16f, 0.0f}, {20.16f, 0.0f});
         const float areaW = 9.16f, areaD = 5.5f, boxW = 20.16f, boxD = 16.5f;
         line(engine, lines, {-areaW, 0.0f}, {-areaW, -areaD});
