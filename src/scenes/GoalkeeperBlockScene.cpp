@@ -5,14 +5,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "career/AutoplayPlan.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
-#include "scenes/LevelPlans.h"
 #include "scenes/LevelShell.h"
 #include "scenes/SetPieceParts.h"
 #include "setpiece/Ball.h"
@@ -342,9 +340,6 @@ void buildGoalkeeperBlock(Engine& engine) {
     gc.ln->enabled = false;
     gc.winn = &engine.spawn("winn");
     gc.fail = &engine.spawn("fail");
-
-    // ---- The bot's plan ----
-    engine.spawn("autoplay").add<AutoplayPlan>().script = scriptText(goalkeeperWinPlan());
 
     assert(gc.loadVal && gc.ball && gc.goalkepperanim && gc.lh && gc.myCam4 && gc.mancamm);
 }
