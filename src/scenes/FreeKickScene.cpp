@@ -28,8 +28,10 @@ constexpr Color kSpray = Color::rgb(250, 250, 250, 0.85f);
 constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 /// The markers wait under the turf until the first drag puts them on the grid.
 constexpr Vec3 kMarkerRest{kGoalLine.x, kTurfY - 1.0f, kGoalLine.z};
-/// A ball's width between the net trigger's edge and the out zones: a ball touches one or the other.
-constexpr float kZoneGap = 2.0f * kBallRadius;
+/// Just under a ball's width between the net trigger's edge and the out zones: a ball at the aim
+/// point always touches one of them, and both only in a sliver at the post and the bar (the first
+/// contact decides then).
+constexpr float kZoneGap = 2.0f * kBallRadius - 0.02f;
 constexpr float kZoneDepth = 0.8f;
 constexpr float kZoneTop = kTurfY + 6.0f;
 // Plan times (real seconds from the scene's load).

@@ -2,8 +2,8 @@
 // The free-kick level (build index 4): a short free kick six metres out, the goalkeeper on his line and
 // an aiming grid in front of the goal. The player drags on the grid and lets go; the kicker strikes
 // 2.1 s later and the ball curls to the aim. The net wins; the keeper ("Block") or the zones round the
-// goal ("Out") lose. Net and out zones sit side by side at the aim depth with a ball's width between
-// them, so every aim that the grid allows ends in exactly one of them.
+// goal ("Out") lose. Net and out zones sit side by side at the aim depth with just under a ball's width
+// between them, so every aim that the grid allows ends the level, and nearly always in one zone only.
 #include <vector>
 
 #include "platform/core/Types.h"
