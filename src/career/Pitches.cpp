@@ -54,12 +54,12 @@ const PitchLook kLooks[kPitchTemplates] = {
      Color::rgb(120, 40, 160), Color::rgb(240, 200, 50), true},
 };
 
-/// Adds a primitive part to the template at a world-space centre (the template's copy sits at
-/// kPitchPosition, so local = world − kPitchPosition).
+/// Adds a primitive part to the template at a centre given from the centre spot (the template's copy
+/// sits at kPitchPosition, so local = kFieldCentre + centre − kPitchPosition).
 GameObject& part(Engine& engine, GameObject& root, const std::string& name, Primitive primitive, Vec3 worldCenter,
                  Vec3 size, Color color) {
     GameObject& g = engine.spawn(name, &root);
-    g.transform.localPosition = worldCenter - kPitchPosition;
+    g.transform.localPosition = kFieldCentre + worldCenter - kPitchPosition;
     g.transform.localScale = size;
     g.add<MeshRenderer>(primitive, color);
     return g;
@@ -259,7 +259,7 @@ GameObject& buildPitchTemplate(Engine& engine, int index, const PitchOptions& op
     if (options.groundCollider) {
         GameObject& ground = engine.spawn("ground", &root);
         ground.tag = "Ground";
-        ground.transform.localPosition = Vec3{0.0f, -0.5f, 0.0f} - kPitchPosition;
+        ground.transform.localPosition = kFieldCentre + Vec3{0.0f, -0.5f, 0.0f} - kPitchPosition;
         ground.add<Collider>(Collider::box({2.0f * kHalfWidth + 40.0f, 1.0f, 2.0f * kHalfLength + 40.0f}));
     }
     root.setActive(false);

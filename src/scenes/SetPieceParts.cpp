@@ -93,14 +93,7 @@ GameObject& spawnTurf(Engine& engine, Vec2 centre, Vec2 size, const std::string&
     GameObject& turf = engine.spawn(name);
     turf.tag = "Ground";
     turf.transform.localPosition = {centre.x, kTurfY, centre.y};
-    // The grass slab, its top on kTurfY.
-    auto& grass = turf.add<MeshRenderer>(Primitive::Box, kGrass);
-    grass.offset = glm::scale(glm::translate(Mat4{1.0f}, {0.0f, -0.5f, 0.0f}), Vec3{size.x, 1.0f, size.y});
     turf.add<Collider>(Collider::box({size.x, 1.0f, size.y}, {0.0f, -0.5f, 0.0f}));
-    // Mown stripes across the length, 5 m each.
-    constexpr float stripe = 5.0f;
-    for (float z = -size.y * 0.5f; z + stripe <= size.y * 0.5f + 1e-3f; z += 2.0f * stripe)
-        box(engine, turf, "stripe", {0.0f, 0.004f, z + stripe * 0.5f}, {size.x, 0.005f, stripe}, kGrassStripe);
     return turf;
 }
 

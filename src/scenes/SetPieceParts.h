@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "career/Pitches.h"
 #include "platform/core/Types.h"
 
 namespace md {
@@ -25,15 +26,16 @@ class TrailRenderer;
 inline constexpr float kBallRadius = 0.15f;
 /// The ball's centre resting on the turf (the drop height of the set-piece levels).
 inline constexpr float kBallRestY = 6.48f;
-/// Top of the set-piece turf.
+/// Top of the grass: the league's pitch (LoadVal places it) lies at this height.
 inline constexpr float kTurfY = kBallRestY - kBallRadius;
+static_assert(kTurfY == kGrassTopY, "the set pieces play on the league's pitch");
 inline constexpr float kGoalWidth = 7.32f;
 inline constexpr float kGoalHeight = 2.44f;
 inline constexpr float kGoalDepth = 2.0f;
 inline constexpr float kPostRadius = 0.06f;
 
-/// A turf of `size` (x, z) centred at `centre` (x, z), grass top at kTurfY, with mown stripes along z
-/// and a static ground collider (tag "Ground").
+/// The playing surface under a set piece: a static ground collider (tag "Ground") of `size` (x, z) centred
+/// at `centre` (x, z), its top on kTurfY. The grass itself is the league's pitch, which changes with the league.
 GameObject& spawnTurf(Engine& engine, Vec2 centre, Vec2 size, const std::string& name = "turf");
 
 struct GoalOptions {
