@@ -79,6 +79,7 @@ constexpr float celebrationBlend(int index) { return static_cast<float>(index) *
 /// Level end, step 2: sets "Win" = true and "Blend" = index × 0.2 on an animation controller (anything
 /// with setBool/setFloat: Animator, AnimatorGraph).
 template <class AnimatorLike>
+    requires requires(AnimatorLike& a) { a.setBool("Win", true); }
 void celebrate(AnimatorLike& animator, int selectedAnim) {
     animator.setBool("Win", true);
     animator.setFloat("Blend", celebrationBlend(selectedAnim));

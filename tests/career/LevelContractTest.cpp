@@ -96,3 +96,20 @@ TEST(LevelContractTest, EndSendsCompleteOrFailAndCelebrationSetsWinAndBlend) {
 
 } // namespace
 } // namespace md
+
+namespace md {
+namespace {
+
+TEST(LevelContractCelebrate, AListOfAnimatorsCelebratesTogether) {
+    std::vector<AnimatorGraph*> players;
+    AnimatorGraph a{ClipChooser::wallPlayer()}, b{ClipChooser::wallPlayer()};
+    players = {&a, nullptr, &b}; // a plain (non-const) list, as controllers hold them
+    celebrate(players, 3);
+    for (AnimatorGraph* p : {&a, &b}) {
+        EXPECT_TRUE(p->getBool("Win"));
+        EXPECT_FLOAT_EQ(p->getFloat("Blend"), 0.6f);
+    }
+}
+
+} // namespace
+} // namespace md
