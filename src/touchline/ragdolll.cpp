@@ -1,0 +1,2 @@
+// ragdolll is data only; this unit keeps its header compiling on its own.
+#include "touchline/ragdolll.h"
