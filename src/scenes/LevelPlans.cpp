@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "scenes/ChooseThePlayerScene.h"
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
@@ -17,6 +18,7 @@ const std::map<int, LevelPlans>& table() {
         {4, {freeKickWinPlan(), freeKickLosePlans()}},
         // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
         {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
+        {10, {chooseThePlayerWinPlan(), chooseThePlayerLosePlans()}},
     };
     return plans;
 }

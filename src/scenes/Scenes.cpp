@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scenes/ChooseThePlayerScene.h"
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
@@ -21,6 +22,7 @@ std::vector<Built> builtScenes() {
         {1, buildGoalkeeperBlock},
         {4, buildFreeKick},
         {7, buildDefensiveWall},
+        {10, buildChooseThePlayer},
     };
 }
 } // namespace
