@@ -7,6 +7,7 @@
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/PassingScene.h"
 
 namespace md {
 
@@ -16,6 +17,7 @@ const std::map<int, LevelPlans>& table() {
     static const std::map<int, LevelPlans> plans = {
         {1, {goalkeeperWinPlan(), goalkeeperLosePlans()}},
         {4, {freeKickWinPlan(), freeKickLosePlans()}},
+        {5, {passingWinPlan(), passingLosePlans()}},
         // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
         {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
         {10, {chooseThePlayerWinPlan(), chooseThePlayerLosePlans()}},

@@ -7,6 +7,7 @@
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/PassingScene.h"
 
 namespace md {
 
@@ -21,6 +22,7 @@ std::vector<Built> builtScenes() {
         {0, buildMenuScene},
         {1, buildGoalkeeperBlock},
         {4, buildFreeKick},
+        {5, buildPassing},
         {7, buildDefensiveWall},
         {10, buildChooseThePlayer},
     };
