@@ -37,10 +37,7 @@ public:
 
     Collider() = default;
     explicit Collider(ShapeDef shape, bool trigger = false) : shape(shape), isTrigger(trigger) {}
-    /// A copy has the same shape and flags but a body of its own (made at the next physics sync).
-    Collider(const Collider& other)
-        : Cloneable<Collider>(other), shape(other.shape), isTrigger(other.isTrigger), layer(other.layer),
-          friction(other.friction), restitution(other.restitution) {}
+    Collider(const Collider& other) : Cloneable<Collider>(other), body(kNoBody), userId(0), synced{} {}
 
     void onAttach() override;
     void onDetach() override;

@@ -1,0 +1,55 @@
+#pragma once
+// The crowd-wave level (build index 3): a close stand on the west touchline, seen from the pitch. Its five
+// sections of seated fans are the crowd groups "group1[i]" .. "group5[i]", left to right, that the wave
+// runs through; group6, which nothing uses, is wired empty (every fan is animated and drawn each frame). The progress bar "scbar" (with
+// "scrollbar", "scbarimage" and the window markers "gr1" .. "gr4" under it, each where the bar's handle is
+// during its window) sits at the top, the tap marker "hndl" at the bottom, the tutorial hint "tutoOB"
+// between them; all wired to one waveController (named "waveController").
+//
+// Input plans (times in real seconds from the scene's load; a tap anywhere counts): window 1 opens at
+// 0.4 s and lasts 4 s unless answered; an answered window's rest runs at normal speed, and the next one
+// opens 0.7 s after the tap.
+//   win   a tap one second into each of the four windows
+//   lose  no tap at all; one tap before the first window opens; taps in windows 1 to 3 only
+#include <vector>
+
+#include "career/Pitches.h"
+#include "platform/core/Types.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace md {
+
+class Engine;
+
+/// World layout of the stand, from the middle of its hoarding's face on the grass: the stand stands on the
+/// league's pitch just behind the west touchline, level with the halfway line, and faces the pitch (+x).
+namespace crowdwave {
+inline constexpr Vec3 kStandFront = kFieldCentre + Vec3{-35.2f, 0.0f, 0.0f};
+inline constexpr int kSections = 5;     ///< one per crowd group the wave runs through
+inline constexpr int kRows = 3;
+inline constexpr int kSeatsPerRow = 2;  ///< per section
+inline constexpr float kDepth = 6.0f;   ///< hoarding to back wall, where the pitch's own stands begin
+inline constexpr float kFirstFloorY = 1.1f; ///< above the grass
+inline constexpr float kRowRise = 0.55f;
+inline constexpr float kRowDepth = 1.0f;
+inline constexpr float kHoardingDepth = 0.4f;
+inline constexpr float kSeatPitch = 0.72f;
+inline constexpr float kAisle = 0.45f;
+inline constexpr float kSectionWidth = kSeatsPerRow * kSeatPitch + kAisle;
+/// z offset of the middle of section `s` (0-based) from kStandFront; section 0 is the left one seen from
+/// the pitch.
+constexpr float sectionOffset(int s) { return (static_cast<float>(s) - (kSections - 1) * 0.5f) * kSectionWidth; }
+} // namespace crowdwave
+
+/// Lays out the level on the level shell.
+void buildCrowdWave(Engine& engine);
+
+/// Real times of taps `tapAfterOpenSeconds` into each of the first `windows` tap windows, when each of
+/// them is answered that way.
+std::vector<double> crowdWaveTapTimes(double tapAfterOpenSeconds, int windows = 4);
+/// A tap one second into each window: wins.
+std::vector<ScriptStep> crowdWaveWinPlan();
+/// Losing plans: no tap; a tap before the first window; windows 1 to 3 answered, window 4 missed.
+std::vector<std::vector<ScriptStep>> crowdWaveLosePlans();
+
+} // namespace md
