@@ -13,8 +13,9 @@
 //       shell.dress(myOwnKeeper); // a character of the player's side the level spawned itself
 //   }
 //
-// The pitch copy appears when the scene starts: grass top at y = 0, a 68 x 105 field centred on the
-// world origin, goal lines at z = ±52.5, stands beyond. Levels add their own goals.
+// The pitch copy appears when the scene starts: grass top at y = kGrassTopY (6.33), a 68 x 105 field
+// centred on kFieldCentre with the goal end at z = 15.5 (career/Pitches.h), stands beyond. Levels add
+// their own goals.
 #include <vector>
 
 #include "platform/anim/Character.h"
