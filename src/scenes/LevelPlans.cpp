@@ -3,10 +3,12 @@
 #include <map>
 #include <sstream>
 
+#include "scenes/ChooseThePlayerScene.h"
 #include "scenes/CrowdWaveScene.h"
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/PassingScene.h"
 
 namespace md {
 
@@ -18,8 +20,10 @@ const std::map<int, LevelPlans>& table() {
         // A tap in each of the four slow-motion windows; no tap, a tap too early, or the last window missed.
         {3, {crowdWaveWinPlan(), crowdWaveLosePlans()}},
         {4, {freeKickWinPlan(), freeKickLosePlans()}},
+        {5, {passingWinPlan(), passingLosePlans()}},
         // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
         {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
+        {10, {chooseThePlayerWinPlan(), chooseThePlayerLosePlans()}},
     };
     return plans;
 }

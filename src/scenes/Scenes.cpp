@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "scenes/ChooseThePlayerScene.h"
 #include "scenes/CrowdWaveScene.h"
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/PassingScene.h"
 
 namespace md {
 
@@ -22,7 +24,9 @@ std::vector<Built> builtScenes() {
         {1, buildGoalkeeperBlock},
         {3, buildCrowdWave},
         {4, buildFreeKick},
+        {5, buildPassing},
         {7, buildDefensiveWall},
+        {10, buildChooseThePlayer},
     };
 }
 } // namespace

@@ -37,7 +37,10 @@ public:
 
     Collider() = default;
     explicit Collider(ShapeDef shape, bool trigger = false) : shape(shape), isTrigger(trigger) {}
-    Collider(const Collider& other) : Cloneable<Collider>(other), body(kNoBody), userId(0), synced{} {}
+    /// A copy has the same shape and flags but a body of its own (made at the next physics sync).
+    Collider(const Collider& other)
+        : Cloneable<Collider>(other), shape(other.shape), isTrigger(other.isTrigger), layer(other.layer),
+          friction(other.friction), restitution(other.restitution) {}
 
     void onAttach() override;
     void onDetach() override;

@@ -133,7 +133,7 @@ TEST(EngineObjects, InstantiateCopiesChildrenAndComponents) {
     TestEngine t;
     GameObject& tpl = t.engine.spawn("template");
     tpl.tag = "Enemy";
-    tpl.add<Collider>(Collider::sphere(0.3f));
+    tpl.add<Collider>(Collider::sphere(0.3f), true).layer = Layers::Pick;
     GameObject& arm = t.engine.spawn("arm", &tpl);
     arm.transform.localPosition = {0, 1, 0};
     int starts = 0;
@@ -143,6 +143,10 @@ TEST(EngineObjects, InstantiateCopiesChildrenAndComponents) {
     EXPECT_EQ(copy.tag, "Enemy");
     ASSERT_NE(copy.get<Collider>(), nullptr);
     EXPECT_NE(copy.get<Collider>(), tpl.get<Collider>());
+    EXPECT_EQ(copy.get<Collider>()->shape.kind, ShapeKind::Sphere);
+    EXPECT_FLOAT_EQ(copy.get<Collider>()->shape.radius, 0.3f);
+    EXPECT_TRUE(copy.get<Collider>()->isTrigger);
+    EXPECT_EQ(copy.get<Collider>()->layer, Layers::Pick);
     ASSERT_EQ(copy.transform.childCount(), 1u);
     EXPECT_NEAR(copy.transform.child(0).position().x, 4.0f, 1e-5f);
     EXPECT_NEAR(copy.transform.child(0).position().y, 1.0f, 1e-5f);

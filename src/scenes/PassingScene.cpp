@@ -1,0 +1,225 @@
+#include "scenes/PassingScene.h"
+
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "career/LoadVal.h"
+#include "passing/PassingController.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+#include "scenes/LevelShell.h"
+#include "setpiece/Ball.h"
+
+namespace md {
+
+using namespace passing;
+
+namespace {
+
+constexpr Color kStartColor = Color::rgb(120, 230, 255, 0.85f);
+constexpr Color kEndColor = Color::rgb(255, 214, 40);
+constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
+constexpr Color kOpponentShirt = Color::rgb(30, 90, 210);
+constexpr Color kOpponentShorts = Color::rgb(245, 245, 250);
+constexpr Color kKeeperShirt = Color::rgb(40, 200, 120);
+constexpr Color kKeeperShorts = Color::rgb(25, 30, 40);
+/// The swipe markers wait under the turf until the stop puts the start marker at the passer.
+constexpr Vec3 kMarkerRest{kPasserStop.x, kTurfY - 1.0f, kPasserStop.z};
+/// The ball rides at the passer's right boot during the run.
+constexpr Vec3 kBallAtBoot{0.12f, kBallRadius, 0.55f};
+/// The pass meets the receiver just ahead of his right boot once he has turned to the goal.
+constexpr float kPassAhead = 0.45f;
+constexpr float kPassRight = 0.12f;
+// Plan times (real seconds from the scene's load).
+constexpr double kPlanSwipeAt = 5.0;
+constexpr double kPlanEarlyAt = 2.0;
+constexpr double kPlanLateAt = 11.0;
+constexpr double kPlanSwipeSeconds = 0.5;
+
+/// Yaw (degrees, 0 facing +z) of a character at `from` looking at `to`.
+float yawToward(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
+
+GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
+    GameObject& g = engine.spawn(name);
+    g.transform.localPosition = at;
+    return g;
+}
+
+/// A flat unlit disc on the turf, resting out of sight until the controller places it.
+GameObject& marker(Engine& engine, const std::string& name, float diameter, Color color) {
+    GameObject& g = point(engine, name, kMarkerRest);
+    auto& r = g.add<MeshRenderer>(Primitive::Cylinder, color);
+    r.offset = glm::scale(glm::translate(Mat4{1.0f}, {0.0f, 0.01f, 0.0f}), Vec3{diameter, 0.01f, diameter});
+    r.unlit = true;
+    return g;
+}
+
+VirtualCamera& camera(Engine& engine, const std::string& name, Vec3 at, Vec3 lookAt, int priority, float fov) {
+    GameObject& g = point(engine, name, at);
+    auto& cam = g.add<VirtualCamera>();
+    cam.priority = priority;
+    cam.fovDegrees = fov;
+    cam.hasLookAt = true;
+    cam.lookAtPoint = lookAt;
+    return cam;
+}
+
+/// A player of the other side at `at`, turned toward `facing`, in his kit (socks in the shirt colour).
+Character spawnOpponent(Engine& engine, const std::string& name, Vec3 at, Vec3 facing, ClipChooser chooser, Color shirt,
+                        Color shorts) {
+    CharacterDef def;
+    def.name = name;
+    def.position = at;
+    def.yawDegrees = yawToward(at, facing);
+    def.chooser = std::move(chooser);
+    def.shirt = def.socks = shirt;
+    def.shorts = shorts;
+    def.hair = Color::rgb(20, 20, 20);
+    return spawnCharacter(engine, def);
+}
+
+/// The passer: runs with the ball, stands ready over it in the slow motion ("Breath"), passes, or is
+/// brought down by the tackle.
+ClipChooser passerClips() {
+    return ClipChooser{Clip::Run,
+                       {
+                           ClipRule{{"Hit"}, Clip::HitFall},
+                           ClipRule{{"Pass"}, Clip::Pass},
+                           ClipRule{{"Breath"}, Clip::Idle},
+                       }};
+}
+
+/// Press on the passer, swipe to the receiver and let go.
+std::vector<ScriptStep> swipeAt(double at) {
+    return {ScriptStep{at, "drag-object", {"friend", "friend2", std::to_string(kPlanSwipeSeconds)}}};
+}
+
+} // namespace
+
+std::vector<ScriptStep> passingWinPlan() { return swipeAt(kPlanSwipeAt); }
+
+std::vector<std::vector<ScriptStep>> passingLosePlans() { return {{}, swipeAt(kPlanEarlyAt), swipeAt(kPlanLateAt)}; }
+
+void buildPassing(Engine& engine) {
+    // ---- Shell: pitch, result screens; the passer and the receiver are the player's side ----
+    LevelShellOptions options;
+    CharacterDef passerDef;
+    passerDef.name = "friend";
+    passerDef.position = kPasserStart;
+    passerDef.chooser = passerClips();
+    options.side.push_back(passerDef);
+    CharacterDef receiverDef;
+    receiverDef.name = "friend2";
+    receiverDef.position = kReceiverSpot;
+    receiverDef.yawDegrees = yawToward(kReceiverSpot, kPasserStop);
+    receiverDef.chooser = ClipChooser::standingPlayer();
+    options.side.push_back(receiverDef);
+    LevelShell shell = buildLevelShell(engine, options);
+    const Character& passer = shell.side[0];
+    const Character& receiver = shell.side[1];
+
+    // ---- Ground under the attack, and the goal (the ball meets no trigger here) ----
+    spawnTurf(engine, {kGoalLine.x, -4.0f}, {80.0f, 70.0f});
+    GoalOptions goalOptions;
+    goalOptions.name = "kale";
+    goalOptions.lineCentre = kGoalLine;
+    goalOptions.netTrigger = false;
+    const GoalParts goal = spawnGoal(engine, goalOptions);
+
+    // ---- Where the runs end ----
+    const Vec3 defenderRun = glm::normalize(kPasserStop - kDefenderStart);
+    GameObject& pos1 = point(engine, "pos1", kPasserStop);
+    GameObject& pos2 = point(engine, "pos2", kPasserStop - defenderRun * kDefenderShortOfPasser);
+
+    // ---- The defender, running in from the far side ----
+    const Character defender = spawnOpponent(engine, "enemy", kDefenderStart, kPasserStop, ClipChooser::runningPlayer(),
+                                             kOpponentShirt, kOpponentShorts);
+
+    // ---- Goalkeeper on his line, facing the receiver ----
+    const Character keeper = spawnOpponent(engine, "goalkeeper", kKeeperSpot, kReceiverSpot, ClipChooser::goalkeeper(),
+                                           kKeeperShirt, kKeeperShorts);
+
+    // ---- Ball at the passer's boot; it carries no set-piece contacts here ----
+    const BallParts ball = spawnBall(engine, "ball", kPasserStart + kBallAtBoot);
+    ball.ball->fakeball = true;
+    ball.object->transform.setParent(&passer.root->transform, true);
+
+    // ---- Pass and shot targets ----
+    const Vec3 toGoal = glm::normalize(Vec3{kShotTarget.x - kReceiverSpot.x, 0.0f, kShotTarget.z - kReceiverSpot.z});
+    const Vec3 right{toGoal.z, 0.0f, -toGoal.x};
+    Vec3 passSpot = kReceiverSpot + toGoal * kPassAhead + right * kPassRight;
+    passSpot.y = kBallRestY;
+    GameObject& ballposs = point(engine, "ballposs", passSpot);
+    GameObject& ballposs2 = point(engine, "ballposs2", kShotTarget);
+
+    // ---- Aiming grid: a flat pick plane over the attack, just above the ball ----
+    GameObject& grid = point(engine, "Gridd", (kGridMin + kGridMax) * 0.5f);
+    grid.tag = "Gridd";
+    grid.add<Collider>(Collider::box(kGridMax - kGridMin)).layer = Layers::Pick;
+
+    // ---- Swipe markers: the start ring and the end disc with its trail ----
+    GameObject& mouseStartOB = marker(engine, "mouseStartOB", 0.9f, kStartColor);
+    GameObject& mouseEndOB = marker(engine, "mouseEndOB", 0.45f, kEndColor);
+    auto& trr = mouseEndOB.add<TrailRenderer>();
+    trr.emitting = false;
+    trr.lifetime = 0.03f; // game time: about 0.75 s of the slow motion
+    trr.width = 0.22f;
+    trr.color = Color{1.0f, 0.84f, 0.16f, 0.85f};
+
+    // ---- Cameras: behind the passer until the pass, then behind the receiver ----
+    VirtualCamera& vcam1 = camera(engine, "vcam1", {3.5f, kTurfY + 7.0f, -18.5f}, {4.5f, kTurfY, 0.0f}, PassingController::kHighPriority,
+                                  58.0f);
+    VirtualCamera& vcam2 = camera(engine, "vcam2", {8.0f, kTurfY + 3.2f, -5.0f}, {7.0f, kTurfY + 1.0f, 14.0f},
+                                  PassingController::kLowPriority, 60.0f);
+
+    // ---- Tutorial hint (shown on a first play) ----
+    GameObject& canvas = engine.spawn("passCanvas");
+    canvas.add<RectTransform>(RectTransform::fill());
+    canvas.add<Canvas>();
+    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
+    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -250.0f}, {940.0f, 230.0f}));
+    tutoOB.add<Image>(kHintPanel, "round");
+    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
+    hintText.add<RectTransform>(RectTransform::fill());
+    hintText.add<Text>("Swipe to pass\nbefore the tackle lands!", 60.0f, Color::rgb(255, 255, 255));
+    tutoOB.setActive(false);
+
+    // ---- The controller ----
+    GameObject& controllerObject = engine.spawn("PassingController");
+    auto& c = controllerObject.add<PassingController>();
+    c.pos1 = &pos1.transform;
+    c.pos2 = &pos2.transform;
+    c.friend_ = passer.root;
+    c.enemy = defender.root;
+    c.ball = ball.rb;
+    c.friendanim = passer.animator;
+    c.enemyanim = defender.animator;
+    c.friendanim2 = receiver.animator;
+    c.mouseStartOB = &mouseStartOB;
+    c.mouseEndOB = &mouseEndOB;
+    c.goalkeeper = keeper.animator;
+    c.trr = &trr;
+    c.balltr = ball.trail;
+    c.friend2 = receiver.root;
+    c.ballposs = &ballposs.transform;
+    c.ballposs2 = &ballposs2.transform;
+    c.vcam1 = &vcam1;
+    c.vcam2 = &vcam2;
+    c.winn = shell.resultScreen;
+    c.faill = shell.loadVal->FailGo;
+    c.kale = goal.kale;
+    c.tutoOB = &tutoOB;
+    c.loadVal = shell.loadVal;
+
+    assert(c.friend_ && c.enemy && c.ball && c.friendanim2 && c.goalkeeper && c.kale && c.loadVal);
+}
+
+} // namespace md

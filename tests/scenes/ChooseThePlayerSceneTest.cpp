@@ -1,0 +1,127 @@
+// The choose-the-player level played through the session with real taps on the built scene.
+#include "scenes/ChooseThePlayerScene.h"
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/camera/VirtualCamera.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "scenes/ChooseThePlayerRun.h"
+#include "scenes/LevelPlans.h"
+
+namespace md {
+namespace {
+
+using test::ChooseThePlayerRun;
+
+constexpr double kTick = 1.0 / 60.0;
+
+struct PlanCase {
+    const char* name;
+    std::vector<ScriptStep> plan;
+    bool won;
+};
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PlanCase> planCases() {
+    const LevelPlans* plans = levelPlans(10);
+    if (!plans || plans->lose.size() != 2) return {};
+    return {
+        {"RightPlayer", plans->win, true},
+        {"LeftPlayer", plans->lose[0], false},
+        {"PitchThenLeftPlayer", plans->lose[1], false},
+    };
+}
+
+class ChooseThePlayerPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(ChooseThePlayerPlanTest, TheChoiceDecidesOnTheTimesFromTheTap) {
+    const PlanCase& c = GetParam();
+    ChooseThePlayerRun run(c.plan);
+    run.runUntil(0.5);
+    EXPECT_TRUE(run.tutoobject->activeSelf()) << "a first play shows the hint";
+    EXPECT_FALSE(run.leftplayer->activeSelf() || run.rightplayer->activeSelf());
+
+    run.runToResult();
+    ASSERT_TRUE(run.choiceAt.has_value());
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, c.won);
+    const double tap = *run.choiceAt;
+    EXPECT_NEAR(tap, c.plan.back().at, 2.5 * kTick) << "the plan's last tap chooses";
+
+    // Only the chosen side's marker and runner appear.
+    EXPECT_EQ(run.leftMarkerSeen, !c.won);
+    EXPECT_EQ(run.rightMarkerSeen, c.won);
+    ASSERT_EQ(run.runner(), c.won ? run.rightplayer : run.leftplayer);
+    EXPECT_FALSE((c.won ? run.leftplayer : run.rightplayer)->activeSelf());
+
+    // Run at 1 s, slide at 3 s, hit or jump at 4 s, defender at his spot and result event at 5 s,
+    // hand-over at 6 s.
+    ASSERT_TRUE(run.runAt && run.slideAt && run.defenderArrivedAt);
+    EXPECT_NEAR(*run.runAt - tap, 1.0, 1.5 * kTick);
+    EXPECT_NEAR(*run.slideAt - tap, 3.0, 1.5 * kTick);
+    if (c.won) {
+        ASSERT_TRUE(run.jumpAt && run.jumpEndAt);
+        EXPECT_NEAR(*run.jumpAt - tap, 4.0, 1.5 * kTick);
+        EXPECT_NEAR(*run.jumpEndAt - tap, 5.0, 1.5 * kTick);
+        EXPECT_FALSE(run.hitAt.has_value());
+    } else {
+        ASSERT_TRUE(run.hitAt.has_value());
+        EXPECT_NEAR(*run.hitAt - tap, 4.0, 1.5 * kTick);
+        EXPECT_FALSE(run.jumpAt.has_value());
+    }
+    EXPECT_NEAR(*run.defenderArrivedAt - tap, 5.0, 1.5 * kTick);
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[0].what, "start");
+    EXPECT_EQ(run.progressions[1].what, c.won ? "complete" : "fail");
+    EXPECT_NEAR(run.progressions[1].at - tap, 5.0, 1.5 * kTick);
+    EXPECT_NEAR(run.resultAt - tap, 6.0, 1.5 * kTick);
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
+
+    // At the hand-over the run view is live and the runner is still on his way to friendwin.
+    Engine& e = run.engine();
+    EXPECT_EQ(e.cameraBrain().live(), e.find("vcam2")->get<VirtualCamera>());
+    const Vec3 spot = (c.won ? choosetheplayer::kRightSpot : choosetheplayer::kLeftSpot);
+    ASSERT_TRUE(run.runnerAtResult.has_value());
+    const float left = glm::distance(*run.runnerAtResult, choosetheplayer::kFriendWin);
+    EXPECT_GT(left, 0.05f);
+    EXPECT_LT(left, glm::distance(spot, choosetheplayer::kFriendWin) * 0.1f);
+
+    // The tutorial was done at the choice, whatever came of it; the level counts no "again".
+    EXPECT_EQ(run.keyAtChoice, 1);
+    EXPECT_FALSE(run.hintAtChoice);
+    EXPECT_EQ(run.prefs().getInt("switch"), 1);
+    EXPECT_EQ(run.prefs().getInt("again"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, ChooseThePlayerPlanTest, ::testing::ValuesIn(planCases()),
+                         [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+
+TEST(ChooseThePlayerSceneTest, RaysThroughTheCameraFindEachCandidateAndTheGrass) {
+    ChooseThePlayerRun run;
+    run.runUntil(0.5);
+    Engine& e = run.engine();
+    struct Row {
+        const char* object;
+        const char* tag;
+    };
+    for (const Row row : {Row{"fakeleft", "a"}, Row{"fakeright", "b"}, Row{"pitchSpot", "Ground"}}) {
+        SCOPED_TRACE(row.object);
+        const auto at = screenPositionOf(e, row.object);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_GT(at->x, 0.0f);
+        EXPECT_LT(at->x, e.screenSize().x);
+        EXPECT_GT(at->y, 0.0f);
+        EXPECT_LT(at->y, e.screenSize().y);
+        const auto hit = e.physics().raycast(e.screenRay(*at));
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->tag, row.tag);
+    }
+    // Left and right on the screen as in the world.
+    EXPECT_LT(screenPositionOf(e, "fakeleft")->x, screenPositionOf(e, "fakeright")->x);
+}
+
+} // namespace
+} // namespace md
