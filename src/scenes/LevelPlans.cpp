@@ -9,6 +9,7 @@
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/PassingScene.h"
+#include "scenes/PitchInvaderScene.h"
 
 namespace md {
 
@@ -23,6 +24,8 @@ const std::map<int, LevelPlans>& table() {
         {5, {passingWinPlan(), passingLosePlans()}},
         // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
         {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
+        // Steer into his line; no steering, steering away, or steering past him.
+        {9, {invaderWinPlan(), invaderLosePlans()}},
         {10, {chooseThePlayerWinPlan(), chooseThePlayerLosePlans()}},
     };
     return plans;

@@ -9,6 +9,7 @@
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/PassingScene.h"
+#include "scenes/PitchInvaderScene.h"
 
 namespace md {
 
@@ -26,6 +27,7 @@ std::vector<Built> builtScenes() {
         {4, buildFreeKick},
         {5, buildPassing},
         {7, buildDefensiveWall},
+        {9, buildPitchInvader},
         {10, buildChooseThePlayer},
     };
 }
