@@ -8,6 +8,7 @@
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
 #include "scenes/PitchInvaderScene.h"
 
@@ -24,6 +25,7 @@ const std::map<int, LevelPlans>& table() {
         {5, {passingWinPlan(), passingLosePlans()}},
         // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
         {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
+        {8, {oneTwoWinPlan(), oneTwoLosePlans()}},
         // Steer into his line; no steering, steering away, or steering past him.
         {9, {invaderWinPlan(), invaderLosePlans()}},
         {10, {chooseThePlayerWinPlan(), chooseThePlayerLosePlans()}},

@@ -8,6 +8,7 @@
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
 #include "scenes/PitchInvaderScene.h"
 
@@ -27,6 +28,7 @@ std::vector<Built> builtScenes() {
         {4, buildFreeKick},
         {5, buildPassing},
         {7, buildDefensiveWall},
+        {8, buildOneTwo},
         {9, buildPitchInvader},
         {10, buildChooseThePlayer},
     };

@@ -1,0 +1,234 @@
+#include "scenes/OneTwoScene.h"
+
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "career/LoadVal.h"
+#include "passing/passing2Controller.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+#include "scenes/SetPieceParts.h"
+#include "scenes/SlowMotionCue.h"
+#include "setpiece/Ball.h"
+
+namespace md {
+
+using namespace onetwo;
+
+namespace {
+
+// ---- Layout ----
+constexpr float kBallAhead = 0.45f;   // the ball runs this far ahead of its man's feet
+constexpr float kBallInside = 0.2f;   // and this far toward the other lane, in the camera's view
+constexpr float kPassLag = 0.12f;     // the run goes on this far while a pass is on its way
+constexpr Vec3 kSensorLocal{0.0f, 1.0f, 0.0f};
+constexpr float kSensorSize = 0.4f;
+constexpr float kStopDepth = 0.2f;
+constexpr Vec3 kCameraLocal{0.0f, 4.4f, 7.6f};
+constexpr Vec3 kCameraLooksAtLocal{0.0f, 0.2f, -9.0f};
+/// The shot goes low into the corner to the keeper's left (the screen's right); he dives to his right.
+constexpr Vec3 kShotTarget{kGoalLine.x - 2.6f, kGrassTopY + 0.9f, kGoalLine.z - 0.7f};
+constexpr float kKeeperOffLine = 0.5f;
+
+// ---- Colours ----
+constexpr Color kDefenderShirt = Color::rgb(30, 90, 210);
+constexpr Color kDefenderShorts = Color::rgb(20, 30, 60);
+constexpr Color kKeeperShirt = Color::rgb(250, 200, 40);
+constexpr Color kKeeperShorts = Color::rgb(25, 30, 40);
+constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
+constexpr Color kCueColor = Color::rgb(255, 214, 40, 0.95f);
+constexpr Color kInk = Color::rgb(20, 24, 34);
+
+// ---- Plan times (real seconds from the scene's load) ----
+constexpr double kStopOpensAt[3] = {2.5, 7.1, 11.6};
+constexpr double kTapAfterOpening = 1.0;
+
+/// Where the first attacker (+x lane) or the second (−x lane) starts.
+constexpr Vec3 laneStart(bool firstLane) {
+    return {kRunStart.x + (firstLane ? kLaneOffset : -kLaneOffset), kGrassTopY, kRunStart.z};
+}
+
+/// Where the ball runs at the feet of the man in that lane, at the start, or `lead` further ahead (−z).
+constexpr Vec3 ballAtFeet(bool firstLane, float lead = 0.0f) {
+    return laneStart(firstLane) + Vec3{firstLane ? -kBallInside : kBallInside, kBallRadius, -kBallAhead - lead};
+}
+
+GameObject& point(Engine& engine, const std::string& name, Vec3 at, GameObject* parent = nullptr) {
+    GameObject& g = engine.spawn(name, parent);
+    g.transform.setPosition(at);
+    return g;
+}
+
+CharacterDef player(const std::string& name, Vec3 at, float yawDegrees) {
+    CharacterDef def;
+    def.name = name;
+    def.position = at;
+    def.yawDegrees = yawDegrees;
+    def.chooser = ClipChooser::runningPlayer();
+    return def;
+}
+
+/// A defender in the lane of `lane`, so far ahead that he is kTackleGap from his man as stop `stop` opens
+/// (both sides close in at the same step, so the gap shrinks twice as fast as the run goes).
+CharacterDef defender(const std::string& name, bool lane, int stop) {
+    const Vec3 man = laneStart(lane);
+    CharacterDef def = player(name, man - Vec3{0.0f, 0.0f, kTackleGap + 2.0f * kStopDistance[stop]}, 0.0f);
+    def.shirt = kDefenderShirt;
+    def.shorts = kDefenderShorts;
+    def.socks = kDefenderShirt;
+    return def;
+}
+
+/// Turns a goal built to face −z round to face +z: the root turns half a turn about its line centre, and
+/// the cords of its net (drawn in world points) turn with it.
+void faceUpThePitch(GameObject& root) {
+    const Quat half = glm::angleAxis(glm::pi<float>(), Vec3{0.0f, 1.0f, 0.0f});
+    const Vec3 pivot = root.transform.position();
+    root.transform.localRotation = half * root.transform.localRotation;
+    std::vector<Transform*> open{&root.transform};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        if (auto* l = t->gameObject().get<LineRenderer>())
+            for (Vec3& p : l->points) p = pivot + half * (p - pivot);
+        for (Transform* c : t->childList()) open.push_back(c);
+    }
+}
+
+std::vector<ScriptStep> tapsAt(std::initializer_list<double> seconds) {
+    std::vector<ScriptStep> steps;
+    for (double s : seconds) steps.push_back(ScriptStep{s, "tap", {"0.5", "0.6"}});
+    return steps;
+}
+
+} // namespace
+
+std::vector<ScriptStep> oneTwoWinPlan() {
+    return tapsAt({kStopOpensAt[0] + kTapAfterOpening, kStopOpensAt[1] + kTapAfterOpening,
+                   kStopOpensAt[2] + kTapAfterOpening});
+}
+
+std::vector<std::vector<ScriptStep>> oneTwoLosePlans() {
+    return {
+        {},
+        tapsAt({kStopOpensAt[0] + kTapAfterOpening}),
+        tapsAt({kStopOpensAt[0] - 0.5, kStopOpensAt[1] - 0.5, kStopOpensAt[2] - 0.5}),
+    };
+}
+
+void buildOneTwo(Engine& engine) {
+    // ---- Level shell: the two attackers (the player's side), LoadVal, pitch templates, result screens ----
+    LevelShellOptions options;
+    options.side.push_back(player("friend1", laneStart(true), 180.0f));
+    options.side.push_back(player("friend2", laneStart(false), 180.0f));
+    LevelShell shell = buildLevelShell(engine, options);
+    GameObject& friend1 = *shell.side[0].root;
+    GameObject& friend2 = *shell.side[1].root;
+
+    // ---- Defenders: the first in the first attacker's lane, the second in the second's ----
+    const Character enemy1 = spawnCharacter(engine, defender("enemy1", true, 0));
+    const Character enemy2 = spawnCharacter(engine, defender("enemy2", false, 1));
+
+    // ---- Goal at the far end, facing the run ----
+    GoalOptions goalOptions;
+    goalOptions.name = "goal";
+    goalOptions.lineCentre = kGoalLine;
+    goalOptions.netTrigger = false;  // the shot is a tween to its target; nothing needs to meet the net
+    goalOptions.penaltyArea = false; // the league's pitch draws its own lines
+    const GoalParts goal = spawnGoal(engine, goalOptions);
+    faceUpThePitch(*goal.root);
+
+    // ---- Goalkeeper on his line, facing the attackers ----
+    CharacterDef keeperDef;
+    keeperDef.name = "goalkeeper";
+    keeperDef.position = kGoalLine + Vec3{0.0f, 0.0f, kKeeperOffLine};
+    keeperDef.chooser = ClipChooser::goalkeeper();
+    keeperDef.shirt = kKeeperShirt;
+    keeperDef.shorts = kKeeperShorts;
+    keeperDef.socks = kKeeperShirt;
+    const Character keeper = spawnCharacter(engine, keeperDef);
+    GameObject& ballposlast = point(engine, "ballposlast", kShotTarget);
+
+    // ---- emp: rides with the attackers ----
+    GameObject& emp = point(engine, "emp", kRunStart);
+
+    // ---- Ball at the first attacker's feet, carried along with the run ----
+    const BallParts ball = spawnBall(engine, "ball", ballAtFeet(true));
+    ball.object->transform.setParent(&emp.transform, true);
+    ball.rb->isKinematic = false; // it rolls on the turf until a stop ends the run
+    ball.ball->fakeball = true;   // no set-piece contacts in open play
+
+    // ---- Pass targets, where each receiver's feet will be when the ball gets there ----
+    GameObject& fr2ballpos = point(engine, "fr2ballpos", ballAtFeet(false, kPassLag), &emp);
+    GameObject& frballpos = point(engine, "frballpos", ballAtFeet(true, kPassLag), &emp);
+
+    // ---- Stop volumes across the run: the sensor meets each after its distance ----
+    for (int i = 0; i < 3; ++i) {
+        const float frontZ = kRunStart.z - kStopDistance[i] - kSensorSize * 0.5f;
+        GameObject& stop = point(engine, "Stopp[" + std::to_string(i) + "]",
+                                 {kRunStart.x, kGrassTopY + kSensorLocal.y, frontZ - kStopDepth * 0.5f});
+        stop.tag = "Stopp";
+        stop.add<Collider>(Collider::box({10.0f, 3.0f, kStopDepth}), true);
+    }
+
+    // ---- Camera behind and above the attackers, carried by emp ----
+    GameObject& cam = point(engine, "vcam", kRunStart + kCameraLocal, &emp);
+    cam.transform.lookAt(kRunStart + kCameraLooksAtLocal);
+    auto& vcam = cam.add<VirtualCamera>();
+    vcam.fovDegrees = 58.0f;
+
+    // ---- Level UI: the tutorial hint and the tap cue of the slow-motion stops ----
+    GameObject& canvas = engine.spawn("otCanvas");
+    canvas.add<RectTransform>(RectTransform::fill());
+    canvas.add<Canvas>();
+    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
+    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -330.0f}, {900.0f, 210.0f}));
+    tutoOB.add<Image>(kHintPanel, "round");
+    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
+    hintText.add<RectTransform>(RectTransform::fill());
+    hintText.add<Text>("Tap before the tackle\nto pass and jump it", 58.0f, Color::rgb(255, 255, 255));
+    tutoOB.setActive(false);
+    GameObject& cue = engine.spawn("tapCue", &canvas);
+    cue.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {520.0f, 170.0f}));
+    cue.add<Image>(kCueColor, "round");
+    GameObject& cueText = engine.spawn("tapCueText", &cue);
+    cueText.add<RectTransform>(RectTransform::fill());
+    cueText.add<Text>("TAP!", 110.0f, kInk);
+    cue.setActive(false);
+    canvas.add<SlowMotionCue>().cue = &cue;
+
+    // ---- The controller, its sensor riding on emp ----
+    GameObject& controllerObject = point(engine, "passing2Controller", kRunStart + kSensorLocal, &emp);
+    controllerObject.add<Collider>(Collider::box(Vec3{kSensorSize}), true);
+    auto& sensorBody = controllerObject.add<Rigidbody>();
+    sensorBody.isKinematic = true;
+    sensorBody.useGravity = false;
+    auto& c = controllerObject.add<passing2Controller>();
+    c.friend1 = &friend1;
+    c.friend2 = &friend2;
+    c.enemy1 = enemy1.root;
+    c.enemy2 = enemy2.root;
+    c.frballpos = &frballpos.transform;
+    c.fr2ballpos = &fr2ballpos.transform;
+    c.ballposlast = &ballposlast.transform;
+    c.ball = ball.object;
+    c.emp = &emp;
+    c.goalkeeper = keeper.animator;
+    c.winn = shell.resultScreen;
+    c.losee = shell.loadVal->FailGo;
+    c.tutoOB = &tutoOB;
+    c.loadVal = shell.loadVal;
+
+    assert(c.friend1->get<Animator>() && c.friend2->get<Animator>() && c.enemy1->get<Animator>() &&
+           c.enemy2->get<Animator>() && c.ball->get<Rigidbody>() && c.loadVal);
+}
+
+} // namespace md
