@@ -8,6 +8,7 @@
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/InjuryTreatmentScene.h"
 #include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
 #include "scenes/PitchInvaderScene.h"
@@ -23,6 +24,8 @@ const std::map<int, LevelPlans>& table() {
         {3, {crowdWaveWinPlan(), crowdWaveLosePlans()}},
         {4, {freeKickWinPlan(), freeKickLosePlans()}},
         {5, {passingWinPlan(), passingLosePlans()}},
+        // The treatment clock decides the losses: sprayed but never bandaged, or dragged the wrong way.
+        {6, {injuryWinPlan(), injuryLosePlans()}},
         // A first play: the kick comes from the right spot (the scene's own autoplay plan reads the side).
         {7, {wallFirstPlayWinPlan(), wallLosePlans()}},
         {8, {oneTwoWinPlan(), oneTwoLosePlans()}},

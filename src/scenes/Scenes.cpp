@@ -7,6 +7,7 @@
 #include "scenes/DefensiveWallScene.h"
 #include "scenes/FreeKickScene.h"
 #include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/InjuryTreatmentScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
@@ -27,6 +28,7 @@ std::vector<Built> builtScenes() {
         {3, buildCrowdWave},
         {4, buildFreeKick},
         {5, buildPassing},
+        {6, buildInjuryTreatment},
         {7, buildDefensiveWall},
         {8, buildOneTwo},
         {9, buildPitchInvader},

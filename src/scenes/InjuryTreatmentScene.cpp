@@ -1,0 +1,329 @@
+#include "scenes/InjuryTreatmentScene.h"
+
+#include <cassert>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "career/LoadVal.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/path/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Ui.h"
+#include "scenes/BlendShapeTransform.h"
+#include "scenes/LevelShell.h"
+#include "touchline/TreatmentClock.h"
+#include "touchline/tendingController.h"
+
+namespace md {
+
+using namespace injurytreatment;
+
+namespace {
+
+// ---- Colours ----
+constexpr Color kSkin = Color::rgb(224, 172, 130);
+constexpr Color kSocks = Color::rgb(28, 40, 92);
+constexpr Color kSwelling = Color::rgb(196, 48, 62);
+constexpr Color kScrape = Color::rgb(130, 20, 34);
+constexpr Color kTreated = Color::rgb(236, 150, 140);
+constexpr Color kFoam = Color::rgb(250, 250, 246);
+constexpr Color kBandage = Color::rgb(246, 244, 236);
+constexpr Color kGuide = Color::rgb(255, 214, 40, 0.9f);
+constexpr Color kCan = Color::rgb(235, 240, 248);
+constexpr Color kCanBand = Color::rgb(40, 120, 220);
+constexpr Color kCanCap = Color::rgb(220, 50, 50);
+constexpr Color kMist = Color::rgb(255, 255, 255, 0.55f);
+constexpr Color kPhysio = Color::rgb(24, 70, 56);
+constexpr Color kReferee = Color::rgb(30, 30, 34);
+constexpr Color kBag = Color::rgb(210, 40, 44);
+constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
+constexpr Color kClockTrack{0.05f, 0.08f, 0.14f, 0.7f};
+constexpr Color kClockBar = Color::rgb(60, 200, 110);
+
+// ---- Layout in the shin's frame (x toward the knee, y up, z away from the camera) ----
+/// The skin band where the sock is rolled down, a little thicker than the shin.
+constexpr float kSkinBandDiameter = 0.122f;
+constexpr float kSkinBandLength = 0.22f;
+/// The bandage strip and the roll that wraps it.
+constexpr float kStripDiameter = 0.132f;
+constexpr float kRollDiameter = 0.16f;
+constexpr float kRollLength = 0.028f;
+constexpr float kUnwrappedLength = 0.002f;
+/// The guide line for the bandage drag runs along the top of the shin, a little in front; an arrow ends it.
+constexpr float kGuideUp = 0.085f;
+constexpr float kGuideFront = 0.04f;
+constexpr float kArrowStroke = 0.032f;
+
+// ---- Plan times (real seconds from the scene's load) ----
+constexpr double kPlanSprayAt = 1.3;
+constexpr double kPlanSweepSeconds = 0.9;
+constexpr double kPlanSweepGap = 0.1;
+constexpr double kPlanWrapAt = 4.6;
+constexpr double kPlanWrapSeconds = 1.5;
+
+Mat4 boxAt(Vec3 center, Vec3 size) { return glm::scale(glm::translate(Mat4{1.0f}, center), size); }
+
+/// A cylinder lying along x from `fromX` for `length`, `diameter` across.
+Mat4 alongX(float fromX, float length, float diameter) {
+    const Mat4 lying = glm::rotate(glm::translate(Mat4{1.0f}, Vec3{fromX + length * 0.5f, 0.0f, 0.0f}), glm::radians(90.0f),
+                                   Vec3{0, 0, 1});
+    return glm::scale(lying, Vec3{diameter, length * 0.5f, diameter});
+}
+
+MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit = false) {
+    auto& r = g.add<MeshRenderer>(p, c);
+    r.offset = offset;
+    r.unlit = unlit;
+    return r;
+}
+
+GameObject& child(Engine& engine, const std::string& name, GameObject& parent, Vec3 local) {
+    GameObject& g = engine.spawn(name, &parent);
+    g.transform.localPosition = local;
+    return g;
+}
+
+/// The frame of a bone lying from `from` to `to`: x along it, y as near to world up as it allows.
+Quat frameAlong(Vec3 from, Vec3 to) {
+    const Vec3 x = glm::normalize(to - from);
+    const Vec3 y = glm::normalize(Vec3{0, 1, 0} - glm::dot(Vec3{0, 1, 0}, x) * x);
+    return glm::quat_cast(glm::mat3{x, y, glm::cross(x, y)});
+}
+
+GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
+    GameObject& g = engine.spawn(name, &parent);
+    g.add<RectTransform>(rect);
+    return g;
+}
+
+/// A tutorial panel near the bottom of the screen, hidden until the controller shows it.
+GameObject& hintPanel(Engine& engine, const std::string& name, GameObject& canvas, const std::string& text) {
+    GameObject& hint = uiObject(engine, name, canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 330.0f}, {920.0f, 230.0f}));
+    hint.add<Image>(kHintPanel, "round");
+    uiObject(engine, "hintText", hint, RectTransform::fill()).add<Text>(text, 58.0f, Color::rgb(255, 255, 255));
+    hint.setActive(false);
+    return hint;
+}
+
+/// Press on `from`, move to `to` over `seconds`, let go.
+ScriptStep drag(double at, const std::string& from, const std::string& to, double seconds) {
+    return ScriptStep{at, "drag-object", {from, to, std::to_string(seconds)}};
+}
+
+/// Two sweeps over the wound: enough held frames for every puff.
+std::vector<ScriptStep> sprayTheWound() {
+    const double second = kPlanSprayAt + kPlanSweepSeconds + kPlanSweepGap;
+    return {drag(kPlanSprayAt, "sprayFrom[0]", "sprayTo[0]", kPlanSweepSeconds),
+            drag(second, "sprayFrom[1]", "sprayTo[1]", kPlanSweepSeconds)};
+}
+
+std::vector<ScriptStep> sprayThenDrag(const std::string& from, const std::string& to) {
+    std::vector<ScriptStep> plan = sprayTheWound();
+    plan.push_back(drag(kPlanWrapAt, from, to, kPlanWrapSeconds));
+    return plan;
+}
+
+} // namespace
+
+std::vector<ScriptStep> injuryWinPlan() { return sprayThenDrag("wrapFrom", "wrapTo"); }
+
+std::vector<std::vector<ScriptStep>> injuryLosePlans() { return {sprayTheWound(), sprayThenDrag("wrapTo", "wrapFrom")}; }
+
+void buildInjuryTreatment(Engine& engine) {
+    // ---- Shell: pitch, result screens; the hurt player is of the player's side ----
+    LevelShellOptions options;
+    CharacterDef injuredDef;
+    injuredDef.name = "injured";
+    injuredDef.position = kInjuredSpot;
+    injuredDef.yawDegrees = kInjuredYawDegrees;
+    injuredDef.chooser = ClipChooser::injuredPlayer();
+    injuredDef.socks = kSocks;
+    options.side.push_back(injuredDef);
+    LevelShell shell = buildLevelShell(engine, options);
+    const Character& injured = shell.side[0];
+
+    // ---- The wound's frame on his left shin (the clip keeps that leg still) ----
+    const Vec3 knee = injured.animator->bone(Bone::ShinL)->transform.position();
+    const Vec3 ankle = injured.animator->bone(Bone::FootL)->transform.position();
+    const float shinRadius = shapeOf(Bone::ShinL).size.x * 0.5f;
+    GameObject& wound = engine.spawn("wound");
+    wound.transform.localPosition = glm::mix(ankle, knee, 0.5f);
+    wound.transform.localRotation = frameAlong(ankle, knee);
+    const Vec3 centre = wound.transform.position();
+
+    // ---- Bare skin where the sock is rolled down ----
+    GameObject& skin = child(engine, "legSkin", wound, Vec3{0.0f});
+    shape(skin, Primitive::Cylinder, kSkin, alongX(-kSkinBandLength * 0.5f, kSkinBandLength, kSkinBandDiameter));
+
+    // ---- The wound area: a box over the front of the shin, tagged "Area" ----
+    GameObject& area = child(engine, "woundArea", wound, Vec3{0.0f, 0.0f, -shinRadius - 0.004f + kWoundBox.z * 0.5f});
+    area.tag = tendingController::kAreaTag;
+    area.add<Collider>(Collider::box(kWoundBox));
+
+    // ---- scratch1: the swollen, grazed wound ----
+    GameObject& scratch1 = child(engine, "scratch1", wound, Vec3{0.0f, 0.004f, -shinRadius});
+    shape(scratch1, Primitive::Sphere, kSwelling, boxAt({0.0f, 0.0f, 0.0f}, {0.13f, 0.07f, 0.035f}));
+    for (int i = 0; i < 3; ++i) {
+        const float x = -0.035f + 0.035f * static_cast<float>(i);
+        Mat4 line = glm::rotate(glm::translate(Mat4{1.0f}, Vec3{x, 0.0f, -0.016f}), glm::radians(25.0f), Vec3{0, 0, 1});
+        shape(scratch1, Primitive::Box, kScrape, glm::scale(line, Vec3{0.006f, 0.05f, 0.006f}));
+    }
+
+    // ---- scratch2: the cleaned wound, shown once the foam has done its work ----
+    GameObject& scratch2 = child(engine, "scratch2", wound, Vec3{0.0f, 0.004f, -shinRadius});
+    shape(scratch2, Primitive::Sphere, kTreated, boxAt({0.0f, 0.0f, 0.0f}, {0.09f, 0.045f, 0.012f}));
+    scratch2.setActive(false);
+
+    // ---- bndgg: the bandage, wrapped from the ankle side toward the knee as blend shape 0 grows ----
+    const float wrapStart = -kBandageLength * 0.5f;
+    GameObject& bndgg = child(engine, "bndgg", wound, Vec3{wrapStart, 0.0f, 0.0f});
+    GameObject& strip = child(engine, "bandageStrip", bndgg, Vec3{0.0f});
+    shape(strip, Primitive::Cylinder, kBandage, alongX(0.0f, 1.0f, kStripDiameter));
+    auto& stripWrap = strip.add<BlendShapeTransform>();
+    stripWrap.mesh = injured.mesh;
+    stripWrap.emptyScale = {kUnwrappedLength, 1.0f, 1.0f};
+    stripWrap.fullScale = {kBandageLength, 1.0f, 1.0f};
+    stripWrap.apply();
+    GameObject& roll = child(engine, "bandageRoll", bndgg, Vec3{0.0f});
+    shape(roll, Primitive::Cylinder, kBandage, alongX(-kRollLength * 0.5f, kRollLength, kRollDiameter));
+    auto& rollWrap = roll.add<BlendShapeTransform>();
+    rollWrap.mesh = injured.mesh;
+    rollWrap.fullPosition = {kBandageLength, 0.0f, 0.0f};
+    rollWrap.apply();
+
+    // ---- spline and spr: the guide along the shin for the drag, with an arrow at its end ----
+    GameObject& spline = child(engine, "spline", bndgg, Vec3{0.0f});
+    auto& guidePath = spline.add<Path>();
+    const Mat4 frame = bndgg.transform.worldMatrix();
+    const Vec3 guideFrom = Vec3{frame * Vec4{0.0f, kGuideUp, -kGuideFront, 1.0f}};
+    const Vec3 guideTo = Vec3{frame * Vec4{kBandageLength + 0.04f, kGuideUp, -kGuideFront, 1.0f}};
+    guidePath.points = {PathPoint{guideFrom, guideFrom, glm::mix(guideFrom, guideTo, 0.33f)},
+                        PathPoint{guideTo, glm::mix(guideFrom, guideTo, 0.67f), guideTo}};
+    auto& spr = spline.add<LineRenderer>();
+    spr.points = guidePath.sample(8);
+    spr.width = 0.008f;
+    spr.color = kGuide;
+    spr.endColor = kGuide;
+    GameObject& arrow = child(engine, "bandageArrow", bndgg, Vec3{kBandageLength + 0.04f, kGuideUp, -kGuideFront});
+    for (float side : {1.0f, -1.0f}) {
+        // The two strokes of a ">" meet at the arrow's tip.
+        Mat4 stroke = glm::translate(Mat4{1.0f}, Vec3{-kArrowStroke * 0.35f, side * kArrowStroke * 0.35f, 0.0f});
+        stroke = glm::rotate(stroke, glm::radians(side * 45.0f), Vec3{0, 0, 1});
+        shape(arrow, Primitive::Box, kGuide, glm::scale(stroke, Vec3{0.008f, kArrowStroke, 0.004f}), true);
+    }
+    bndgg.setActive(false);
+
+    // ---- sphr: the foam puff template (inactive; each spray step shows a copy) ----
+    GameObject& sphr = engine.spawn("sphr");
+    sphr.transform.localScale = Vec3{kPuffDiameter};
+    shape(sphr, Primitive::Sphere, kFoam, Mat4{1.0f});
+    sphr.setActive(false);
+
+    // ---- spray: the can, its nozzle tip at the object's origin, hovering in front of the wound ----
+    GameObject& spray = engine.spawn("spray");
+    spray.transform.localPosition = {centre.x, centre.y, centre.z - shinRadius - kSprayStandOff};
+    shape(spray, Primitive::Cylinder, kCan, boxAt({0.0f, 0.085f, -0.015f}, {0.034f, 0.045f, 0.034f}));
+    shape(spray, Primitive::Cylinder, kCanBand, boxAt({0.0f, 0.075f, -0.015f}, {0.036f, 0.014f, 0.036f}));
+    shape(spray, Primitive::Cylinder, kCanCap, boxAt({0.0f, 0.136f, -0.015f}, {0.024f, 0.008f, 0.024f}));
+    shape(spray, Primitive::Box, Color::rgb(40, 40, 48), boxAt({0.0f, 0.03f, -0.008f}, {0.01f, 0.02f, 0.022f}));
+    shape(spray, Primitive::Sphere, kMist, boxAt({0.0f, 0.0f, 0.02f}, Vec3{0.035f}), true);
+    spray.setActive(false);
+
+    // ---- The physio behind the player, his bag beside him, and the referee ----
+    CharacterDef physioDef;
+    physioDef.name = "physio";
+    physioDef.position = kInjuredSpot + Vec3{0.9f, 0.0f, 0.75f};
+    physioDef.yawDegrees = -135.0f;
+    physioDef.shirt = physioDef.shorts = physioDef.socks = kPhysio;
+    physioDef.hair = Color::rgb(30, 24, 20);
+    spawnCharacter(engine, physioDef);
+    GameObject& bag = engine.spawn("medBag");
+    bag.transform.localPosition = kInjuredSpot + Vec3{0.35f, 0.1f, 0.95f};
+    shape(bag, Primitive::Box, kBag, boxAt({0.0f, 0.0f, 0.0f}, {0.36f, 0.2f, 0.22f}));
+    shape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.12f, 0.035f, 0.004f}));
+    shape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.035f, 0.12f, 0.004f}));
+    CharacterDef refereeDef;
+    refereeDef.name = "referee";
+    refereeDef.position = kInjuredSpot + Vec3{1.9f, 0.0f, -0.2f};
+    refereeDef.yawDegrees = -100.0f;
+    refereeDef.chooser = ClipChooser::referee();
+    refereeDef.shirt = refereeDef.shorts = refereeDef.socks = kReferee;
+    spawnCharacter(engine, refereeDef);
+
+    // ---- Cameras: the opening view of the scene, then the close-up of the wound ----
+    GameObject& cam1 = engine.spawn("vcam1");
+    cam1.transform.localPosition = kInjuredSpot + Vec3{-2.7f, 2.3f, -2.6f};
+    auto& vcam1 = cam1.add<VirtualCamera>();
+    vcam1.priority = 50;
+    vcam1.fovDegrees = 50.0f;
+    vcam1.hasLookAt = true;
+    vcam1.lookAtPoint = kInjuredSpot + Vec3{-0.2f, 0.45f, 0.4f};
+    GameObject& cam2 = engine.spawn("vcam2");
+    cam2.transform.localPosition = centre + Vec3{0.0f, 0.45f, -1.2f};
+    auto& vcam2 = cam2.add<VirtualCamera>();
+    vcam2.priority = 10;
+    vcam2.fovDegrees = 38.0f;
+    vcam2.hasLookAt = true;
+    vcam2.lookAtPoint = centre + Vec3{0.0f, 0.02f, 0.0f};
+
+    // ---- UI: the treatment clock at the top, the two tutorial hints at the bottom ----
+    GameObject& canvas = engine.spawn("tendingCanvas");
+    canvas.add<RectTransform>(RectTransform::fill());
+    canvas.add<Canvas>();
+    GameObject& clockPanel = uiObject(engine, "clockPanel", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {900.0f, 170.0f}));
+    clockPanel.add<Image>(kHintPanel, "round");
+    uiObject(engine, "clockLabel", clockPanel, RectTransform::at({0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 70.0f}))
+        .add<Text>("TREAT HIM BEFORE PLAY RESUMES", 44.0f, Color::rgb(255, 255, 255));
+    GameObject& clockTrack = uiObject(engine, "clockTrack", clockPanel, RectTransform::at({0.5f, 0.0f}, {0.0f, 50.0f}, {820.0f, 44.0f}));
+    clockTrack.add<Image>(kClockTrack, "round");
+    RectTransform barRect = RectTransform::at({0.0f, 0.5f}, {0.0f, 0.0f}, {820.0f, 44.0f});
+    barRect.pivot = {0.0f, 0.5f};
+    GameObject& clockBar = uiObject(engine, "clockBar", clockTrack, barRect);
+    clockBar.add<Image>(kClockBar, "round");
+    GameObject& spraytuto = hintPanel(engine, "spraytuto", canvas, "Hold on the wound\nto spray the foam");
+    GameObject& bandagetuto = hintPanel(engine, "bandagetuto", canvas, "Now drag to the right\nto wrap the bandage  >>");
+
+    // ---- Plan targets on the front of the wound ----
+    const float front = -shinRadius;
+    child(engine, "sprayFrom[0]", wound, {-0.09f, 0.025f, front});
+    child(engine, "sprayTo[0]", wound, {0.09f, 0.025f, front});
+    child(engine, "sprayFrom[1]", wound, {0.09f, -0.02f, front});
+    child(engine, "sprayTo[1]", wound, {-0.09f, -0.02f, front});
+    child(engine, "wrapFrom", wound, {wrapStart, 0.0f, front});
+    child(engine, "wrapTo", wound, {-wrapStart + 0.04f, 0.0f, front});
+
+    // ---- The controller ----
+    GameObject& controllerObject = engine.spawn("tendingController");
+    auto& c = controllerObject.add<tendingController>();
+    c.spray = &spray;
+    c.vcam1 = &vcam1;
+    c.vcam2 = &vcam2;
+    c.cameraa = &engine.camera();
+    c.sphr = &sphr;
+    c.spline = &spline;
+    c.spr = &spr;
+    c.scratch1 = &scratch1;
+    c.scratch2 = &scratch2;
+    c.winn = shell.resultScreen;
+    c.losee = shell.loadVal->FailGo;
+    c.spraytuto = &spraytuto;
+    c.bandagetuto = &bandagetuto;
+    c.skmsh = injured.mesh;
+    c.bndgg = &bndgg;
+    c.loadVal = shell.loadVal;
+
+    // ---- The treatment clock: the referee restarts play when it runs out ----
+    GameObject& clockObject = engine.spawn("treatmentClock");
+    auto& clock = clockObject.add<TreatmentClock>();
+    clock.tending = &c;
+    clock.bar = clockBar.get<RectTransform>();
+    clock.limitSeconds = kTreatmentSeconds;
+
+    assert(c.spray && c.sphr && c.skmsh && c.bndgg && c.loadVal && c.cameraa);
+}
+
+} // namespace md
