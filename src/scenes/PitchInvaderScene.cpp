@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -25,13 +26,17 @@ using namespace pitchinvader;
 namespace {
 
 // ---- Colours ----
+/// A character's material colours.
+struct Look {
+    Color skin, shirt, shorts, socks, hair;
+};
+/// The invader: shirtless (the shirt slot in his skin colour), in loud shorts.
 constexpr Color kInvaderSkin = Color::rgb(236, 186, 150);
-constexpr Color kInvaderShorts = Color::rgb(226, 40, 110);
-constexpr Color kInvaderSocks = Color::rgb(250, 250, 250);
-constexpr Color kInvaderHair = Color::rgb(200, 110, 40);
-constexpr Color kStewardBib = Color::rgb(255, 214, 20);
-constexpr Color kStewardTrousers = Color::rgb(30, 34, 48);
-constexpr Color kStewardBoots = Color::rgb(20, 20, 24);
+constexpr Look kInvaderLook{kInvaderSkin, kInvaderSkin, Color::rgb(226, 40, 110), Color::rgb(250, 250, 250),
+                            Color::rgb(200, 110, 40)};
+/// The steward: high-visibility bib, dark trousers and boots.
+constexpr Look kStewardLook{Color::rgb(224, 172, 130), Color::rgb(255, 214, 20), Color::rgb(30, 34, 48),
+                            Color::rgb(20, 20, 24), Color::rgb(40, 30, 25)};
 constexpr Color kBoard = Color::rgb(30, 110, 200);
 constexpr Color kBoardLogo = Color::rgb(250, 250, 250);
 constexpr Color kEscapeZone = Color::rgb(230, 40, 40, 0.28f);
@@ -84,6 +89,21 @@ void chevron(Engine& engine, GameObject& parent, const std::string& name, float 
         m = glm::rotate(m, glm::radians(side * arm * 45.0f), Vec3{0, 1, 0});
         shape(g, Primitive::Box, kMarker, glm::scale(m, Vec3{0.38f, 0.01f, 0.08f}), true);
     }
+}
+
+/// A man on his feet at `at`, facing up the pitch (−z).
+CharacterDef upThePitch(const std::string& name, Vec3 at, ClipChooser chooser, const Look& look) {
+    CharacterDef def;
+    def.name = name;
+    def.position = at;
+    def.yawDegrees = 180.0f;
+    def.chooser = std::move(chooser);
+    def.skin = look.skin;
+    def.shirt = look.shirt;
+    def.shorts = look.shorts;
+    def.socks = look.socks;
+    def.hair = look.hair;
+    return def;
 }
 
 std::vector<ScriptStep> steer(float toX, double seconds) {
@@ -151,16 +171,7 @@ void buildPitchInvader(Engine& engine) {
           true);
 
     // ---- The invader (naked): shirtless in loud shorts, on the hoarding, a "Naked" trigger round him ----
-    CharacterDef invaderDef;
-    invaderDef.name = "naked";
-    invaderDef.position = kNakedStart;
-    invaderDef.yawDegrees = 180.0f;
-    invaderDef.chooser = ClipChooser::pitchInvader();
-    invaderDef.skin = kInvaderSkin;
-    invaderDef.shirt = kInvaderSkin;
-    invaderDef.shorts = kInvaderShorts;
-    invaderDef.socks = kInvaderSocks;
-    invaderDef.hair = kInvaderHair;
+    const CharacterDef invaderDef = upThePitch("naked", kNakedStart, ClipChooser::pitchInvader(), kInvaderLook);
     const Character invader = spawnCharacter(engine, invaderDef);
     GameObject& naked = *invader.root;
     naked.tag = "Naked";
@@ -189,15 +200,7 @@ void buildPitchInvader(Engine& engine) {
     hips.setParent(&naked.transform, false);
 
     // ---- The steward (friend) in his bib, with the trigger volume that reaches ahead of him ----
-    CharacterDef stewardDef;
-    stewardDef.name = "friend";
-    stewardDef.position = kFriendStart;
-    stewardDef.yawDegrees = 180.0f;
-    stewardDef.chooser = ClipChooser::steward();
-    stewardDef.shirt = kStewardBib;
-    stewardDef.shorts = kStewardTrousers;
-    stewardDef.socks = kStewardBoots;
-    stewardDef.hair = Color::rgb(40, 30, 25);
+    const CharacterDef stewardDef = upThePitch("friend", kFriendStart, ClipChooser::steward(), kStewardLook);
     const Character steward = spawnCharacter(engine, stewardDef);
     GameObject& reach = point(engine, "friendReach", {0.0f, 0.2f + kReachHeight * 0.5f, kReachAhead * 0.5f}, steward.root);
     reach.add<Collider>(Collider::box({kReachWidth, kReachHeight, kReachAhead}), true);
