@@ -42,9 +42,9 @@ constexpr Color kGold = Color::rgb(255, 200, 40);
 constexpr Vec2 kBarSize{880.0f, 64.0f};
 constexpr float kBarHandle = 0.1f;
 constexpr float kBarPadding = 10.0f;
-// Where the bar is while window k is open: it fills 0.01 per 0.036 s of game time, and window k is the
-// 0.4 s from 0.4 + 0.8 (k − 1) s.
-constexpr float kBarSecondsToFull = 3.6f;
+// Where the bar is while window k is open: it fills one step per step time of game time, and window k is
+// the 0.4 s from 0.4 + 0.8 (k − 1) s.
+constexpr float kBarSecondsToFull = waveController::kBarStepSeconds / waveController::kBarStep;
 
 // Plan times (real seconds from the scene's load).
 constexpr double kRiseSeconds = 0.4;    // a rise, and a window's length in game time

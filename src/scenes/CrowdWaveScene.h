@@ -1,10 +1,10 @@
 #pragma once
 // The crowd-wave level (build index 3): a close stand on the west touchline, seen from the pitch. Its five
-// sections of seated fans are the crowd groups "group1[i]" .. "group5[i]", left to right, that the wave
-// runs through; group6, which nothing uses, is wired empty (every fan is animated and drawn each frame). The progress bar "scbar" (with
-// "scrollbar", "scbarimage" and the window markers "gr1" .. "gr4" under it, each where the bar's handle is
-// during its window) sits at the top, the tap marker "hndl" at the bottom, the tutorial hint "tutoOB"
-// between them; all wired to one waveController (named "waveController").
+// sections of seated fans, left to right, are the crowd groups "group1[i]" .. "group5[i]" the wave runs
+// through; group6, which nothing uses, is wired empty (every fan costs animation and drawing each frame).
+// The progress bar "scbar" (with "scrollbar", "scbarimage" and the window markers "gr1" .. "gr4" under it,
+// each where the bar's handle is during its window) sits at the top, the tap marker "hndl" at the bottom,
+// the tutorial hint "tutoOB" between them; all wired to one waveController (named "waveController").
 //
 // Input plans (times in real seconds from the scene's load; a tap anywhere counts): window 1 opens at
 // 0.4 s and lasts 4 s unless answered; an answered window's rest runs at normal speed, and the next one
@@ -21,7 +21,7 @@ namespace md {
 
 class Engine;
 
-/// World layout of the stand, from the middle of its hoarding's face on the grass: the stand stands on the
+/// World layout of the stand, from the middle of its hoarding's face on the grass: the stand sits on the
 /// league's pitch just behind the west touchline, level with the halfway line, and faces the pitch (+x).
 namespace crowdwave {
 inline constexpr Vec3 kStandFront = kFieldCentre + Vec3{-35.2f, 0.0f, 0.0f};
