@@ -57,6 +57,8 @@ constexpr float kUnwrappedLength = 0.002f;
 constexpr float kGuideUp = 0.085f;
 constexpr float kGuideFront = 0.04f;
 constexpr float kArrowStroke = 0.032f;
+/// How far in front of the wound the spray can hovers (world −z), its nozzle at the pointer.
+constexpr float kSprayStandOff = 0.06f;
 
 // ---- Plan times (real seconds from the scene's load) ----
 constexpr double kPlanSprayAt = 1.3;

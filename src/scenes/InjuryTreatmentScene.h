@@ -24,8 +24,6 @@ inline constexpr Vec3 kWoundBox{0.26f, 0.13f, 0.06f};
 inline constexpr float kBandageLength = 0.24f;
 /// Diameter of the foam puff template (copies are 1 to 2 times it).
 inline constexpr float kPuffDiameter = 0.035f;
-/// How far in front of the wound the spray can hovers (world −z).
-inline constexpr float kSprayStandOff = 0.06f;
 /// The treatment clock: play restarts after this long, treated or not.
 inline constexpr Seconds kTreatmentSeconds = 20.0f;
 } // namespace injurytreatment
