@@ -4,6 +4,7 @@
 
 #include "career/AutoplayPlan.h"
 #include "scenes/LevelPlans.h"
+#include "scenes/Scenes.h"
 #include "career/LevelSequence.h"
 #include "career/PrefKeys.h"
 #include "platform/prefs/PrefStore.h"
@@ -99,7 +100,11 @@ void Autoplay::startPlan() {
     Engine& engine = session.engine();
     AutoplayPlan* p = findPlan(engine);
     // A level's winning plan comes from the plan registry, unless its scene carries a plan of its own.
-    const LevelPlans* registered = levelPlans(engine.sceneIndex());
+    // Registered plans belong to the game's own scenes: a scene table of another kind (tests) has none.
+    const int index = engine.sceneIndex();
+    const bool ownScene = index >= 0 && index < static_cast<int>(std::size(kSceneNames)) &&
+                          engine.sceneName() == kSceneNames[index].name;
+    const LevelPlans* registered = ownScene ? levelPlans(index) : nullptr;
     if (!p && !registered) {
         print("autoplay: level " + std::to_string(level) + " " + engine.sceneName() + " has no plan; skipped");
         status = 1;
