@@ -11,6 +11,7 @@
 #include "scenes/InjuryTreatmentScene.h"
 #include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
+#include "scenes/RefereeDialogScene.h"
 #include "scenes/PitchInvaderScene.h"
 
 namespace md {
@@ -32,6 +33,7 @@ const std::map<int, LevelPlans>& table() {
         // Steer into his line; no steering, steering away, or steering past him.
         {9, {invaderWinPlan(), invaderLosePlans()}},
         {10, {chooseThePlayerWinPlan(), chooseThePlayerLosePlans()}},
+        {11, {refereeWinPlan(), refereeLosePlans()}},
     };
     return plans;
 }

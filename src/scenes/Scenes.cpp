@@ -11,6 +11,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
+#include "scenes/RefereeDialogScene.h"
 #include "scenes/PitchInvaderScene.h"
 
 namespace md {
@@ -33,6 +34,7 @@ std::vector<Built> builtScenes() {
         {8, buildOneTwo},
         {9, buildPitchInvader},
         {10, buildChooseThePlayer},
+        {11, buildRefereeDialog},
     };
 }
 } // namespace
