@@ -11,8 +11,9 @@
 #include "scenes/InjuryTreatmentScene.h"
 #include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
-#include "scenes/RefereeDialogScene.h"
 #include "scenes/PitchInvaderScene.h"
+#include "scenes/RefereeDialogScene.h"
+#include "scenes/ThrowInScene.h"
 
 namespace md {
 
@@ -21,6 +22,8 @@ namespace {
 const std::map<int, LevelPlans>& table() {
     static const std::map<int, LevelPlans> plans = {
         {1, {goalkeeperWinPlan(), goalkeeperLosePlans()}},
+        // Open grass by the receiver; straight at the opponent, or wide of him.
+        {2, {throwInWinPlan(), throwInLosePlans()}},
         // A tap in each of the four slow-motion windows; no tap, a tap too early, or the last window missed.
         {3, {crowdWaveWinPlan(), crowdWaveLosePlans()}},
         {4, {freeKickWinPlan(), freeKickLosePlans()}},

@@ -11,8 +11,9 @@
 #include "scenes/MenuScene.h"
 #include "scenes/OneTwoScene.h"
 #include "scenes/PassingScene.h"
-#include "scenes/RefereeDialogScene.h"
 #include "scenes/PitchInvaderScene.h"
+#include "scenes/RefereeDialogScene.h"
+#include "scenes/ThrowInScene.h"
 
 namespace md {
 
@@ -26,6 +27,7 @@ std::vector<Built> builtScenes() {
     return {
         {0, buildMenuScene},
         {1, buildGoalkeeperBlock},
+        {2, buildThrowIn},
         {3, buildCrowdWave},
         {4, buildFreeKick},
         {5, buildPassing},

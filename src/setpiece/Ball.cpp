@@ -1,5 +1,6 @@
 #include "setpiece/Ball.h"
 
+#include "passing/ThrowController.h"
 #include "platform/path/Path.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
@@ -8,21 +9,7 @@
 #include "setpiece/GameController.h"
 #include "setpiece/wallController.h"
 
-// The throw-in controller joins the build with its level; until then no scene wires `thrw`.
-#if __has_include("passing/ThrowController.h")
-#include "passing/ThrowController.h"
-#define MD_HAS_THROW_CONTROLLER 1
-#endif
-
 namespace md {
-
-namespace {
-void tellThrowIn([[maybe_unused]] ThrowController* thrw, [[maybe_unused]] bool friendd) {
-#ifdef MD_HAS_THROW_CONTROLLER
-    if (thrw) thrw->Touchh(friendd);
-#endif
-}
-} // namespace
 
 void Ball::onTriggerEnter(const TriggerContact& contact) {
     const std::string& tag = contact.tag;
@@ -40,10 +27,10 @@ void Ball::onTriggerEnter(const TriggerContact& contact) {
         rb->addForce(transform().up() * kWallPushUp);
     } else if (tag == "Friend" && live()) {
         once = true;
-        tellThrowIn(thrw, true);
+        if (thrw) thrw->Touchh(true);
     } else if (tag == "Enemy" && live()) {
         once = true;
-        tellThrowIn(thrw, false);
+        if (thrw) thrw->Touchh(false);
     } else if (tag == "Block" && live()) {
         pathFollower->follow = false;
         startRoutine(frc->blockk(false));

@@ -1,0 +1,215 @@
+#include "scenes/ThrowInScene.h"
+
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "career/LoadVal.h"
+#include "passing/ThrowController.h"
+#include "platform/anim/Character.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/path/Path.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "scenes/HeldBetweenHands.h"
+#include "scenes/HintPanel.h"
+#include "scenes/LevelShell.h"
+#include "scenes/PathEndMarker.h"
+#include "setpiece/Ball.h"
+
+namespace md {
+
+using namespace throwin;
+
+namespace {
+
+constexpr Color kAimLine = Color::rgb(255, 214, 40, 0.95f);
+constexpr Color kAimLineEnd = Color::rgb(255, 150, 40, 0.6f);
+constexpr Color kLandingMark = Color::rgb(255, 214, 40, 0.9f);
+constexpr Color kGridTint = Color::rgb(255, 255, 255, 0.1f);
+constexpr Color kReceiverRing = Color::rgb(120, 255, 140, 0.75f);
+constexpr Color kOpponentRing = Color::rgb(255, 90, 80, 0.6f);
+/// The flying ball waits under the grass beneath the thrower until aiming puts the path's start in his hands.
+constexpr Vec3 kBallHidden{kThrowerSpot.x, kGroundY - 0.6f, kThrowerSpot.z};
+/// The runners' bodies as the ball meets them.
+constexpr float kRunnerRadius = 0.35f;
+constexpr float kRunnerHeight = 1.8f;
+/// The flight view looks down this steeply along −z: from its end, 2 m over its start and 5 m behind the
+/// landing point, it sees the landing point low on the screen and both runners closing in.
+constexpr float kFlightViewDownDegrees = 65.0f;
+
+// Plan times (real seconds from the scene's load): aiming opens at 1.55 s.
+constexpr double kPlanDragAt = 2.0;
+constexpr double kPlanDragSeconds = 0.6;
+
+/// Yaw (degrees, 0 faces +z) that turns a character at `from` towards `to`.
+float yawTowards(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
+
+GameObject& point(Engine& engine, const std::string& name, Vec3 at, GameObject* parent = nullptr) {
+    GameObject& g = engine.spawn(name, parent);
+    g.transform.setPosition(at);
+    return g;
+}
+
+/// A flat ring on the grass, `diameter` across (drawn unlit so it reads from the camera).
+MeshRenderer& ring(GameObject& g, float diameter, Color color) {
+    auto& r = g.add<MeshRenderer>(Primitive::Cylinder, color);
+    r.offset = glm::scale(glm::translate(Mat4{1.0f}, {0.0f, 0.012f, 0.0f}), Vec3{diameter, 0.004f, diameter});
+    r.unlit = true;
+    return r;
+}
+
+/// A runner's body as the ball meets it: a trigger capsule from the feet up, tagged for the ball.
+void runnerTrigger(GameObject& runner, const std::string& tag) {
+    runner.tag = tag;
+    runner.add<Collider>(Collider::capsule(kRunnerRadius, kRunnerHeight, {0.0f, kRunnerHeight * 0.5f, 0.0f}), true);
+}
+
+/// Press on the grid, drag to `target` and let go.
+std::vector<ScriptStep> throwTo(const std::string& target) {
+    return {ScriptStep{kPlanDragAt, "drag-object", {"Gridd", target, std::to_string(kPlanDragSeconds)}}};
+}
+
+} // namespace
+
+std::vector<ScriptStep> throwInWinPlan() { return throwTo("aimPastReceiver"); }
+
+std::vector<std::vector<ScriptStep>> throwInLosePlans() { return {throwTo("aimOpponent"), throwTo("aimWideOfOpponent")}; }
+
+void buildThrowIn(Engine& engine) {
+    // ---- Shell: pitch, result screens; the thrower and the receiver are the player's side ----
+    LevelShellOptions options;
+    CharacterDef thrower;
+    thrower.name = "playerAnim";
+    thrower.position = kThrowerSpot;
+    thrower.yawDegrees = 180.0f;
+    options.side.push_back(thrower);
+    CharacterDef receiver;
+    receiver.name = "friendref";
+    receiver.position = kReceiverSpot;
+    receiver.yawDegrees = yawTowards(kReceiverSpot, kThrowerSpot);
+    options.side.push_back(receiver);
+    LevelShell shell = buildLevelShell(engine, options);
+    const Character& throwerChar = shell.side[0];
+    const Character& receiverChar = shell.side[1];
+
+    // ---- The receiver: the ball's "Friend", with a ring at his feet ----
+    runnerTrigger(*receiverChar.root, "Friend");
+    ring(engine.spawn("receiverRing", receiverChar.root), 1.1f, kReceiverRing);
+
+    // ---- The opponent, marking him: "Enemy" ----
+    CharacterDef opponentDef;
+    opponentDef.name = "enemyref";
+    opponentDef.position = kOpponentSpot;
+    opponentDef.yawDegrees = yawTowards(kOpponentSpot, kThrowerSpot);
+    opponentDef.shirt = Color::rgb(30, 90, 200);
+    opponentDef.shorts = Color::rgb(250, 250, 250);
+    opponentDef.socks = Color::rgb(30, 90, 200);
+    opponentDef.hair = Color::rgb(20, 20, 20);
+    const Character opponent = spawnCharacter(engine, opponentDef);
+    runnerTrigger(*opponent.root, "Enemy");
+    ring(engine.spawn("opponentRing", opponent.root), 1.1f, kOpponentRing);
+
+    // ---- What the receiver turns to when the opponent has the ball: his own goal, far left ----
+    GameObject& goalkpref = point(engine, "goalkpref", {-46.0f, kGroundY, -19.0f});
+
+    // ---- Aiming grid over the grass in front of the thrower (rays only; the ball never meets it) ----
+    GameObject& grid = point(engine, "Gridd", kGridCentre);
+    grid.tag = "Gridd";
+    auto& gridBox = grid.add<Collider>(Collider::box({kGridSize.x, 0.04f, kGridSize.y}, {0.0f, -0.02f, 0.0f}));
+    gridBox.layer = Layers::Pick;
+    grid.add<MeshRenderer>(Primitive::Box, kGridTint).offset =
+        glm::scale(glm::translate(Mat4{1.0f}, {0.0f, -kBallRadius + 0.008f, 0.0f}), Vec3{kGridSize.x, 0.004f, kGridSize.y});
+
+    GameObject& refpoint = point(engine, "refpoint", kDefaultLanding);
+
+    // ---- The throw path: the code sets both points when aiming opens ----
+    GameObject& pathObject = engine.spawn("pathSpline");
+    auto& pathSpline = pathObject.add<Path>();
+    pathSpline.points = {PathPoint{kBallHidden, kBallHidden, kBallHidden},
+                         PathPoint{kDefaultLanding, kDefaultLanding, kDefaultLanding}};
+
+    // ---- The drawn path and the landing mark at its end ----
+    GameObject& lineObject = engine.spawn("linemeshren");
+    auto& linemeshren = lineObject.add<LineRenderer>();
+    linemeshren.width = 0.09f;
+    linemeshren.color = kAimLine;
+    linemeshren.endColor = kAimLineEnd;
+    GameObject& ballposref = point(engine, "ballposref", {kDefaultLanding.x, kGroundY, kDefaultLanding.z});
+    ring(ballposref, 0.7f, kLandingMark);
+    auto& followEnd = ballposref.add<PathEndMarker>();
+    followEnd.path = &pathSpline;
+    followEnd.offset = {0.0f, -kBallRadius, 0.0f};
+
+    // ---- The ball the thrower lifts in the intro (a copy that ignores every contact) ----
+    const BallParts shown = spawnBall(engine, "fakeball", kThrowerSpot + Vec3{0.0f, 1.3f, -0.3f});
+    shown.ball->fakeball = true;
+    shown.object->get<BlobShadow>()->groundY = kGroundY;
+    shown.object->add<HeldBetweenHands>().holder = throwerChar.animator;
+    GameObject& ball = point(engine, "ball", shown.object->transform.position(), shown.object);
+
+    // ---- The ball that flies: held by the thrower, still at the path's start until the release ----
+    const BallParts flying = spawnBall(engine, "ballref", kBallHidden);
+    flying.object->transform.setParent(&throwerChar.root->transform, true);
+    flying.object->get<BlobShadow>()->groundY = kGroundY;
+    auto& follower = flying.object->add<PathFollower>();
+    follower.path = &pathSpline;
+    follower.speedPerSecond = 0.0f;
+
+    // ---- Cameras: the aiming view over the thrower's shoulder, the flight view that follows the throw ----
+    GameObject& cam1 = point(engine, "vcam1", {6.2f, kGroundY + 5.2f, 21.5f});
+    auto& vcam1 = cam1.add<VirtualCamera>();
+    vcam1.priority = 100;
+    vcam1.fovDegrees = 55.0f;
+    vcam1.hasLookAt = true;
+    vcam1.lookAtPoint = {5.6f, kGroundY, 6.0f};
+    const Vec3 flightStart{6.0f, kGroundY + 9.0f, 19.5f};
+    GameObject& vcam2ref = point(engine, "vcam2ref", flightStart);
+    const float down = glm::radians(kFlightViewDownDegrees);
+    vcam2ref.transform.lookAt(flightStart + Vec3{0.0f, -std::sin(down), -std::cos(down)});
+    auto& vcam2 = vcam2ref.add<VirtualCamera>();
+    vcam2.priority = 10;
+    vcam2.fovDegrees = 80.0f;
+
+    // ---- Tutorial hint (shown on a first play) ----
+    GameObject& tutoOB = spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
+
+    // ---- Plan targets for scripted input (plain points on the grid) ----
+    point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});
+    point(engine, "aimOpponent", {kOpponentSpot.x - 0.1f, kRestY, kOpponentSpot.z + 0.5f});
+    point(engine, "aimWideOfOpponent", {10.5f, kRestY, 6.0f});
+
+    // ---- The controller ----
+    GameObject& controllerObject = engine.spawn("ThrowController");
+    auto& c = controllerObject.add<ThrowController>();
+    c.goalkpref = &goalkpref;
+    c.playerAnim = throwerChar.animator;
+    c.ball = &ball.transform;
+    c.refpoint = &refpoint.transform;
+    c.ballref = flying.object;
+    c.pathSpline = &pathSpline;
+    c.enemyref = opponent.root;
+    c.friendref = receiverChar.root;
+    c.fakeball = shown.object;
+    c.ballposref = &ballposref;
+    c.vcam2ref = &vcam2ref;
+    c.vcam1 = &vcam1;
+    c.vcam2 = &vcam2;
+    c.pathFollower = &follower;
+    c.friend_ = receiverChar.animator;
+    c.enemy = opponent.animator;
+    c.linemeshren = &linemeshren;
+    c.winn = shell.resultScreen;
+    c.faill = shell.loadVal->FailGo;
+    c.tutoOB = &tutoOB;
+    c.loadVal = shell.loadVal;
+
+    flying.ball->thrw = &c;
+
+    assert(c.loadVal && c.ballref && c.pathSpline && c.linemeshren && c.friend_ && c.enemy);
+}
+
+} // namespace md
