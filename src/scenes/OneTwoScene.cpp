@@ -1,8 +1,8 @@
 #include "scenes/OneTwoScene.h"
 
 #include <cassert>
-#include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
