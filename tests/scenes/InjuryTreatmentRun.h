@@ -1,8 +1,8 @@
 #pragma once
 // One headless run of the injury-treatment level through the real session: the built scene, the store
 // preset for the tutorial, and an input plan played as real pointer input through the camera (or the
-// pointer driven by hand at the screen spots of named objects). Records the progression events, the
-// tick the tutorial key was stored and the hand-over, in game time.
+// pointer driven by hand at the screen spots of named objects). The recorder notes the progression events
+// and the hand-over; the run adds when the tutorial key was stored.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +12,8 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
-#include "scenes/FreeKickRun.h"
 #include "scenes/Scenes.h"
+#include "support/LevelRecorder.h"
 #include "touchline/tendingController.h"
 
 namespace md::test {
@@ -22,26 +21,10 @@ namespace md::test {
 class InjuryTreatmentRun {
 public:
     explicit InjuryTreatmentRun(const std::vector<ScriptStep>& plan = {}, bool tutorialDone = false)
-        : session(options(tutorialDone), gameScenes()) {
+        : session(options(tutorialDone), gameScenes()), rec(session, "InjuryTreatment") {
         for (const ScriptStep& step : plan) session.script().add(step);
         session.start();
-        Engine& e = session.engine();
-        auto previousResult = e.onResult;
-        e.onResult = [this, previousResult](bool won) {
-            result = won;
-            resultAt = engine().time();
-            scaleAtResult = engine().timeScale();
-            if (previousResult) previousResult(won);
-        };
-        auto previousEvent = session.analytics().onEvent;
-        session.analytics().onEvent = [this, previousEvent](Progression status, const std::string& name) {
-            if (name == "InjuryTreatment") {
-                progressions.push_back({progressionStatusName(status), engine().time()});
-                weightAtEnd = mesh->blendShapeWeight(0);
-            }
-            if (previousEvent) previousEvent(status, name);
-        };
-        controller = e.find("tendingController")->get<tendingController>();
+        controller = session.engine().find("tendingController")->get<tendingController>();
         mesh = controller->skmsh;
     }
 
@@ -52,13 +35,13 @@ public:
     /// One tick, noting when the tutorial key is first stored.
     void tick() {
         session.tick();
-        if (!keyStoredAt && prefs().getInt("tending") == 1) keyStoredAt = engine().time();
+        if (!keyStoredAt && prefs().getInt("tending") == 1) keyStoredAt = rec.now();
     }
     void runUntil(double realSeconds) {
         while (session.realTime() + 1e-9 < realSeconds) tick();
     }
     void runToResult(double limit = 30.0) {
-        while (!result && session.realTime() < limit) tick();
+        while (!rec.result && session.realTime() < limit) tick();
     }
 
     /// Where a named object is on the screen now.
@@ -91,14 +74,11 @@ public:
     float wrapped() const { return mesh->blendShapeWeight(0); }
 
     Session session;
+    LevelRecorder rec;
     tendingController* controller = nullptr;
     SkinnedMesh* mesh = nullptr;
-    std::vector<Stamp> progressions;
+    /// When "tending" was first seen stored (the recorder's clock).
     std::optional<double> keyStoredAt;
-    std::optional<bool> result;
-    double resultAt = 0.0;
-    float scaleAtResult = 0.0f;
-    float weightAtEnd = 0.0f;
 
 private:
     static SessionOptions options(bool tutorialDone) {
