@@ -38,7 +38,7 @@ constexpr Vec3 kBallHidden{kThrowerSpot.x, kGroundY - 0.6f, kThrowerSpot.z};
 constexpr float kRunnerRadius = 0.35f;
 constexpr float kRunnerHeight = 1.8f;
 /// The flight view looks down this steeply along −z: from its end, 2 m over its start and 5 m behind the
-/// landing point, it sees the landing point low on the screen and both runners closing in.
+/// landing point, it has the landing point near the middle of the screen and both runners closing in.
 constexpr float kFlightViewDownDegrees = 65.0f;
 
 // Plan times (real seconds from the scene's load): aiming opens at 1.55 s.
