@@ -110,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(RightIndex, DialogAnswer,
 // ---- Taps that do not answer ----
 
 TEST(DialogAnswerIgnored, ATapWhereTheAnswerWillBeCountsOnlyOnceThePanelIsUp) {
-    // buttons[2]'s centre on the screen, tapped before and after the question.
-    constexpr double x = (540.0 - 255.0) / 1080.0, y = 1.0 - 360.0 / 1920.0;
-    const auto tap = [](double at) {
-        return ScriptStep{at, "tap", {std::to_string(x), std::to_string(y)}};
-    };
-    RefereeDialogRun run({tap(3.0), tap(4.6)});
+    // Real taps on the right answer's place on the screen, before and after the question.
+    RefereeDialogRun run;
+    Engine& e = run.engine();
+    const Vec2 at = e.ui().screenRect(run.object(button(2))).center() / e.screenSize();
+    for (double when : {3.0, 4.6})
+        run.session.script().add(ScriptStep{when, "tap", {std::to_string(at.x), std::to_string(at.y)}});
     run.runUntil(3.6);
     EXPECT_FALSE(run.controller->answered());
     run.runToResult();
