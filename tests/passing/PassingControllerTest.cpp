@@ -28,7 +28,7 @@ constexpr double kTick = 1.0 / 60.0;
 
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2{a.x - b.x, a.z - b.z}); }
 
-Vec3 at(PassingRun& run, const std::string& name) { return run.find(name).transform.position(); }
+Vec3 at(PassingRun& run, const std::string& name) { return run.object(name).transform.position(); }
 
 /// Where the pointer aimed at `name` meets the top of the aiming grid: under the pointer, as seen.
 Vec3 onGrid(PassingRun& run, const std::string& name) {
@@ -129,12 +129,12 @@ TEST(PassingSwipeDirection, AnyDirectionAndLengthPasses) {
         one.tick();
         EXPECT_FALSE(c.swipeOpen()) << "a press on the grid already completes the swipe";
         EXPECT_TRUE(c.trr->emitting);
-        EXPECT_LT(glm::distance(one.find("mouseStartOB").transform.position(), onGrid(one, "friend")), 1e-3f);
+        EXPECT_LT(glm::distance(one.object("mouseStartOB").transform.position(), onGrid(one, "friend")), 1e-3f);
 
         const Vec2 to = *screenPositionOf(one.engine(), end);
         one.session.pointerMove(to);
         one.tick();
-        EXPECT_LT(glm::distance(one.find("mouseEndOB").transform.position(), onGrid(one, end)), 1e-3f);
+        EXPECT_LT(glm::distance(one.object("mouseEndOB").transform.position(), onGrid(one, end)), 1e-3f);
         EXPECT_FALSE(c.passStarted());
 
         one.session.pointerUp(to);
@@ -230,7 +230,7 @@ TEST(PassingEnding, TheReceiverScoresPastTheDivingKeeperAndCelebrates) {
     const Vec3 receiver = at(run, "friend2");
     const Vec3 target = at(run, "ballposs2");
     const Vec3 toTarget = glm::normalize(Vec3{target.x - receiver.x, 0.0f, target.z - receiver.z});
-    EXPECT_GT(glm::dot(run.find("friend2").transform.forward(), toTarget), 0.999f);
+    EXPECT_GT(glm::dot(run.object("friend2").transform.forward(), toTarget), 0.999f);
     EXPECT_TRUE(c.friendanim2->getBool("Shoot"));
     EXPECT_TRUE(c.friendanim2->getBool("Win"));
     EXPECT_FLOAT_EQ(c.friendanim2->getFloat("Blend"), 0.6f);

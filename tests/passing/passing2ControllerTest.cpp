@@ -27,7 +27,7 @@ TEST(passing2ControllerTest, RunStepIsTimeScaleTimesSpeedTimesAHundredth) {
     for (const char* n : {"friend1", "friend2", "enemy1", "enemy2"}) starts.push_back(run.engine().find(n)->transform.position());
     const float empStart = run.emp->transform.position().z;
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
+    ASSERT_TRUE(run.result.has_value());
 
     struct Phase {
         const char* name;
@@ -92,8 +92,8 @@ TEST_P(StopContacts, OnlyAStoppVolumeOutsideAStopOpensOne) {
     if (c.opensStop2) return;
     // An ignored volume changes nothing: the run leaves it behind and the plan still wins.
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_TRUE(*run.rec.result);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_TRUE(*run.result);
 }
 
 // The plan taps at 3.5 s; the first pass is played out (and the next stop may open) at about 5.1 s.

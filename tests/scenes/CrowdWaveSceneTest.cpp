@@ -54,8 +54,8 @@ TEST_P(CrowdWavePlanTest, TheWaveRunsItsWindowsAndHandsOverOnTime) {
     const bool won = c.missedWindow == 0;
     CrowdWaveRun run(c.plan, WaveStart{c.tutorialDone});
     run.runToResult();
-    ASSERT_TRUE(run.record.result.has_value());
-    EXPECT_EQ(*run.record.result, won);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, won);
     const int windows = won ? 4 : c.missedWindow;
 
     // Window k opens 0.4 s into beat k and closes at its end; group k stands through beat k, and the
@@ -95,14 +95,14 @@ TEST_P(CrowdWavePlanTest, TheWaveRunsItsWindowsAndHandsOverOnTime) {
 
     // Won: complete at 5 s, hand-over at 6 s. Lost: hand-over 1.5 s after the missed window closed, and no
     // fail event.
-    ASSERT_EQ(run.record.progressions.size(), won ? 2u : 1u);
-    EXPECT_EQ(run.record.progressions[0].what, "start");
+    ASSERT_EQ(run.progressions.size(), won ? 2u : 1u);
+    EXPECT_EQ(run.progressions[0].what, "start");
     if (won) {
-        EXPECT_EQ(run.record.progressions[1].what, "complete");
-        EXPECT_NEAR(run.record.progressions[1].at, 5.0, within(4));
+        EXPECT_EQ(run.progressions[1].what, "complete");
+        EXPECT_NEAR(run.progressions[1].at, 5.0, within(4));
     }
-    EXPECT_NEAR(run.record.resultAt, won ? 6.0 : kBeat * windows + 1.5, within(won ? 4 : windows - 1));
-    EXPECT_EQ(run.record.scaleAtResult, 1.0f);
+    EXPECT_NEAR(run.resultAt, won ? 6.0 : kBeat * windows + 1.5, within(won ? 4 : windows - 1));
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
     EXPECT_FALSE(run.controller->scbar->activeSelf());
     EXPECT_EQ(run.prefs().getInt("wave"), c.waveKeyAfter);
     EXPECT_EQ(run.prefs().getInt("again"), 0);
@@ -111,8 +111,8 @@ TEST_P(CrowdWavePlanTest, TheWaveRunsItsWindowsAndHandsOverOnTime) {
     run.runUntil(run.session.realTime() + 4.0);
     EXPECT_EQ(run.left(), won);
     if (won) {
-        EXPECT_EQ(run.record.nextScene, 4);
-        EXPECT_NEAR(run.record.nextSceneAt - run.record.resultAt, 2.5, 2.5 * kTick);
+        EXPECT_EQ(run.nextScene, 4);
+        EXPECT_NEAR(run.nextSceneAt - run.resultAt, 2.5, 2.5 * kTick);
         EXPECT_EQ(run.moneyAtLeave, 250);
         EXPECT_EQ(run.prefs().getInt("league"), 1);
         EXPECT_EQ(run.prefs().getInt("Level"), 4);
@@ -141,7 +141,7 @@ TEST(CrowdWaveSceneTest, AWinOnTheRoundUpScreenKeepsTheRewardAndTheClimb) {
         EXPECT_EQ(e.find("Normalcnv")->activeSelf(), !row.roundUp);
         run.runToNextScene();
         ASSERT_TRUE(run.left());
-        EXPECT_EQ(run.record.nextScene, 4);
+        EXPECT_EQ(run.nextScene, 4);
         EXPECT_EQ(run.moneyAtLeave, 250);
         EXPECT_EQ(run.upcountAtLeave, row.roundUp ? 1 : 0);
         EXPECT_EQ(run.prefs().getInt("league"), row.league + 1);

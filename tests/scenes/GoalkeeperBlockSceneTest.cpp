@@ -39,7 +39,7 @@ void expectHandOver(GoalkeeperRun& run, bool won) {
     EXPECT_EQ(*run.result, won);
     EXPECT_NEAR(run.resultAt, won ? kSavedHandOverSeconds : kGoalHandOverSeconds, 0.02);
     EXPECT_FLOAT_EQ(run.scaleAtResult, 1.0f);
-    EXPECT_EQ(run.progressions(), (std::vector<std::string>{"start", won ? "complete" : "fail"}));
+    EXPECT_EQ(run.progressionNames(), (std::vector<std::string>{"start", won ? "complete" : "fail"}));
     EXPECT_EQ(run.prefs().getInt("block"), 1);
     EXPECT_EQ(run.prefs().getInt("again"), 1);
     EXPECT_EQ(run.session.script().problems(), std::vector<std::string>{});
@@ -84,16 +84,16 @@ TEST(GoalkeeperBlockScene, LosingPlansLetEveryShotIn) {
 
 TEST(GoalkeeperBlockScene, SavedBallDropsAtItsTargetSideAndTheKeeperThrows) {
     GoalkeeperRun run(kShots[0].shot, goalkeeperWinPlan());
-    run.runUntilGame(4.7);
+    run.runUntilClock(4.7);
     // The caught ball was replaced by a copy resting on the turf at the right-hand target's x.
     GameObject* copy = run.engine().find("ball");
     ASSERT_NE(copy, nullptr);
     EXPECT_NEAR(copy->transform.position().x, run.engine().find("rightPos")->transform.position().x, 1e-3f);
     EXPECT_NEAR(copy->transform.position().y, 6.48f, 1e-3f);
-    run.runUntilGame(4.8);
+    run.runUntilClock(4.8);
     EXPECT_TRUE(run.gc->goalkepperanim->getBool("Throw"));
     // The second ball leaves the keeper's hand and the camera follows it out.
-    run.runUntilGame(6.75 + 1.6);
+    run.runUntilClock(6.75 + 1.6);
     EXPECT_NEAR(run.engine().find("ballreff")->transform.position().z, 0.0f, 1e-3f);
     EXPECT_NEAR(run.engine().find("myCam4")->transform.position().z, GameController::kThrowCameraZ, 1e-3f);
 }
@@ -102,7 +102,7 @@ TEST(GoalkeeperBlockScene, GoalSendsTheKeeperToTheFailSpot) {
     for (const NamedShot& s : {kShots[0], kShots[2]}) {
         SCOPED_TRACE(s.name);
         GoalkeeperRun run(s.shot);
-        run.runUntilGame(4.8);
+        run.runUntilClock(4.8);
         const Vec3 keeper = run.engine().find("goalkepper")->transform.position();
         EXPECT_FLOAT_EQ(keeper.x, run.gc->isRight() ? GameController::kFailSpotRightX : GameController::kFailSpotLeftX);
         EXPECT_FLOAT_EQ(keeper.z, GameController::kFailSpotZ);

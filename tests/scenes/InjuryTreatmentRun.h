@@ -1,47 +1,23 @@
 #pragma once
-// One headless run of the injury-treatment level through the real session: the built scene, the store
-// preset for the tutorial, and an input plan played as real pointer input through the camera (or the
-// pointer driven by hand at the screen spots of named objects). The recorder notes the progression events
-// and the hand-over; the run adds when the tutorial key was stored.
+// One headless run of the injury-treatment level through the real session (see LevelRun): the store preset
+// for the tutorial, and an input plan or the pointer driven by hand at the screen spots of named objects.
+// Adds, in game time from the level's start, when the tutorial key was stored.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderables.h"
-#include "platform/scene/Engine.h"
-#include "scenes/Scenes.h"
-#include "support/LevelRecorder.h"
+#include "support/LevelRun.h"
 #include "touchline/tendingController.h"
 
 namespace md::test {
 
-class InjuryTreatmentRun {
+class InjuryTreatmentRun : public LevelRun {
 public:
     explicit InjuryTreatmentRun(const std::vector<ScriptStep>& plan = {}, bool tutorialDone = false)
-        : session(options(tutorialDone), gameScenes()), rec(session, "InjuryTreatment") {
-        for (const ScriptStep& step : plan) session.script().add(step);
-        session.start();
-        controller = session.engine().find("tendingController")->get<tendingController>();
+        : LevelRun(options(plan, tutorialDone)) {
+        controller = engine().find("tendingController")->get<tendingController>();
         mesh = controller->skmsh;
-    }
-
-    Engine& engine() { return session.engine(); }
-    PrefStore& prefs() { return session.prefs(); }
-    GameObject& object(const std::string& name) { return *engine().find(name); }
-
-    /// One tick, noting when the tutorial key is first stored.
-    void tick() {
-        session.tick();
-        if (!keyStoredAt && prefs().getInt("tending") == 1) keyStoredAt = rec.now();
-    }
-    void runUntil(double realSeconds) {
-        while (session.realTime() + 1e-9 < realSeconds) tick();
-    }
-    void runToResult(double limit = 30.0) {
-        while (!rec.result && session.realTime() < limit) tick();
     }
 
     /// Where a named object is on the screen now.
@@ -73,18 +49,22 @@ public:
     }
     float wrapped() const { return mesh->blendShapeWeight(0); }
 
-    Session session;
-    LevelRecorder rec;
     tendingController* controller = nullptr;
     SkinnedMesh* mesh = nullptr;
-    /// When "tending" was first seen stored (the recorder's clock).
+    /// When "tending" was first seen stored.
     std::optional<double> keyStoredAt;
 
+protected:
+    void observe() override {
+        if (!keyStoredAt && prefs().getInt("tending") == 1) keyStoredAt = now();
+    }
+
 private:
-    static SessionOptions options(bool tutorialDone) {
-        SessionOptions o;
+    static LevelRunOptions options(const std::vector<ScriptStep>& plan, bool tutorialDone) {
+        LevelRunOptions o;
         o.level = 6;
-        o.quietLog = true;
+        o.sceneName = "InjuryTreatment";
+        o.plan = plan;
         if (tutorialDone) o.sets.push_back({"tending", "1"});
         return o;
     }

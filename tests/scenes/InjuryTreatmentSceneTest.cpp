@@ -38,17 +38,17 @@ TEST_P(InjuryTreatmentPlanTest, DecidesOnceAndHandsOverASecondLater) {
     const PlanCase& c = GetParam();
     InjuryTreatmentRun run(c.plan);
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_EQ(*run.rec.result, c.won);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, c.won);
 
     // Every plan sprays the wound to the end: the bandage came out.
     EXPECT_TRUE(run.object("bndgg").activeSelf());
     EXPECT_FALSE(run.object("scratch1").activeSelf());
 
-    ASSERT_EQ(run.rec.progressions.size(), 2u);
-    EXPECT_EQ(run.rec.progressions[0].what, "start");
-    EXPECT_EQ(run.rec.progressions[1].what, c.won ? "complete" : "fail");
-    const double decidedAt = run.rec.progressions[1].at;
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[0].what, "start");
+    EXPECT_EQ(run.progressions[1].what, c.won ? "complete" : "fail");
+    const double decidedAt = run.progressions[1].at;
     if (c.won) {
         // The deciding frame still wraps once more.
         EXPECT_FLOAT_EQ(run.wrapped(), 102.0f);
@@ -57,8 +57,8 @@ TEST_P(InjuryTreatmentPlanTest, DecidesOnceAndHandsOverASecondLater) {
         EXPECT_NEAR(decidedAt, injurytreatment::kTreatmentSeconds, 1.5 * kTick);
         EXPECT_LE(run.wrapped(), 100.0f);
     }
-    EXPECT_NEAR(run.rec.resultAt - decidedAt, tendingController::kHandOverSeconds, 1.5 * kTick);
-    EXPECT_EQ(run.rec.scaleAtResult, 1.0f);
+    EXPECT_NEAR(run.resultAt - decidedAt, tendingController::kHandOverSeconds, 1.5 * kTick);
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
 
     // The tutorial key is stored when the level is decided, not before.
     ASSERT_TRUE(run.keyStoredAt.has_value());
@@ -67,7 +67,7 @@ TEST_P(InjuryTreatmentPlanTest, DecidesOnceAndHandsOverASecondLater) {
 
     // Nothing more is decided afterwards, even past the clock's end.
     run.runUntil(injurytreatment::kTreatmentSeconds + 3.0);
-    EXPECT_EQ(run.rec.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, InjuryTreatmentPlanTest, ::testing::ValuesIn(planCases()),
@@ -132,12 +132,12 @@ TEST(InjuryTreatmentSceneTest, TheTreatmentClockDrainsAndStopsWhenTheLevelIsWon)
     run.runUntil(injurytreatment::kTreatmentSeconds / 4.0);
     EXPECT_NEAR(bar.sizeDelta.x, full * 0.75f, full * 0.01f);
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
+    ASSERT_TRUE(run.result.has_value());
     const float stopped = bar.sizeDelta.x;
     EXPECT_GT(stopped, 0.0f);
     run.runUntil(injurytreatment::kTreatmentSeconds + 2.0);
     EXPECT_EQ(bar.sizeDelta.x, stopped);
-    EXPECT_EQ(run.rec.progressions.back().what, "complete");
+    EXPECT_EQ(run.progressions.back().what, "complete");
 }
 
 } // namespace

@@ -1,27 +1,22 @@
 #pragma once
-// One headless run of the one-two level through the real session: the built scene, the store preset for
-// the tutorial and the celebration, and an input plan played as real pointer input. Watches, tick by
-// tick, the players' animation bools (when each first turns true, how often it turns on), the run's step
-// and the time scale's changes, stamped with real and game time; LevelRecorder keeps the progression
-// events and the hand-over.
+// One headless run of the one-two level through the real session (see LevelRun): the store preset for the
+// tutorial and the celebration. Watches, tick by tick, the players' animation bools (when each first turns
+// true, how often it turns on), the run's step and the time scale's changes, stamped with real and game
+// time.
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/Session.h"
 #include "passing/passing2Controller.h"
 #include "platform/anim/Animator.h"
-#include "platform/prefs/PrefStore.h"
-#include "platform/scene/Engine.h"
-#include "scenes/Scenes.h"
-#include "support/LevelRecorder.h"
+#include "support/LevelRun.h"
 
 namespace md::test {
 
 /// When something happened: real seconds from the scene's load, and game seconds since the level's start
-/// (the clock of LevelRecorder).
+/// (the run's clock).
 struct OneTwoStamp {
     double real = 0.0;
     double game = 0.0;
@@ -32,15 +27,13 @@ struct OneTwoStart {
     int selectedAnim = 0;      ///< "SelectedAnim" before the start
 };
 
-class OneTwoRun {
+class OneTwoRun : public LevelRun {
 public:
     static constexpr int kBuildIndex = 8;
 
     explicit OneTwoRun(const std::vector<ScriptStep>& plan = {}, OneTwoStart s = {})
-        : session(options(s), gameScenes()), rec(session, "OneTwo") {
-        for (const ScriptStep& step : plan) session.script().add(step);
-        session.start();
-        Engine& e = session.engine();
+        : LevelRun(options(plan, s)) {
+        Engine& e = engine();
         controller = e.find("passing2Controller")->get<passing2Controller>();
         for (const char* name : {"friend1", "friend2", "enemy1", "enemy2", "goalkeeper"})
             animators[name] = e.find(name)->get<Animator>();
@@ -48,36 +41,6 @@ public:
         lastEmpZ = emp->transform.position().z;
     }
 
-    Engine& engine() { return session.engine(); }
-    PrefStore& prefs() { return session.prefs(); }
-    OneTwoStamp now() { return {session.realTime(), rec.now()}; }
-
-    /// One tick, noting bools that turned on, the run's step and time-scale changes.
-    void tick() {
-        session.tick();
-        for (const auto& [name, animator] : animators)
-            for (const char* b : kWatched) {
-                const std::string key = name + "." + b;
-                const bool value = animator->getBool(b);
-                if (value && !was[key]) {
-                    ++rises[key];
-                    if (!turnedOn.count(key)) turnedOn[key] = now();
-                }
-                was[key] = value;
-            }
-        const float z = emp->transform.position().z;
-        empSteps.push_back({lastEmpZ - z, now()});
-        lastEmpZ = z;
-        const float scale = engine().timeScale();
-        if (scales.empty() || scales.back().first != scale) scales.push_back({scale, now()});
-    }
-    void runUntil(double realSeconds) {
-        while (session.realTime() + 1e-9 < realSeconds) tick();
-    }
-    /// Runs until the result is handed over (or `limit` real seconds).
-    void runToResult(double limit = 40.0) {
-        while (!rec.result && session.realTime() < limit) tick();
-    }
     /// When "player.Bool" first turned true.
     std::optional<OneTwoStamp> on(const std::string& key) const {
         const auto it = turnedOn.find(key);
@@ -85,7 +48,6 @@ public:
         return it->second;
     }
 
-    Session session;
     passing2Controller* controller = nullptr;
     GameObject* emp = nullptr;
     std::map<std::string, Animator*> animators;
@@ -93,19 +55,40 @@ public:
     std::map<std::string, int> rises;            ///< "player.Bool": how often it turned on
     std::vector<std::pair<float, OneTwoStamp>> empSteps; ///< how far `emp` went toward the goal each tick
     std::vector<std::pair<float, OneTwoStamp>> scales;
-    LevelRecorder rec; ///< progressions and the hand-over, in game time since the level's start
+
+protected:
+    /// Notes bools that turned on, the run's step and time-scale changes.
+    void observe() override {
+        for (const auto& [name, animator] : animators)
+            for (const char* b : kWatched) {
+                const std::string key = name + "." + b;
+                const bool value = animator->getBool(b);
+                if (value && !was[key]) {
+                    ++rises[key];
+                    if (!turnedOn.count(key)) turnedOn[key] = stamp();
+                }
+                was[key] = value;
+            }
+        const float z = emp->transform.position().z;
+        empSteps.push_back({lastEmpZ - z, stamp()});
+        lastEmpZ = z;
+        const float scale = engine().timeScale();
+        if (scales.empty() || scales.back().first != scale) scales.push_back({scale, stamp()});
+    }
 
 private:
     static constexpr const char* kWatched[] = {"Slide", "Pass", "Pass2", "Jump", "Hit", "Breath", "Win", "SaveRight"};
 
-    static SessionOptions options(OneTwoStart s) {
-        SessionOptions o;
+    static LevelRunOptions options(const std::vector<ScriptStep>& plan, OneTwoStart s) {
+        LevelRunOptions o;
         o.level = kBuildIndex;
-        o.quietLog = true;
+        o.sceneName = "OneTwo";
+        o.plan = plan;
         if (s.tutorialDone) o.sets.push_back({"pass2", "1"});
         if (s.selectedAnim != 0) o.sets.push_back({"SelectedAnim", std::to_string(s.selectedAnim)});
         return o;
     }
+    OneTwoStamp stamp() { return {session.realTime(), now()}; }
 
     std::map<std::string, bool> was;
     float lastEmpZ = 0.0f;

@@ -51,12 +51,12 @@ TEST_P(OneTwoPlanTest, EndsAtItsStopWithTheHandOverOnTime) {
     const PlanCase& c = GetParam();
     OneTwoRun run(c.plan, {.tutorialDone = false, .selectedAnim = 3});
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_EQ(*run.rec.result, c.won);
-    EXPECT_EQ(run.rec.scaleAtResult, 1.0f);
-    ASSERT_EQ(run.rec.progressions.size(), 2u);
-    EXPECT_EQ(run.rec.progressions[0].what, "start");
-    EXPECT_EQ(run.rec.progressions[1].what, c.won ? "complete" : "fail");
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_EQ(*run.result, c.won);
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[0].what, "start");
+    EXPECT_EQ(run.progressions[1].what, c.won ? "complete" : "fail");
 
     // Every stop that opened slowed time to 0.2.
     bool slowed = false;
@@ -66,8 +66,8 @@ TEST_P(OneTwoPlanTest, EndsAtItsStopWithTheHandOverOnTime) {
     // The end routine starts with the celebration or the tackle: event 1 s later, hand-over 1 s after that.
     const auto ending = c.won ? run.on("friend1.Win") : run.on(std::string(c.hit) + ".Hit");
     ASSERT_TRUE(ending.has_value());
-    EXPECT_NEAR(run.rec.progressions[1].at - ending->game, 1.0, 1.5 * kTick);
-    EXPECT_NEAR(run.rec.resultAt - ending->game, 2.0, 1.5 * kTick);
+    EXPECT_NEAR(run.progressions[1].at - ending->game, 1.0, 1.5 * kTick);
+    EXPECT_NEAR(run.resultAt - ending->game, 2.0, 1.5 * kTick);
 
     if (c.won) {
         // Both attackers celebrate the chosen celebration; the keeper dived as the shot went.
@@ -116,7 +116,7 @@ TEST(OneTwoSceneTest, HintShowsAtTheTwoTackleStopsOfAFirstPlayOnly) {
         int stopsShown = 0;
         bool shownAtStart = false, shownAtShot = false;
         bool was = false;
-        while (!run.rec.result && run.session.realTime() < 40.0) {
+        while (!run.result && run.session.realTime() < 40.0) {
             run.tick();
             const bool now = hint->activeSelf();
             if (now && !was) ++stopsShown;
@@ -124,7 +124,7 @@ TEST(OneTwoSceneTest, HintShowsAtTheTwoTackleStopsOfAFirstPlayOnly) {
             if (run.session.realTime() < 1.0) shownAtStart = shownAtStart || now;
             if (run.on("friend1.Breath")) shownAtShot = shownAtShot || now;
         }
-        EXPECT_EQ(*run.rec.result, true);
+        EXPECT_EQ(*run.result, true);
         EXPECT_FALSE(shownAtStart);
         EXPECT_FALSE(shownAtShot);
         EXPECT_EQ(stopsShown, tutorialDone ? 0 : 2);
@@ -138,13 +138,13 @@ TEST(OneTwoSceneTest, TheThirdStopWaitsInSlowMotionUntilTheTap) {
     plan.back() = tapAt(shot.at + 40.0);
     OneTwoRun run(plan);
     run.runUntil(shot.at + 39.0);
-    EXPECT_FALSE(run.rec.result.has_value());
+    EXPECT_FALSE(run.result.has_value());
     EXPECT_FLOAT_EQ(run.engine().timeScale(), 0.2f);
     EXPECT_TRUE(run.controller->acceptsTap());
     EXPECT_TRUE(run.animators["friend1"]->getBool("Breath") && run.animators["friend2"]->getBool("Breath"));
     run.runToResult(shot.at + 50.0);
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_TRUE(*run.rec.result);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_TRUE(*run.result);
 }
 
 TEST(OneTwoSceneTest, ExtraTapsOutsideTheWindowsChangeNothing) {
@@ -158,9 +158,9 @@ TEST(OneTwoSceneTest, ExtraTapsOutsideTheWindowsChangeNothing) {
     OneTwoRun plain(windows), busy(plan);
     plain.runToResult();
     busy.runToResult();
-    ASSERT_TRUE(busy.rec.result.has_value());
-    EXPECT_TRUE(*busy.rec.result);
-    EXPECT_EQ(busy.rec.resultAt, plain.rec.resultAt);
+    ASSERT_TRUE(busy.result.has_value());
+    EXPECT_TRUE(*busy.result);
+    EXPECT_EQ(busy.resultAt, plain.resultAt);
     // The same moves on the same ticks: one pass per stop, each after its stop opened.
     EXPECT_EQ(busy.rises, plain.rises);
     for (const auto& [key, at] : plain.turnedOn) {
@@ -184,14 +184,14 @@ TEST(OneTwoSceneTest, ATapAfterAMissedDeadlinePassesButTheLevelStaysLost) {
     EXPECT_TRUE(run.animators["friend1"]->getBool("Pass"));
     const float stoppedAt = run.emp->transform.position().z;
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_FALSE(*run.rec.result);
-    EXPECT_EQ(run.rec.scaleAtResult, 1.0f);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_FALSE(*run.result);
+    EXPECT_EQ(run.scaleAtResult, 1.0f);
     EXPECT_EQ(run.emp->transform.position().z, stoppedAt);
     // The late pass still carries the ball across to the second attacker's lane.
     EXPECT_LT(run.engine().find("ball")->transform.position().x, onetwo::kRunStart.x);
     EXPECT_FALSE(run.on("enemy2.Slide").has_value());
-    EXPECT_EQ(run.rec.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions.size(), 2u);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_P(PassingPlanTest, EndsOnceWithTheHandOverOnTime) {
     const PlanCase& c = GetParam();
     PassingRun run(c.plan);
     run.runUntil(0.5);
-    EXPECT_TRUE(run.find("tutoOB").activeSelf()) << "a first play shows the hint";
+    EXPECT_TRUE(run.object("tutoOB").activeSelf()) << "a first play shows the hint";
 
     run.runToResult();
     ASSERT_TRUE(run.result.has_value());
@@ -65,7 +65,7 @@ TEST_P(PassingPlanTest, EndsOnceWithTheHandOverOnTime) {
         EXPECT_EQ(end.what, "complete");
         EXPECT_NEAR(end.at - *run.passAt, 2.7, 1.5 * kTick);
         EXPECT_NEAR(run.resultAt - *run.passAt, 3.7, 1.5 * kTick);
-        EXPECT_FALSE(run.find("tutoOB").activeSelf());
+        EXPECT_FALSE(run.object("tutoOB").activeSelf());
     } else {
         // Fail at the deadline, 0.4 s after the stop (10 s of real time), the hand-over 3 s later.
         EXPECT_FALSE(run.passAt.has_value());
@@ -100,7 +100,7 @@ TEST(PassingScene, HintFollowsTheTutorialKey) {
         SCOPED_TRACE(tutorialDone ? "tutorial played" : "first play");
         PassingRun run({}, {tutorialDone, 0});
         run.runUntil(0.5);
-        EXPECT_EQ(run.find("tutoOB").activeSelf(), !tutorialDone);
+        EXPECT_EQ(run.object("tutoOB").activeSelf(), !tutorialDone);
         EXPECT_EQ(run.controller->tutorial(), !tutorialDone);
         EXPECT_EQ(run.progressions.size(), 1u);
     }

@@ -53,8 +53,8 @@ TEST_P(PitchInvaderPlanTest, CatchOrEscapeDecidesWithItsTimes) {
     const Vec3 stewardAtEnd = run.steward->transform.position();
 
     if (c.won) {
-        ASSERT_FALSE(run.contacts.empty());
-        const double contact = run.contacts.front();
+        ASSERT_TRUE(run.catchContact().has_value());
+        const double contact = *run.catchContact();
         // The catch: ragdoll and removal at +0.52 s, held at +1.04 s, complete +2.04 s, hand-over +3.04 s.
         ASSERT_TRUE(run.removedAt && run.heldAt);
         EXPECT_NEAR(*run.removedAt - contact, 0.52, kSlack);
@@ -68,7 +68,7 @@ TEST_P(PitchInvaderPlanTest, CatchOrEscapeDecidesWithItsTimes) {
         EXPECT_TRUE(run.ragdoll->activeInHierarchy());
         EXPECT_LT(run.ragdoll->transform.position().z, stewardAtEnd.z - 1.0f);
     } else {
-        EXPECT_TRUE(run.contacts.empty());
+        EXPECT_FALSE(run.catchContact().has_value());
         EXPECT_FALSE(run.removedAt.has_value());
         // The escape is found by a test: every 0.5 s from the jump at 0.5 s.
         EXPECT_EQ(run.progressions[1].what, "fail");
@@ -81,7 +81,7 @@ TEST_P(PitchInvaderPlanTest, CatchOrEscapeDecidesWithItsTimes) {
         EXPECT_TRUE(run.stewardAnim().getBool("Breath"));
     }
     // Both endings stop the runs at once: nobody moves on along z.
-    run.runUntil(run.resultAt + 1.0);
+    run.runUntilClock(run.resultAt + 1.0);
     const std::optional<float> stoppedZ = c.won ? run.stewardZAtContact : run.stewardZAtFail;
     ASSERT_TRUE(stoppedZ.has_value());
     EXPECT_EQ(run.steward->transform.position().z, *stoppedZ);
@@ -102,19 +102,19 @@ TEST(PitchInvaderSceneTest, EntryRunAndTutorialFollowTheTimeline) {
         const Vec3 pos1 = e.find("pos1")->transform.position();
         const Vec3 pos2 = e.find("pos2")->transform.position();
 
-        run.runUntil(0.5 - kTick);
+        run.runUntilClock(0.5 - kTick);
         EXPECT_FALSE(run.invaderAnim().getBool("Jump"));
-        run.runUntil(0.5 + kTick);
+        run.runUntilClock(0.5 + kTick);
         EXPECT_TRUE(run.invaderAnim().getBool("Jump"));
-        run.runUntil(1.0 + kTick);
+        run.runUntilClock(1.0 + kTick);
         EXPECT_EQ(run.naked->transform.position(), pos1);
-        run.runUntil(1.5 - kTick);
+        run.runUntilClock(1.5 - kTick);
         EXPECT_GT(vcam1->priority, vcam2->priority);
         EXPECT_FALSE(run.invaderAnim().getBool("Run"));
 
         // The run: he turns to the escape point, the chase view takes over and the chase steps begin,
         // one a tick: the steward 0.02 m and the invader 0.017 m along −z.
-        run.runUntil(1.5 + 0.1 + kTick);
+        run.runUntilClock(1.5 + 0.1 + kTick);
         EXPECT_TRUE(run.invaderAnim().getBool("Run"));
         EXPECT_FALSE(run.invaderAnim().getBool("Jump"));
         EXPECT_EQ(vcam1->priority, 10);
@@ -129,14 +129,14 @@ TEST(PitchInvaderSceneTest, EntryRunAndTutorialFollowTheTimeline) {
         EXPECT_EQ(run.gc->transform.position(), run.steward->transform.position());
 
         // The hint from 2.5 s to 4.5 s on a first play; the key is set as it goes.
-        run.runUntil(2.5 - kTick);
+        run.runUntilClock(2.5 - kTick);
         EXPECT_FALSE(hint->activeSelf());
-        run.runUntil(2.5 + kTick);
+        run.runUntilClock(2.5 + kTick);
         EXPECT_EQ(hint->activeSelf(), !tutorialDone);
-        run.runUntil(4.5 - kTick);
+        run.runUntilClock(4.5 - kTick);
         EXPECT_EQ(hint->activeSelf(), !tutorialDone);
         EXPECT_EQ(run.prefs().getInt("naked"), tutorialDone ? 1 : 0);
-        run.runUntil(4.5 + kTick);
+        run.runUntilClock(4.5 + kTick);
         EXPECT_FALSE(hint->activeSelf());
         EXPECT_EQ(run.prefs().getInt("naked"), 1);
     }
@@ -187,16 +187,16 @@ TEST(PitchInvaderSceneTest, AfterAnEscapeSteeringStillMovesThemSidewaysAndALateC
     run.session.script().add({at + 0.05, "down", {"0.5", "0.75"}});
     run.session.script().add({at + 0.1, "move", {"0.3", "0.75"}});
     run.session.script().add({at + 1.0, "up", {}});
-    run.runUntil(run.now() + 0.5);
+    run.runUntilClock(run.now() + 0.5);
     EXPECT_GT(run.steward->transform.position().x, steward.x);
     EXPECT_LT(run.naked->transform.position().x, naked.x);
     EXPECT_EQ(run.steward->transform.position().z, steward.z);
-    run.runUntil(run.now() + 4.0);
+    run.runUntilClock(run.now() + 4.0);
     // The catch runs through and still reports complete; the lost result stands.
-    ASSERT_FALSE(run.contacts.empty());
+    ASSERT_TRUE(run.catchContact().has_value());
     ASSERT_EQ(run.progressions.size(), 3u);
     EXPECT_EQ(run.progressions[2].what, "complete");
-    EXPECT_NEAR(run.progressions[2].at - run.contacts.front(), 2.04, kCatchSlack);
+    EXPECT_NEAR(run.progressions[2].at - *run.catchContact(), 2.04, kCatchSlack);
     EXPECT_FALSE(*run.result);
     EXPECT_EQ(run.prefs().getInt("league"), 0);
 }
@@ -207,22 +207,22 @@ TEST(PitchInvaderSceneTest, ACatchDuringTheJumpWinsWithoutTouchingTheRemovedInva
     PitchInvaderRun run;
     run.tick();
     run.placeSteward(pitchinvader::kLanding.x);
-    run.runUntil(1.0);
-    ASSERT_FALSE(run.contacts.empty());
-    EXPECT_LT(run.contacts.front(), 1.0);
+    run.runUntilClock(1.0);
+    ASSERT_TRUE(run.catchContact().has_value());
+    EXPECT_LT(*run.catchContact(), 1.0);
     run.runToResult();
     ASSERT_TRUE(run.result.has_value());
     EXPECT_TRUE(*run.result);
     ASSERT_TRUE(run.removedAt.has_value());
     EXPECT_LT(*run.removedAt, 1.5);
     EXPECT_TRUE(run.controller->invaderRemoved());
-    EXPECT_NEAR(run.resultAt - run.contacts.front(), 3.04, kCatchSlack);
+    EXPECT_NEAR(run.resultAt - *run.catchContact(), 3.04, kCatchSlack);
     // Steering after the removal moves only the steward and his rig.
     const float x = run.steward->transform.position().x;
     const double at = run.session.realTime();
     run.session.script().add({at + 0.05, "down", {"0.5", "0.75"}});
     run.session.script().add({at + 0.1, "move", {"0.3", "0.75"}});
-    run.runUntil(run.now() + 0.3);
+    run.runUntilClock(run.now() + 0.3);
     EXPECT_GT(run.steward->transform.position().x, x);
     EXPECT_EQ(run.gc->transform.position().x, run.steward->transform.position().x);
 }

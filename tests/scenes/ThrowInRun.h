@@ -1,7 +1,7 @@
 #pragma once
 // One headless run of the throw-in level through the real session (see LevelRun), the flying ball's
-// contacts recorded. Notes, in game time, when aiming opens and closes (the release), when the runners
-// start and when the speed check sets the factors.
+// contacts recorded. Notes, in game time since the session's start, when aiming opens and closes (the
+// release), when the runners start and when the speed check sets the factors.
 #include <optional>
 #include <vector>
 
@@ -25,11 +25,9 @@ public:
     }
 
     /// Runs until this many game seconds after the release.
-    void runUntilAfterRelease(double seconds) {
-        while ((!releaseAt || engine().time() - *releaseAt < seconds - 1e-9) && session.realTime() < 30.0) tick();
-    }
+    void runUntilAfterRelease(double seconds) { runUntilAfter(releaseAt, seconds); }
     /// The first contact with a runner.
-    std::optional<LevelMoment> firstRunnerContact() const { return firstContact({"Friend", "Enemy"}); }
+    std::optional<Stamp> firstRunnerContact() const { return firstContact({"Friend", "Enemy"}); }
     Vec3 pathEnd() const { return path->points[1].position; }
 
     GameObject* ball = nullptr;
@@ -41,11 +39,11 @@ public:
 
 protected:
     void observe() override {
-        const double now = engine().time();
-        if (!aimOpenAt && controller->aimingOpen()) aimOpenAt = now;
-        if (aimOpenAt && !releaseAt && !controller->aimingOpen()) releaseAt = now;
-        if (!runAt && receiver->get<Animator>()->getBool("Run")) runAt = now;
-        if (!speedsAt && controller->receiverSpeed() != 1.0f) speedsAt = now;
+        const double at = now();
+        if (!aimOpenAt && controller->aimingOpen()) aimOpenAt = at;
+        if (aimOpenAt && !releaseAt && !controller->aimingOpen()) releaseAt = at;
+        if (!runAt && receiver->get<Animator>()->getBool("Run")) runAt = at;
+        if (!speedsAt && controller->receiverSpeed() != 1.0f) speedsAt = at;
     }
 
 private:
@@ -55,6 +53,7 @@ private:
         o.sceneName = "ThrowIn";
         o.plan = plan;
         o.contactsOf = "ballref";
+        o.clock = LevelClock::Session;
         if (tutorialDone) o.sets.push_back({"Throw", "1"});
         return o;
     }

@@ -58,12 +58,12 @@ TEST_P(ShotChoice, SideKindTargetAndMarker) {
     EXPECT_NEAR(glm::distance(shooter, shooterSpot), 0.0f, 1e-4f);
 
     // The dive goes to the shot's side.
-    run.runUntilGame(2.05);
+    run.runUntilClock(2.05);
     EXPECT_TRUE(gc.goalkepperanim->getBool(row.right ? "SaveLeft" : "SaveRight"));
     EXPECT_FALSE(gc.goalkepperanim->getBool(row.right ? "SaveRight" : "SaveLeft"));
 
     // In the window: the ball heads for the target, only this shot's marker shows, the hint on a first play.
-    run.runUntilGame(kWindowOpenSeconds + 0.02);
+    run.runUntilClock(kWindowOpenSeconds + 0.02);
     const Vec3 target = e.find(row.target)->transform.position();
     const Vec3 flown = e.find("ball")->transform.position() - goalkeeperblock::kBallSpot;
     EXPECT_GT(glm::dot(glm::normalize(flown), glm::normalize(target - goalkeeperblock::kBallSpot)), 0.9999f);
@@ -75,7 +75,7 @@ TEST_P(ShotChoice, SideKindTargetAndMarker) {
     EXPECT_FLOAT_EQ(e.timeScale(), GameController::kSlowTimeScale);
 
     // Closing the window hides the marker and stores the tutorial key.
-    run.runUntilGame(kWindowCloseSeconds + 0.01);
+    run.runUntilClock(kWindowCloseSeconds + 0.01);
     EXPECT_FALSE(e.find(row.marker)->activeSelf());
     EXPECT_EQ(run.prefs().getInt("block"), 1);
     EXPECT_FLOAT_EQ(e.timeScale(), 1.0f);
@@ -120,19 +120,19 @@ TEST(GameControllerFade, TwentyStepsThenZero) {
     GoalkeeperRun run({0, true, kHandShotSeed});
     GameController& gc = *run.gc;
     EXPECT_FLOAT_EQ(gc.lh->weight, 0.0f); // off until the window opens
-    run.runUntilGame(kWindowOpenSeconds + 0.01);
+    run.runUntilClock(kWindowOpenSeconds + 0.01);
     EXPECT_FLOAT_EQ(gc.rf->weight, 1.0f);
-    run.runUntilGame(kWindowCloseSeconds - 0.001);
+    run.runUntilClock(kWindowCloseSeconds - 0.001);
     EXPECT_FLOAT_EQ(gc.lh->weight, 1.0f);
 
     std::vector<float> seen;
     double zeroAt = -1.0;
-    while (run.sinceStart() < kWindowCloseSeconds + 1.0) {
+    while (run.now() < kWindowCloseSeconds + 1.0) {
         run.session.tick();
         const float w = gc.lh->weight;
         for (IKConstraint* c : {gc.rh, gc.lf, gc.rf}) ASSERT_FLOAT_EQ(c->weight, w);
         if (seen.empty() || seen.back() != w) seen.push_back(w);
-        if (w == 0.0f && zeroAt < 0.0) zeroAt = run.sinceStart();
+        if (w == 0.0f && zeroAt < 0.0) zeroAt = run.now();
     }
     ASSERT_EQ(seen.size(), 21u);
     for (int i = 0; i < 20; ++i) EXPECT_NEAR(seen[static_cast<std::size_t>(i)], 1.0f - 0.05f * static_cast<float>(i), 1e-4f);
@@ -146,7 +146,7 @@ TEST(GameControllerHandles, PressDragAndReleaseThroughTheCamera) {
     GoalkeeperRun run({0, true, kHandShotSeed});
     Engine& e = run.engine();
     GameController& gc = *run.gc;
-    run.runUntilGame(kWindowOpenSeconds + 0.01);
+    run.runUntilClock(kWindowOpenSeconds + 0.01);
     Collider& grid = *e.find("gridd")->get<Collider>();
     GameObject& hand = *e.find("RhndRef");
     Collider& handCollider = *hand.get<Collider>();
@@ -188,7 +188,7 @@ TEST(GameControllerHandles, PressDragAndReleaseThroughTheCamera) {
     EXPECT_FALSE(grid.enabled);
 
     // The glove follows its handle under IK.
-    run.runUntilGame(kWindowCloseSeconds - 0.005);
+    run.runUntilClock(kWindowCloseSeconds - 0.005);
     EXPECT_LT(glm::distance(gc.goalkepperanim->boneWorldPosition(Bone::HandR), last), 0.12f);
 }
 

@@ -34,14 +34,14 @@ TEST(triggerContTest, OnlyTheFirstNakedContactIsACatch) {
                            Row{{"Naked", "Naked"}, 1}, Row{{"Ground", "Naked"}, 1}}) {
         SCOPED_TRACE(row.tags.back() + " after " + std::to_string(row.tags.size() - 1));
         PitchInvaderRun run;
-        run.runUntil(0.2);
+        run.runUntilClock(0.2);
         for (const std::string& tag : row.tags) {
             intruder(run, tag);
-            run.runUntil(run.now() + 0.1);
+            run.runUntilClock(run.now() + 0.1);
         }
         EXPECT_EQ(run.reach->get<triggerCont>()->reported(), row.catches > 0);
         EXPECT_EQ(run.stewardAnim().getBool("Catch"), row.catches > 0);
-        run.runUntil(3.5);
+        run.runUntilClock(3.5);
         int completes = 0;
         for (const auto& p : run.progressions) completes += p.what == "complete";
         EXPECT_EQ(completes, row.catches);
@@ -50,15 +50,15 @@ TEST(triggerContTest, OnlyTheFirstNakedContactIsACatch) {
 
 TEST(nakedControllerTest, ALevelLostBeforeTheHintStillCountsTheTutorialAsPlayed) {
     PitchInvaderRun run;
-    run.runUntil(1.2);
+    run.runUntilClock(1.2);
     // He is put next to the escape point after landing; the test at 1.5 s finds him there.
     run.naked->transform.setPosition(run.engine().find("pos2")->transform.position() + Vec3{0.0f, 0.0f, 1.0f});
-    run.runUntil(2.0);
+    run.runUntilClock(2.0);
     ASSERT_EQ(run.progressions.size(), 2u);
     EXPECT_EQ(run.progressions[1].what, "fail");
     EXPECT_NEAR(run.progressions[1].at, 1.5, 1.5 / 60.0);
     EXPECT_EQ(run.prefs().getInt("naked"), 0);
-    run.runUntil(4.6);
+    run.runUntilClock(4.6);
     EXPECT_EQ(run.prefs().getInt("naked"), 1);
     EXPECT_FALSE(run.engine().find("tutoOB")->activeSelf());
 }

@@ -215,21 +215,21 @@ TEST(tendingControllerTest, TheHintGoesPastFiftyAndTheFrameThatFindsMoreThanNine
         EXPECT_EQ(hint.activeSelf(), run.wrapped() <= tendingController::kWrapHintGone) << run.wrapped();
     }
     EXPECT_FLOAT_EQ(weights.back(), 100.0f);
-    EXPECT_EQ(run.rec.progressions.size(), 1u) << "100 is not yet decided";
+    EXPECT_EQ(run.progressions.size(), 1u) << "100 is not yet decided";
     EXPECT_EQ(run.prefs().getInt("tending"), 0);
 
     // The 51st frame tests first, then wraps once more.
     run.move(press + Vec2{51.0f, 0.0f});
-    ASSERT_EQ(run.rec.progressions.size(), 2u);
-    EXPECT_EQ(run.rec.progressions[1].what, "complete");
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[1].what, "complete");
     EXPECT_FLOAT_EQ(run.wrapped(), 102.0f);
     EXPECT_EQ(run.prefs().getInt("tending"), 1);
     // Decided: holding on wraps no further.
     run.hold(10);
     EXPECT_FLOAT_EQ(run.wrapped(), 102.0f);
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_TRUE(*run.rec.result);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_TRUE(*run.result);
 }
 
 TEST(tendingControllerTest, ALossReportedFromOutsideStopsTheBandageAndStandsAgainstALaterWin) {
@@ -241,16 +241,16 @@ TEST(tendingControllerTest, ALossReportedFromOutsideStopsTheBandageAndStandsAgai
     run.hold(9);
     ASSERT_FLOAT_EQ(run.wrapped(), 20.0f);
     run.controller->winlose(false);
-    ASSERT_EQ(run.rec.progressions.size(), 2u);
-    EXPECT_EQ(run.rec.progressions[1].what, "fail");
+    ASSERT_EQ(run.progressions.size(), 2u);
+    EXPECT_EQ(run.progressions[1].what, "fail");
     EXPECT_EQ(run.prefs().getInt("tending"), 1);
     run.hold(20);
     EXPECT_FLOAT_EQ(run.wrapped(), 20.0f);
     run.controller->winlose(true);
     run.runToResult();
-    ASSERT_TRUE(run.rec.result.has_value());
-    EXPECT_FALSE(*run.rec.result);
-    EXPECT_EQ(run.rec.progressions.size(), 2u);
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_FALSE(*run.result);
+    EXPECT_EQ(run.progressions.size(), 2u);
 }
 
 } // namespace

@@ -43,10 +43,10 @@ TEST(waveControllerTest, OnlyTheFirstTapInAnOpenWindowAnswersIt) {
         CrowdWaveRun run(tapsAt(row.taps));
         run.runToResult();
         for (int k = 1; k <= waveController::kWindows; ++k) EXPECT_EQ(run.controller->answered(k), k <= row.answered) << k;
-        ASSERT_TRUE(run.record.result.has_value());
-        EXPECT_FALSE(*run.record.result);
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_FALSE(*run.result);
         // Every answered window may put the later waits up to a tick behind the nominal times.
-        EXPECT_NEAR(run.record.resultAt, 0.8 * (row.answered + 1) + 1.5, (1.5 + row.answered) * kTick)
+        EXPECT_NEAR(run.resultAt, 0.8 * (row.answered + 1) + 1.5, (1.5 + row.answered) * kTick)
             << "lost where the first miss was";
     }
 }
@@ -103,8 +103,8 @@ TEST(waveControllerTest, AcceptedTapsPulseTheMarkersEvenAfterAMiss) {
         EXPECT_NEAR(gr1.transform.localScale.x, 1.0f, 1e-4f);
         EXPECT_FLOAT_EQ(run.engine().timeScale(), 1.0f);
         run.runToResult();
-        ASSERT_TRUE(run.record.result.has_value());
-        EXPECT_FALSE(*run.record.result);
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_FALSE(*run.result);
         EXPECT_EQ(run.times("group2 up").size(), row.secondGroupRises ? 1u : 0u);
     }
 }
@@ -115,7 +115,7 @@ TEST(waveControllerTest, TheBarTakesOneHundredAndOneStepsThenHoldsAndHidesAtTheE
     int writes = 0;
     float last = bar.value;
     bool shownWhileRunning = true;
-    while (!run.record.result) {
+    while (!run.result) {
         run.tick();
         if (bar.value != last) ++writes;
         last = bar.value;
