@@ -14,6 +14,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/RunWhileMoving.h"
 #include "scenes/SetPieceParts.h"
@@ -31,7 +32,6 @@ constexpr Color kKeeperShirt = Color::rgb(40, 200, 90);
 constexpr Color kKeeperShorts = Color::rgb(20, 30, 40);
 constexpr Color kChoiceRing = Color::rgb(255, 255, 255, 0.55f);
 constexpr Color kChosen = Color::rgb(255, 214, 40);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 
 // ---- Shapes ----
 /// A candidate's pick collider: a capsule round the standing figure.
@@ -199,13 +199,8 @@ void buildChooseThePlayer(Engine& engine) {
     GameObject& canvas = engine.spawn("switchCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
     canvas.add<Canvas>();
-    GameObject& tutoobject = engine.spawn("tutoobject", &canvas);
-    tutoobject.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -250.0f}, {940.0f, 230.0f}));
-    tutoobject.add<Image>(kHintPanel, "round");
-    GameObject& hintText = engine.spawn("tutoText", &tutoobject);
-    hintText.add<RectTransform>(RectTransform::fill());
-    hintText.add<Text>("Who makes the run?\nTap the free player", 58.0f, Color::rgb(255, 255, 255));
-    tutoobject.setActive(false);
+    GameObject& tutoobject =
+        addHintPanel(engine, canvas, "tutoobject", "Who makes the run?\nTap the free player", {.fontSize = 58.0f});
 
     // ---- Plan target: a spot of empty grass ahead of the candidates ----
     point(engine, "pitchSpot", {kGoalLine.x, kGrassTopY, kLeftSpot.z + 5.0f});

@@ -15,6 +15,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/LevelShell.h"
 #include "setpiece/Ball.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr Color kPathColor = Color::rgb(255, 214, 40, 0.95f);
 constexpr Color kPathFade = Color::rgb(255, 120, 40, 0.5f);
 constexpr Color kSpray = Color::rgb(250, 250, 250, 0.8f);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 constexpr Color kShootColor = Color::rgb(240, 120, 30);
 constexpr int kWallPlayers = 3;
 constexpr float kWallSpacing = 0.5f;
@@ -218,13 +218,7 @@ void buildDefensiveWall(Engine& engine) {
     caption.add<RectTransform>(RectTransform::fill());
     caption.add<Text>("SHOOT", 84.0f, Color::rgb(255, 255, 255));
 
-    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
-    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -250.0f}, {940.0f, 230.0f}));
-    tutoOB.add<Image>(kHintPanel, "round");
-    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
-    hintText.add<RectTransform>(RectTransform::fill());
-    hintText.add<Text>("Drag the wall into the ball's path\nthen tap SHOOT", 56.0f, Color::rgb(255, 255, 255));
-    tutoOB.setActive(false);
+    GameObject& tutoOB = addHintPanel(engine, canvas, "tutoOB", "Drag the wall into the ball's path\nthen tap SHOOT");
 
     // ---- Plan targets where each path crosses the wall's line ----
     planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);

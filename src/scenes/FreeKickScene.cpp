@@ -12,6 +12,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "setpiece/Ball.h"
 #include "setpiece/FreekickController.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr Color kAimColor = Color::rgb(255, 214, 40);
 constexpr Color kStartColor = Color::rgb(255, 255, 255, 0.8f);
 constexpr Color kSpray = Color::rgb(250, 250, 250, 0.85f);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 /// The markers wait under the turf until the first drag puts them on the grid.
 constexpr Vec3 kMarkerRest{kGoalLine.x, kTurfY - 1.0f, kGoalLine.z};
 /// Just under a ball's width between the net trigger's edge and the out zones: a ball at the aim
@@ -174,17 +174,9 @@ void buildFreeKick(Engine& engine) {
     cam.hasLookAt = true;
     cam.lookAtPoint = {kGoalLine.x, kTurfY + 0.4f, kGoalLine.z};
 
-    // ---- Tutorial hint (shown on a first play) ----
-    GameObject& canvas = engine.spawn("fkCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
-    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 330.0f}, {900.0f, 230.0f}));
-    tutoOB.add<Image>(kHintPanel, "round");
-    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
-    hintText.add<RectTransform>(RectTransform::fill());
-    hintText.add<Text>("Drag on the goal to aim\nLet go to shoot", 58.0f, Color::rgb(255, 255, 255));
-    tutoOB.setActive(false);
+    // ---- Tutorial hint (shown on a first play), low on the screen ----
+    const HintPlacement low{.anchor = {0.5f, 0.0f}, .position = {0.0f, 330.0f}, .size = {900.0f, 230.0f}, .fontSize = 58.0f};
+    GameObject& tutoOB = spawnHintPanel(engine, "fkCanvas", "Drag on the goal to aim\nLet go to shoot", low);
 
     // ---- Plan targets for scripted input (plain points on the grid) ----
     planTarget(engine, "aimTopRight", {2.9f, 1.9f});

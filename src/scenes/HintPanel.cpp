@@ -15,7 +15,12 @@ GameObject& spawnHintPanel(Engine& engine, const std::string& canvasName, const 
     GameObject& canvas = engine.spawn(canvasName);
     canvas.add<RectTransform>(RectTransform::fill());
     canvas.add<Canvas>();
-    GameObject& hint = engine.spawn("tutoOB", &canvas);
+    return addHintPanel(engine, canvas, "tutoOB", text, placement);
+}
+
+GameObject& addHintPanel(Engine& engine, GameObject& canvas, const std::string& name, const std::string& text,
+                         const HintPlacement& placement) {
+    GameObject& hint = engine.spawn(name, &canvas);
     hint.add<RectTransform>(RectTransform::at(placement.anchor, placement.position, placement.size));
     hint.add<Image>(kHintPanel, "round");
     GameObject& words = engine.spawn("tutoText", &hint);

@@ -1,9 +1,10 @@
 #pragma once
 // The tutorial hint every level shows on a first play: a dark rounded panel with a few words in white,
 // on a canvas of the level's own (below the shell's result screens). It starts hidden; the level
-// contract shows it.
+// contract (or the level's controller) shows it.
 //
 //   c.tutoOB = &spawnHintPanel(engine, "throwCanvas", "Drag to aim\nLet go to throw");
+//   GameObject& spraytuto = addHintPanel(engine, canvas, "spraytuto", "Hold on the wound", {.fontSize = 58.0f});
 #include <string>
 
 #include "platform/core/Types.h"
@@ -23,5 +24,8 @@ struct HintPlacement {
 /// A canvas named `canvasName` holding the hint "tutoOB" (text child "tutoText"), hidden. Returns the hint.
 GameObject& spawnHintPanel(Engine& engine, const std::string& canvasName, const std::string& text,
                            const HintPlacement& placement = {});
+/// The same hint named `name` as the next child of a canvas the level already has, hidden. Returns it.
+GameObject& addHintPanel(Engine& engine, GameObject& canvas, const std::string& name, const std::string& text,
+                         const HintPlacement& placement = {});
 
 } // namespace md

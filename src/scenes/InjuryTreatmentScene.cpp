@@ -14,6 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 #include "scenes/BlendShapeTransform.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "touchline/TreatmentClock.h"
 #include "touchline/tendingController.h"
@@ -40,9 +41,12 @@ constexpr Color kMist = Color::rgb(255, 255, 255, 0.55f);
 constexpr Color kPhysio = Color::rgb(24, 70, 56);
 constexpr Color kReferee = Color::rgb(30, 30, 34);
 constexpr Color kBag = Color::rgb(210, 40, 44);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
+constexpr Color kClockPanel{0.05f, 0.08f, 0.14f, 0.78f}; // the colour of the hint panels
 constexpr Color kClockTrack{0.05f, 0.08f, 0.14f, 0.7f};
 constexpr Color kClockBar = Color::rgb(60, 200, 110);
+/// The two tutorial hints sit near the bottom of the screen, under the close-up of the wound.
+constexpr HintPlacement kLowHint{
+    .anchor = {0.5f, 0.0f}, .position = {0.0f, 330.0f}, .size = {920.0f, 230.0f}, .fontSize = 58.0f};
 
 // ---- Layout in the shin's frame (x toward the knee, y up, z away from the camera) ----
 /// The skin band where the sock is rolled down, a little thicker than the shin.
@@ -100,15 +104,6 @@ GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent
     GameObject& g = engine.spawn(name, &parent);
     g.add<RectTransform>(rect);
     return g;
-}
-
-/// A tutorial panel near the bottom of the screen, hidden until the controller shows it.
-GameObject& hintPanel(Engine& engine, const std::string& name, GameObject& canvas, const std::string& text) {
-    GameObject& hint = uiObject(engine, name, canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 330.0f}, {920.0f, 230.0f}));
-    hint.add<Image>(kHintPanel, "round");
-    uiObject(engine, "hintText", hint, RectTransform::fill()).add<Text>(text, 58.0f, Color::rgb(255, 255, 255));
-    hint.setActive(false);
-    return hint;
 }
 
 /// Press on `from`, move to `to` over `seconds`, let go.
@@ -277,7 +272,7 @@ void buildInjuryTreatment(Engine& engine) {
     canvas.add<RectTransform>(RectTransform::fill());
     canvas.add<Canvas>();
     GameObject& clockPanel = uiObject(engine, "clockPanel", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {900.0f, 170.0f}));
-    clockPanel.add<Image>(kHintPanel, "round");
+    clockPanel.add<Image>(kClockPanel, "round");
     uiObject(engine, "clockLabel", clockPanel, RectTransform::at({0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 70.0f}))
         .add<Text>("TREAT HIM BEFORE PLAY RESUMES", 44.0f, Color::rgb(255, 255, 255));
     GameObject& clockTrack = uiObject(engine, "clockTrack", clockPanel, RectTransform::at({0.5f, 0.0f}, {0.0f, 50.0f}, {820.0f, 44.0f}));
@@ -286,8 +281,9 @@ void buildInjuryTreatment(Engine& engine) {
     barRect.pivot = {0.0f, 0.5f};
     GameObject& clockBar = uiObject(engine, "clockBar", clockTrack, barRect);
     clockBar.add<Image>(kClockBar, "round");
-    GameObject& spraytuto = hintPanel(engine, "spraytuto", canvas, "Hold on the wound\nto spray the foam");
-    GameObject& bandagetuto = hintPanel(engine, "bandagetuto", canvas, "Now drag to the right\nto wrap the bandage  >>");
+    GameObject& spraytuto = addHintPanel(engine, canvas, "spraytuto", "Hold on the wound\nto spray the foam", kLowHint);
+    GameObject& bandagetuto =
+        addHintPanel(engine, canvas, "bandagetuto", "Now drag to the right\nto wrap the bandage  >>", kLowHint);
 
     // ---- Plan targets on the front of the wound ----
     const float front = -shinRadius;

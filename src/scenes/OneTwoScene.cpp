@@ -15,6 +15,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/SetPieceParts.h"
 #include "scenes/SlowMotionCue.h"
 #include "setpiece/Ball.h"
@@ -43,7 +44,6 @@ constexpr Color kDefenderShirt = Color::rgb(30, 90, 210);
 constexpr Color kDefenderShorts = Color::rgb(20, 30, 60);
 constexpr Color kKeeperShirt = Color::rgb(250, 200, 40);
 constexpr Color kKeeperShorts = Color::rgb(25, 30, 40);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 constexpr Color kCueColor = Color::rgb(255, 214, 40, 0.95f);
 constexpr Color kInk = Color::rgb(20, 24, 34);
 
@@ -189,13 +189,8 @@ void buildOneTwo(Engine& engine) {
     GameObject& canvas = engine.spawn("otCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
     canvas.add<Canvas>();
-    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
-    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -330.0f}, {900.0f, 210.0f}));
-    tutoOB.add<Image>(kHintPanel, "round");
-    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
-    hintText.add<RectTransform>(RectTransform::fill());
-    hintText.add<Text>("Tap before the tackle\nto pass and jump it", 58.0f, Color::rgb(255, 255, 255));
-    tutoOB.setActive(false);
+    GameObject& tutoOB = addHintPanel(engine, canvas, "tutoOB", "Tap before the tackle\nto pass and jump it",
+                                      {.position = {0.0f, -330.0f}, .size = {900.0f, 210.0f}, .fontSize = 58.0f});
     GameObject& cue = engine.spawn("tapCue", &canvas);
     cue.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {520.0f, 170.0f}));
     cue.add<Image>(kCueColor, "round");

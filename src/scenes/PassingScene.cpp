@@ -15,6 +15,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "setpiece/Ball.h"
 
@@ -26,7 +27,6 @@ namespace {
 
 constexpr Color kStartColor = Color::rgb(120, 230, 255, 0.85f);
 constexpr Color kEndColor = Color::rgb(255, 214, 40);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 constexpr Color kOpponentShirt = Color::rgb(30, 90, 210);
 constexpr Color kOpponentShorts = Color::rgb(245, 245, 250);
 constexpr Color kKeeperShirt = Color::rgb(40, 200, 120);
@@ -181,16 +181,8 @@ void buildPassing(Engine& engine) {
                                   PassingController::kLowPriority, 60.0f);
 
     // ---- Tutorial hint (shown on a first play) ----
-    GameObject& canvas = engine.spawn("passCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
-    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -250.0f}, {940.0f, 230.0f}));
-    tutoOB.add<Image>(kHintPanel, "round");
-    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
-    hintText.add<RectTransform>(RectTransform::fill());
-    hintText.add<Text>("Swipe to pass\nbefore the tackle lands!", 60.0f, Color::rgb(255, 255, 255));
-    tutoOB.setActive(false);
+    GameObject& tutoOB =
+        spawnHintPanel(engine, "passCanvas", "Swipe to pass\nbefore the tackle lands!", {.fontSize = 60.0f});
 
     // ---- The controller ----
     GameObject& controllerObject = engine.spawn("PassingController");

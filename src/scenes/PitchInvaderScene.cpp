@@ -14,6 +14,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "touchline/nakedController.h"
 #include "touchline/ragdolll.h"
@@ -43,7 +44,6 @@ constexpr Color kEscapeZone = Color::rgb(230, 40, 40, 0.28f);
 constexpr Color kEscapeEdge = Color::rgb(240, 50, 50, 0.9f);
 constexpr Color kFlagPole = Color::rgb(245, 245, 245);
 constexpr Color kMarker = Color::rgb(255, 214, 20, 0.75f);
-constexpr Color kHintPanel{0.05f, 0.08f, 0.14f, 0.78f};
 
 constexpr float kMarkLift = 0.015f; // marks lie just above the grass and its lines
 constexpr int kEdgeSegments = 40;
@@ -230,16 +230,7 @@ void buildPitchInvader(Engine& engine) {
     vcam1.lookAtPoint = kOpeningLook;
 
     // ---- UI: the tutorial hint ----
-    GameObject& canvas = engine.spawn("invaderCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& tutoOB = engine.spawn("tutoOB", &canvas);
-    tutoOB.add<RectTransform>(RectTransform::at({0.5f, 1.0f}, {0.0f, -250.0f}, {940.0f, 230.0f}));
-    tutoOB.add<Image>(kHintPanel, "round");
-    GameObject& hintText = engine.spawn("tutoText", &tutoOB);
-    hintText.add<RectTransform>(RectTransform::fill());
-    hintText.add<Text>("Hold left or right to steer\nthe steward into him!", 56.0f, Color::rgb(255, 255, 255));
-    tutoOB.setActive(false);
+    GameObject& tutoOB = spawnHintPanel(engine, "invaderCanvas", "Hold left or right to steer\nthe steward into him!");
 
     // ---- The controller ----
     GameObject& controllerObject = engine.spawn("nakedController");
