@@ -17,6 +17,14 @@ IKConstraint& Animator::constraint(Bone end) {
     return ik.back();
 }
 
+void Animator::remap(const CopyMap& copies) {
+    for (GameObject*& b : bones) b = copies.object(b);
+    for (IKConstraint& c : ik) {
+        c.target = copies.object(c.target);
+        c.hint = copies.object(c.hint);
+    }
+}
+
 void Animator::update() {
     // Shown again after a pause (or for the first time): the clip starts over, as on a fresh controller.
     const std::uint64_t tick = engine().tickCount();

@@ -40,6 +40,8 @@ public:
     IKConstraint& constraint(Bone end);
 
     void update() override;
+    /// A copied character drives its own bones (and IK targets inside the copy).
+    void remap(const CopyMap& copies) override;
     /// Applies the current pose now (after a scene builder placed the character, say).
     void applyPose();
 

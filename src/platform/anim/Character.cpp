@@ -71,6 +71,7 @@ Character spawnCharacter(Engine& engine, const CharacterDef& def) {
             }
         }
     }
+    if (auto* s = root.get<BlobShadow>()) s->follow = animator.bones[boneIndex(Bone::Hips)];
     animator.applyPose();
     return {&root, &animator, &mesh};
 }

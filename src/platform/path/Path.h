@@ -62,6 +62,7 @@ public:
     void restart() { distance = 0.0f; }
     void onAttach() override;
     void onDetach() override;
+    void remap(const CopyMap& copies) override { path = copies.component(path); }
     /// One step of `dt` seconds (the engine calls this after tweens).
     void advance(Seconds dt);
 };

@@ -41,7 +41,8 @@ void buildRenderFrame(Engine& engine, RenderFrame& frame) {
             } else if (auto* s = dynamic_cast<const BlobShadow*>(c.get())) {
                 const Vec3 p = g->transform.position();
                 const float h = std::max(0.0f, p.y - s->groundY);
-                frame.shadows.push_back({Vec3{p.x, s->groundY + 0.02f, p.z}, s->radius, 0.45f / (1.0f + h * 0.4f)});
+                const Vec3 under = s->follow ? s->follow->transform.position() : p;
+                frame.shadows.push_back({Vec3{under.x, s->groundY + 0.02f, under.z}, s->radius, 0.45f / (1.0f + h * 0.4f)});
             } else if (auto* t = dynamic_cast<const TrailRenderer*>(c.get())) {
                 if (t->trail().size() < 2) continue;
                 DrawLine line;

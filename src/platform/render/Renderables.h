@@ -21,6 +21,7 @@ public:
     int slot = 0;
     bool unlit = false;
     MeshRenderer() = default;
+    void remap(const CopyMap& copies) override { materials = copies.component(materials); }
     MeshRenderer(Primitive p, Color c) : primitive(p), color(c) {}
 };
 
@@ -44,6 +45,10 @@ class BlobShadow : public Cloneable<BlobShadow> {
 public:
     float radius = 0.45f;
     float groundY = 0.0f;
+    /// When set, the shadow lies under this object instead (a character's hips, which dives and slides carry
+    /// away from the feet).
+    const GameObject* follow = nullptr;
+    void remap(const CopyMap& copies) override { follow = copies.object(follow); }
 };
 
 /// Leaves a fading ribbon behind its object while `emitting`.

@@ -2,12 +2,33 @@
 // Components: the data and behaviour that scene objects carry. Every component can copy itself, so
 // `Engine::instantiate` can copy an object or a template with its components.
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace md {
 
 class Engine;
 class GameObject;
 class Transform;
+class Component;
+
+/// While `Engine::instantiate` copies a tree: which copy each original object became. Components use it
+/// to point references into their own tree at the copies (a character's bones, its materials).
+class CopyMap {
+public:
+    /// The copy of `original`, or `original` itself when it lies outside the copied tree.
+    GameObject* object(const GameObject* original) const;
+    /// The same for a component: the component at the same place on the copied object.
+    template <class T>
+    T* component(T* original) const {
+        return static_cast<T*>(mapComponent(original));
+    }
+    void add(const GameObject& original, GameObject& copy) { pairs.emplace_back(&original, &copy); }
+
+private:
+    Component* mapComponent(Component* original) const;
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+};
 
 class Component {
 public:
@@ -22,6 +43,8 @@ public:
 
     /// A copy of this component for another object (fields copied as they are).
     virtual std::unique_ptr<Component> clone() const = 0;
+    /// After a copy of a whole tree is made: point references into the original tree at the copies.
+    virtual void remap(const CopyMap& copies) {}
     /// Called once the component sits on its object (registration with engine systems).
     virtual void onAttach() {}
     /// Called when the object is destroyed or the component removed.

@@ -37,8 +37,9 @@ GameObject& Engine::spawn(std::string name, GameObject* parent) {
     return g;
 }
 
-GameObject& Engine::copyTree(const GameObject& original, GameObject* parent) {
+GameObject& Engine::copyTree(const GameObject& original, GameObject* parent, CopyMap& copies) {
     GameObject& g = spawn(original.name, nullptr);
+    copies.add(original, g);
     g.tag = original.tag;
     g.active = original.active;
     if (parent) g.transform.setParent(&parent->transform, false);
@@ -46,14 +47,21 @@ GameObject& Engine::copyTree(const GameObject& original, GameObject* parent) {
     g.transform.localRotation = original.transform.localRotation;
     g.transform.localScale = original.transform.localScale;
     for (const auto& c : original.componentList()) g.attach(c->clone());
-    for (Transform* child : original.transform.childList()) copyTree(child->gameObject(), &g);
+    for (Transform* child : original.transform.childList()) copyTree(child->gameObject(), &g, copies);
     return g;
+}
+
+void Engine::remapTree(GameObject& copy, const CopyMap& copies) {
+    for (const auto& c : copy.componentList()) c->remap(copies);
+    for (Transform* child : copy.transform.childList()) remapTree(child->gameObject(), copies);
 }
 
 GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
     GameObject* under = parent;
     if (!under && original.transform.parent()) under = &original.transform.parent()->gameObject();
-    GameObject& g = copyTree(original, under);
+    CopyMap copies;
+    GameObject& g = copyTree(original, under, copies);
+    remapTree(g, copies);
     if (!parent && under) {
         // Beside the original: same world placement.
         g.transform.setPosition(original.transform.position());
@@ -63,7 +71,9 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
 }
 
 GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
-    GameObject& g = copyTree(original, nullptr);
+    CopyMap copies;
+    GameObject& g = copyTree(original, nullptr, copies);
+    remapTree(g, copies);
     g.transform.setPosition(position);
     g.transform.setRotation(rotation);
     g.transform.localScale = original.transform.localScale;

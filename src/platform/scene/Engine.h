@@ -139,7 +139,8 @@ private:
         bool live;
     };
 
-    GameObject& copyTree(const GameObject& original, GameObject* parent);
+    GameObject& copyTree(const GameObject& original, GameObject* parent, CopyMap& copies);
+    static void remapTree(GameObject& copy, const CopyMap& copies);
     void wakeNew();
     void runInvocations();
     void finishTick();

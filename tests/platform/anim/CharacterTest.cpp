@@ -44,3 +44,39 @@ TEST(Character, WinWithBlendPlaysThatCelebration) {
 
 } // namespace
 } // namespace md
+
+namespace md {
+namespace {
+
+TEST(Character, ACopyDrivesItsOwnBonesAndWearsItsOwnKit) {
+    test::TestEngine t;
+    Character original = spawnCharacter(t.engine, CharacterDef{});
+    GameObject& copy = t.engine.instantiate(*original.root, Vec3{5, 0, 0}, Quat{1, 0, 0, 0});
+    auto* animator = copy.get<Animator>();
+    auto* mesh = copy.get<SkinnedMesh>();
+    ASSERT_TRUE(animator && mesh);
+    for (GameObject* bone : animator->bones) EXPECT_TRUE(bone->transform.isUnder(copy.transform));
+    EXPECT_NEAR(animator->boneWorldPosition(Bone::Head).x, 5.0f, 0.2f);
+
+    mesh->materials[CharacterSlots::Shirt] = Color{0, 1, 0, 1};
+    RenderFrame frame;
+    buildRenderFrame(t.engine, frame);
+    int green = 0;
+    for (const DrawMesh& m : frame.meshes) green += m.color == Vec4{0, 1, 0, 1} ? 1 : 0;
+    EXPECT_GT(green, 0);
+    EXPECT_NE(original.mesh->materials[CharacterSlots::Shirt].g, 1.0f);
+    // Only the copy's shirt parts turned green: one body's worth, not two.
+    int originalShirtParts = 0;
+    for (GameObject* bone : original.animator->bones)
+        for (const auto& c : bone->componentList())
+            if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && r->slot == CharacterSlots::Shirt) ++originalShirtParts;
+    EXPECT_EQ(green, originalShirtParts);
+
+    animator->setBool("Win", true);
+    t.ticks(30);
+    EXPECT_EQ(original.animator->currentClip(), Clip::Idle);
+    EXPECT_NE(animator->currentClip(), Clip::Idle);
+}
+
+} // namespace
+} // namespace md

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/Character.h"
 #include "platform/render/Renderables.h"
 #include "platform/ui/Ui.h"
 #include "support/TestEngine.h"
@@ -55,6 +56,30 @@ TEST(RenderFrameBuild, TrailsFollowTheirObjectOnlyWhileEmitting) {
     buildRenderFrame(t.engine, frame);
     ASSERT_EQ(frame.lines.size(), 1u);
     EXPECT_EQ(frame.lines[0].points.front().z, trail.trail().back().position.z); // newest first
+}
+
+} // namespace
+} // namespace md
+
+namespace md {
+namespace {
+
+TEST(RenderFrameBuild, ACharactersShadowStaysUnderItsHipsWhenAClipCarriesThemAway) {
+    test::TestEngine t;
+    CharacterDef def;
+    def.position = {2, 0, 3};
+    def.chooser = ClipChooser::goalkeeper();
+    Character keeper = spawnCharacter(t.engine, def);
+    keeper.animator->setBool("SaveLeft", true);
+    t.advance(1.5);
+    RenderFrame frame;
+    buildRenderFrame(t.engine, frame);
+    ASSERT_EQ(frame.shadows.size(), 1u);
+    const Vec3 hips = keeper.animator->boneWorldPosition(Bone::Hips);
+    EXPECT_GT(glm::length(Vec2{hips.x - 2, hips.z - 3}), 0.3f); // the dive moved him off his spot
+    EXPECT_NEAR(frame.shadows[0].center.x, hips.x, 1e-4f);
+    EXPECT_NEAR(frame.shadows[0].center.z, hips.z, 1e-4f);
+    EXPECT_NEAR(frame.shadows[0].center.y, 0.02f, 1e-4f);
 }
 
 } // namespace
