@@ -13,7 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "scenes/RefereeDialogScene.h"
 #include "scenes/Scenes.h"
-#include "support/LevelRecorder.h"
+#include "support/LevelRun.h"
 #include "touchline/dialogController.h"
 
 namespace md::test {
