@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/Session.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collider.h"
@@ -96,6 +99,53 @@ TEST(SessionOptions, SetStoresIntegersAndStringsAndEventsAreJsonLines) {
     EXPECT_EQ(s.eventLines()[0], R"({"tick":0,"seconds":0.0000,"type":"scene","index":0,"name":"Taps"})");
     s.analytics().progression(Progression::Fail, "Taps \"quoted\"");
     EXPECT_NE(s.eventLines().back().find(R"("status":"fail","name":"Taps \"quoted\"")"), std::string::npos);
+}
+
+} // namespace
+} // namespace md
+
+namespace md {
+namespace {
+
+TEST(SessionRecord, RecordedInputReadsBackAsAScriptThatPlaysTheSameTaps) {
+    std::vector<std::string> hits;
+    const std::string path = ::testing::TempDir() + "recorded_input.txt";
+    {
+        SessionOptions options;
+        options.quietLog = true;
+        options.recordFile = path;
+        Session s(options, tapScene(hits));
+        s.start();
+        s.runUntil(0.5);
+        const Vec2 at = *screenPositionOf(s.engine(), "target");
+        s.pointerDown(at);
+        s.tick();
+        s.pointerMove(at + Vec2{3, 0});
+        s.tick();
+        s.pointerUp(at + Vec2{3, 0});
+        s.runUntil(1.0);
+    }
+    ASSERT_EQ(hits, std::vector<std::string>{"Edit"});
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> errors;
+    const auto steps = parseScript(text.str(), &errors);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].verb, "down");
+    EXPECT_EQ(steps[2].verb, "up");
+
+    // Played back as a script, the recording taps the same object.
+    hits.clear();
+    SessionOptions replay;
+    replay.quietLog = true;
+    replay.inputFile = path;
+    Session again(replay, tapScene(hits));
+    ASSERT_TRUE(again.inputErrors().empty());
+    again.start();
+    again.runUntil(1.0);
+    EXPECT_EQ(hits, std::vector<std::string>{"Edit"});
 }
 
 } // namespace
