@@ -84,6 +84,8 @@ void LoadVal::finishRound() {
     if (once) return;
     once = true;
     if (engine().onResult) engine().onResult(win);
+    // The crowd greets the result as its screen comes up.
+    if (engine().onSound) engine().onSound(win ? "cheer" : "fail");
     PrefStore& store = prefs();
     const int buildIndex = engine().sceneIndex();
 

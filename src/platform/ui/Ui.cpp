@@ -82,7 +82,10 @@ void UiSystem::handlePointer(const InputFrame& input) {
         Button* over = buttonAt(input.position);
         Button* was = pressed;
         pressed = nullptr;
-        if (was && was == over) was->click();
+        if (was && was == over) {
+            if (engine.onSound) engine.onSound("click");
+            was->click();
+        }
     }
 }
 

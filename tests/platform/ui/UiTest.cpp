@@ -61,9 +61,12 @@ TEST_F(UiFixture, AButtonClicksOnlyWhenPressedAndReleasedOnItAndTheTopmostWins) 
         t.engine.tick({true, true, false, down, {}});
         t.engine.tick({false, false, true, up, {}});
     };
+    std::vector<std::string> sounds;
+    t.engine.onSound = [&](const std::string& s) { sounds.push_back(s); };
     press(centre, centre);
     EXPECT_EQ(overButton.clicks, 1);
     EXPECT_EQ(underButton.clicks, 0);
+    EXPECT_EQ(sounds, std::vector<std::string>{"click"});
     press(aside, aside);
     EXPECT_EQ(underButton.clicks, 1);
     press(centre, Vec2{5, 5}); // slid off before letting go
