@@ -63,13 +63,16 @@ Routine Ball::Catchh(bool foot) {
     gc->otherball(foot);
 }
 
+void Ball::remap(const CopyMap& copies) {
+    // The ball's own parts follow it onto a copy; references elsewhere stay.
+    rb = copies.component(rb);
+    pathFollower = copies.component(pathFollower);
+}
+
 void Ball::ballstop() {
     GameObject& self = gameObject();
     GameObject& copy = engine().instantiate(self, transform().position(), transform().rotation());
     Ball& twin = *copy.get<Ball>();
-    // References to the ball's own parts follow it onto the copy.
-    if (rb && &rb->gameObject() == &self) twin.rb = copy.get<Rigidbody>();
-    if (pathFollower && &pathFollower->gameObject() == &self) twin.pathFollower = copy.get<PathFollower>();
     twin.fakeball = true;
     twin.spn();
     engine().destroy(self);

@@ -57,6 +57,8 @@ public:
 
     /// Sorts a contact by the other collider's tag (see the table above).
     void onTriggerEnter(const TriggerContact& contact) override;
+    /// A copy flies with its own rigid body and path follower.
+    void remap(const CopyMap& copies) override;
 
     /// On a copy: drops it to (`ballpos`.x, 6.48, z − 0.5) with a bounce, then starts `Thr`.
     void spn();
