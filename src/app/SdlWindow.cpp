@@ -2,13 +2,35 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 namespace md {
 namespace {
 
 constexpr const char* kNoDisplay = "no display: run with --headless, or set SDL_VIDEODRIVER=offscreen";
+#ifdef __EMSCRIPTEN__
+// The page sizes the canvas; SDL's own resizing and pixel-ratio handling stay out of it.
+constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL;
+constexpr const char* kCanvas = "#canvas";
+constexpr double kMaxPixelRatio = 2.0;
+#else
 constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+
+// Sync objects of GL ES 3.0 / GL 3.2, loaded by name so no GL header is needed here.
+using FenceSyncFn = void* (*)(unsigned condition, unsigned flags);
+using ClientWaitSyncFn = unsigned (*)(void* sync, unsigned flags, std::uint64_t timeoutNs);
+using DeleteSyncFn = void (*)(void* sync);
+constexpr unsigned kSyncGpuCommandsComplete = 0x9117; // GL_SYNC_GPU_COMMANDS_COMPLETE
+constexpr unsigned kSyncFlushCommandsBit = 0x1;       // GL_SYNC_FLUSH_COMMANDS_BIT
+constexpr std::uint64_t kFrameWaitNs = 1000000000;    // a frame that takes longer is not waited for
 
 bool sameName(const char* a, const char* b) {
     if (!a || !b) return false;
@@ -104,10 +126,15 @@ bool SdlWindow::createWindowAndContext(int width, int height, GlApi api) {
         return false;
     }
     glApi = api;
+    // Loaded per context: SDL unloads and reloads the GL library with its windows.
+    fenceSync = reinterpret_cast<void*>(SDL_GL_GetProcAddress("glFenceSync"));
+    clientWaitSync = reinterpret_cast<void*>(SDL_GL_GetProcAddress("glClientWaitSync"));
+    deleteSync = reinterpret_cast<void*>(SDL_GL_GetProcAddress("glDeleteSync"));
     return true;
 }
 
 SdlWindow::~SdlWindow() {
+    if (previousFrameDone && deleteSync) reinterpret_cast<DeleteSyncFn>(deleteSync)(previousFrameDone);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -118,15 +145,49 @@ std::string SdlWindow::driverName() const {
     return driver ? driver : "";
 }
 
-void SdlWindow::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+bool SdlWindow::setVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window); }
+double SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0) return 0.0;
+    return mode.refresh_rate > 0 ? static_cast<double>(mode.refresh_rate) : 0.0;
+}
+
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window);
+#ifndef __EMSCRIPTEN__
+    // Wait for the previous frame, then mark this one: at most one frame is ever waiting in the driver
+    // (software GL queues frames without limit otherwise, and memory grows with them).
+    if (!fenceSync || !clientWaitSync || !deleteSync) return;
+    if (previousFrameDone) {
+        reinterpret_cast<ClientWaitSyncFn>(clientWaitSync)(previousFrameDone, kSyncFlushCommandsBit, kFrameWaitNs);
+        reinterpret_cast<DeleteSyncFn>(deleteSync)(previousFrameDone);
+    }
+    previousFrameDone = reinterpret_cast<FenceSyncFn>(fenceSync)(kSyncGpuCommandsComplete, 0);
+#endif
+}
 
 glm::ivec2 SdlWindow::drawableSize() const {
     glm::ivec2 size{0};
+#ifdef __EMSCRIPTEN__
+    emscripten_get_canvas_element_size(kCanvas, &size.x, &size.y);
+#else
     SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+#endif
     return size;
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlWindow::fitCanvas() {
+    double cssW = 0.0, cssH = 0.0;
+    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1.0 || cssH < 1.0)
+        return;
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    const int w = static_cast<int>(std::lround(cssW * ratio)), h = static_cast<int>(std::lround(cssH * ratio));
+    const glm::ivec2 now = drawableSize();
+    if (now.x != w || now.y != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+}
+#endif
 
 void SdlWindow::setSize(int width, int height) {
     if (sameName(SDL_GetCurrentVideoDriver(), "offscreen")) {
@@ -159,6 +220,9 @@ void SdlWindow::releasePointer(PlatformEvents& events) {
 }
 
 void SdlWindow::poll(PlatformEvents& events) {
+#ifdef __EMSCRIPTEN__
+    fitCanvas(); // resizes and orientation changes show here, before this frame is drawn
+#endif
     const glm::ivec2 drawable = drawableSize();
     auto pointer = [&](PointerSample::Kind kind, glm::vec2 at) {
         lastPointer = at;

@@ -1,22 +1,48 @@
-#include <SDL.h>
+#include "app/WindowedRun.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
-#include "app/Autoplay.h"
-#include "app/Screenshot.h"
 #include "app/SdlAudio.h"
 #include "app/SdlWindow.h"
-#include "app/WindowedRun.h"
+#include "app/WindowedGame.h"
 #include "app/render/GlRenderer.h"
-#include "platform/render/Renderables.h"
 
 namespace md {
 
 namespace {
-// At most this many ticks catch up in one frame; past that the game slows instead of spiralling.
-constexpr int kMaxTicksPerFrame = 6;
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 } // namespace
+
+FramePacer::FramePacer(double refreshHz, bool vsyncGranted)
+    : interval(1.0 / (refreshHz > 0.0 ? refreshHz : kUnknownRefreshHz)), capping(!vsyncGranted) {}
+
+double FramePacer::frameDone(double now) {
+    if (!started) {
+        started = true;
+        next = now;
+        probeStart = now;
+    }
+    if (!capping) {
+        // A driver may accept a swap interval and still not wait; then the swaps come far too fast.
+        ++probeFrames;
+        const double span = now - probeStart;
+        if (span >= kProbeSeconds) {
+            if (probeFrames > 1.5 * span / interval) capping = true;
+            probeStart = now;
+            probeFrames = 0;
+        }
+        if (!capping) return 0.0;
+        next = now;
+    }
+    next += interval;
+    // Late by more than a frame (a slow frame, a stall): start again from now rather than rush.
+    if (next < now - interval) next = now;
+    return next > now ? next - now : 0.0;
+}
 
 int runWindowed(Session& session, const CommandLine& cl) {
     std::string error;
@@ -31,69 +57,20 @@ int runWindowed(Session& session, const CommandLine& cl) {
         return 2;
     }
     SdlAudio audio;
-    Engine& engine = session.engine();
-    engine.onSound = [&audio](const std::string& sound) { audio.play(sound); };
-    const glm::ivec2 size = window->drawableSize();
-    engine.setScreenSize(Vec2{static_cast<float>(size.x), static_cast<float>(size.y)});
-    // No display to pace us offscreen: swap without waiting.
-    window->setVsync(window->driverName() != "offscreen");
+    session.engine().onSound = [&audio](const std::string& sound) { audio.play(sound); };
 
-    session.start();
-    std::unique_ptr<Autoplay> bot;
-    if (cl.autoplay) bot = std::make_unique<Autoplay>(session);
+    // Vsync where the driver gives it (never offscreen: nothing is displayed there), else a sleeping cap
+    // at the display's rate. The window keeps at most one frame queued in the driver either way.
+    const bool vsync = window->driverName() != "offscreen" && window->setVsync(true);
+    if (!vsync) window->setVsync(false);
+    FramePacer pacer(window->refreshRate(), vsync);
 
-    RenderFrame frame;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    double owed = 0.0;
-    bool running = true;
-    while (running) {
-        PlatformEvents events;
-        window->poll(events);
-        if (events.quit) break;
-        if (events.width > 0 && events.height > 0)
-            engine.setScreenSize(Vec2{static_cast<float>(events.width), static_cast<float>(events.height)});
-        for (const PointerSample& p : events.pointer) {
-            const Vec2 at{p.x, p.y};
-            switch (p.kind) {
-            case PointerSample::Kind::Down: session.pointerDown(at); break;
-            case PointerSample::Kind::Move: session.pointerMove(at); break;
-            case PointerSample::Kind::Up: session.pointerUp(at); break;
-            }
-        }
-        for (const std::string& k : events.keysDown) session.key(k);
-        if (events.paused) session.app().notifyPause(*events.paused);
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        owed += static_cast<double>(now - last) / static_cast<double>(frequency);
-        last = now;
-        int ticks = 0;
-        while (owed >= 1.0 / 60.0 && ticks < kMaxTicksPerFrame) {
-            owed -= 1.0 / 60.0;
-            ++ticks;
-            if (bot) {
-                bot->beforeTick();
-                if (bot->done()) running = false;
-            }
-            session.tick();
-            if (cl.seconds && session.realTime() + 1e-9 >= *cl.seconds) {
-                running = false;
-                break;
-            }
-        }
-        if (ticks == kMaxTicksPerFrame) owed = 0.0;
-
-        buildRenderFrame(engine, frame);
-        renderer->draw(frame);
-        if (!running && !cl.screenshot.empty()) {
-            if (Screenshot::writePng(cl.screenshot, frame.width, frame.height, &error))
-                std::fprintf(stderr, "matchday: wrote %s (%dx%d)\n", cl.screenshot.c_str(), frame.width, frame.height);
-            else
-                std::fprintf(stderr, "matchday: screenshot failed: %s\n", error.c_str());
-        }
-        window->swap();
+    WindowedGame game(session, cl, *window, *renderer);
+    while (game.frame(secondsOf(Clock::now()))) {
+        const double wait = pacer.frameDone(secondsOf(Clock::now()));
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    return bot ? bot->exitStatus() : 0;
+    return game.exitStatus();
 }
 
 } // namespace md

@@ -1,6 +1,7 @@
 // matchday: the game. Parses the command line, opens the saves and runs the fixed-tick loop, in a window
-// or headless. See README for the options.
+// or headless; in a web page the command line is built from the page's query. See README for the options.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "app/Session.h"
 #include "app/WindowedRun.h"
 #include "scenes/Scenes.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/BrowserRun.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,19 +25,22 @@ int main(int argc, char** argv) {
         std::fputs(md::usageText(), stdout);
         return 0;
     }
-    md::Session session(cl->session, md::gameScenes());
-    if (!session.inputErrors().empty()) {
-        for (const auto& e : session.inputErrors())
+    auto session = std::make_unique<md::Session>(cl->session, md::gameScenes());
+    if (!session->inputErrors().empty()) {
+        for (const auto& e : session->inputErrors())
             std::fprintf(stderr, "matchday: input script %s: %s\n", cl->session.inputFile.c_str(), e.c_str());
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    if (!cl->headless) return md::runInBrowser(std::move(session), *cl);
+#endif
     int status = 0;
     if (cl->headless) {
         if (!cl->screenshot.empty()) std::fprintf(stderr, "matchday: --screenshot needs a window (drop --headless)\n");
-        status = md::runHeadless(session, *cl);
+        status = md::runHeadless(*session, *cl);
     } else {
-        status = md::runWindowed(session, *cl);
+        status = md::runWindowed(*session, *cl);
     }
-    if (cl->printPrefs) std::printf("%s\n", session.prefsJson().c_str());
+    if (cl->printPrefs) std::printf("%s\n", session->prefsJson().c_str());
     return status;
 }

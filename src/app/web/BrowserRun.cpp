@@ -1,0 +1,79 @@
+#include "app/web/BrowserRun.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+
+#include "app/SdlAudio.h"
+#include "app/SdlWindow.h"
+#include "app/WindowedGame.h"
+#include "app/render/GlRenderer.h"
+
+namespace md {
+namespace {
+
+// Lives for the page's lifetime: the browser calls back into it after main has returned.
+struct BrowserGame {
+    std::unique_ptr<Session> session;
+    CommandLine cl;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<WindowedGame> game;
+    std::size_t eventsShown = 0;
+};
+BrowserGame* running = nullptr;
+
+void showNewEvents(BrowserGame& g) {
+    if (g.cl.session.eventsFile.empty()) return;
+    const auto& lines = g.session->eventLines();
+    for (; g.eventsShown < lines.size(); ++g.eventsShown) std::printf("matchday event %s\n", lines[g.eventsShown].c_str());
+    std::fflush(stdout);
+}
+
+void frame(void* data) {
+    auto& g = *static_cast<BrowserGame*>(data);
+    const bool more = g.game->frame(emscripten_get_now() / 1000.0);
+    showNewEvents(g);
+    if (!more) {
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.matchdayEnded) Module.matchdayEnded($0); }, g.game->exitStatus());
+    }
+}
+
+} // namespace
+
+int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
+    auto g = std::make_unique<BrowserGame>();
+    g->session = std::move(session);
+    g->cl = cl;
+    std::string error;
+    g->window = SdlWindow::open(cl.width, cl.height, "Matchday", &error);
+    if (!g->window) {
+        std::fprintf(stderr, "matchday: %s\n", error.c_str());
+        return 2;
+    }
+    g->renderer = GlRenderer::create(g->window->api(), &error);
+    if (!g->renderer) {
+        std::fprintf(stderr, "matchday: cannot draw: %s\n", error.c_str());
+        return 2;
+    }
+    g->audio = std::make_unique<SdlAudio>();
+    SdlAudio* audio = g->audio.get();
+    g->session->engine().onSound = [audio](const std::string& sound) { audio->play(sound); };
+    g->game = std::make_unique<WindowedGame>(*g->session, g->cl, *g->window, *g->renderer);
+    showNewEvents(*g);
+    running = g.release();
+    // 0 frames per second: the browser's animation frame, at the display's rate, paused while hidden.
+    emscripten_set_main_loop_arg(&frame, running, 0, 0);
+    return 0;
+}
+
+} // namespace md
+
+// The page calls this on visibilitychange, pagehide and pageshow: the game's pause listeners hear of it at
+// once, while the page can still save.
+extern "C" EMSCRIPTEN_KEEPALIVE void matchday_page_hidden(int hidden) {
+    if (md::running) md::running->session->app().notifyPause(hidden != 0);
+}
