@@ -14,6 +14,7 @@
 #include "platform/ui/Ui.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
+#include "scenes/LooseBall.h"
 #include "setpiece/Ball.h"
 #include "setpiece/FreekickController.h"
 
@@ -165,6 +166,11 @@ void buildFreeKick(Engine& engine) {
     auto& follower = ball.object->add<PathFollower>();
     follower.path = &pathSpline;
     follower.speedPerSecond = 0.0f;
+    // Once the path lets it go the ball plays on: into the net, wide or over, or back off the keeper.
+    auto& loose = ball.object->add<LooseBall>();
+    loose.follower = &follower;
+    loose.rb = ball.rb;
+    loose.keepAtEnd = 0.5f; // the net takes the pace off it
 
     // ---- Camera behind the ball ----
     GameObject& camObject = engine.spawn("vcam");

@@ -11,6 +11,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintDone.h"
 #include "scenes/LevelShell.h"
 #include "scenes/SetPieceParts.h"
 #include "setpiece/Ball.h"
@@ -39,6 +40,12 @@ constexpr float kShooterBack = 0.45f;
 constexpr float kHandleSize = 0.34f;
 constexpr float kGloveRadius = 0.15f;
 constexpr float kBootRadius = 0.2f;
+/// The flight view of a side stands on the shot's line, this far along it from the ball's spot (of the
+/// way to the target) and a little above it: it looks along the shot, so through the slow motion the ball
+/// is seen where it will cross the keeper's plane, on its marker.
+constexpr float kFlightViewAlong = 0.12f;
+constexpr float kFlightViewLift = 0.22f;
+constexpr float kFlightViewFov = 72.0f;
 
 // ---- Colours ----
 constexpr Color kKeeperShirt = Color::rgb(40, 200, 90);
@@ -162,6 +169,24 @@ void goalEnd(Engine& engine) {
 
 std::vector<ScriptStep> steps(std::initializer_list<ScriptStep> list) { return std::vector<ScriptStep>(list); }
 
+/// Where the flight view of a side stands: on the line of its two shots (the mean of their directions).
+Vec3 flightViewSpot(Vec3 handTarget, Vec3 footTarget) {
+    const Vec3 along = ((handTarget - kBallSpot) + (footTarget - kBallSpot)) * 0.5f;
+    return kBallSpot + along * kFlightViewAlong + Vec3{0.0f, kFlightViewLift, 0.0f};
+}
+
+/// Scene content of the save ending: the keeper has gathered the caught ball, so the ball left lying
+/// there (the copy the catch makes, which carries this behaviour over from the shot ball) is put out of
+/// sight once he throws the other one out of his hands. One ball flies out, from his hand.
+class GatheredByKeeper : public Cloneable<GatheredByKeeper, Behaviour> {
+public:
+    GameObject* thrown = nullptr; ///< the ball in the keeper's hand (`ballreff`), parented until the throw
+
+    void update() override {
+        if (gameObject().get<Ball>()->fakeball && !thrown->transform.parent()) gameObject().setActive(false);
+    }
+};
+
 } // namespace
 
 std::vector<ScriptStep> goalkeeperWinPlan() {
@@ -271,7 +296,9 @@ void buildGoalkeeperBlock(Engine& engine) {
     gc.enemyright = &point(engine, "enemyright", {kBallSpot.x + kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
 
     // ---- Ball ----
-    const BallParts ball = spawnBall(engine, "ball", kBallSpot, true);
+    // No trail: through the slow motion a trail would lie along the view as a wide pale band.
+    const BallParts ball = spawnBall(engine, "ball", kBallSpot, false);
+    ball.object->add<GatheredByKeeper>().thrown = second.object;
     ball.ball->gc = &gc;
     ball.ball->ballpos = &point(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
     ball.ball->poss = &point(engine, "poss", kBallSpot).transform;
@@ -306,10 +333,12 @@ void buildGoalkeeperBlock(Engine& engine) {
     rings.setActive(false);
 
     // ---- Cameras: opening, flight (left / right), closing (left on its rig / right) ----
-    // The flight views look from above and outside the shot, so the ball never hides its marker.
+    // The flight views look along the shots of their side (see kFlightViewAlong).
     gc.myCam = &camera(engine, "myCam", {kGoalX, 9.6f, 2.4f}, {kGoalX, 7.1f, kGoalLineZ}, 50, 50.0f);
-    gc.myCam2 = &camera(engine, "myCam2", {mirrorX(7.9f), 8.9f, 10.2f}, {mirrorX(6.6f), 7.2f, kKeeperZ}, 10, 50.0f);
-    gc.myCam20 = &camera(engine, "myCam20", {7.9f, 8.9f, 10.2f}, {6.6f, 7.2f, kKeeperZ}, 10, 50.0f);
+    gc.myCam2 = &camera(engine, "myCam2", flightViewSpot(kLeftHandTarget, kLeftFootTarget),
+                        (kLeftHandMark + kLeftFootMark) * 0.5f, 10, kFlightViewFov);
+    gc.myCam20 = &camera(engine, "myCam20", flightViewSpot(kRightHandTarget, kRightFootTarget),
+                         (kRightHandMark + kRightFootMark) * 0.5f, 10, kFlightViewFov);
     GameObject& rig = point(engine, "mancamm", {4.3f, 9.2f, 9.0f});
     gc.mancamm = &rig;
     gc.myCam3 = &camera(engine, "myCam3", {4.3f, 9.2f, 9.0f}, {4.6f, 7.0f, kGoalLineZ}, 10, 50.0f, &rig);
@@ -333,6 +362,11 @@ void buildGoalkeeperBlock(Engine& engine) {
     banner.setActive(false);
 
     gc.sps = {grid.look, &rings, &banner};
+    // The controller shows the hint as the window opens and leaves it; it goes as the window closes.
+    auto& hintDone = canvas.add<HintDone>();
+    hintDone.hint = &hint;
+    hintDone.afterSlowMotion = true;
+    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
 
     // ---- Wired, not used ----
     GameObject& line = engine.spawn("ln");

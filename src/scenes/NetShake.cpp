@@ -2,14 +2,19 @@
 
 #include <cmath>
 
-#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "setpiece/Ball.h"
 
 namespace md {
 
+void NetShake::onTriggerEnter(const TriggerContact& contact) {
+    if (contact.other.gameObject().get<Ball>()) hit = true;
+}
+
 void NetShake::update() {
-    if (!kale || !kale->enabled || elapsed >= kRippleSeconds) return;
+    if (!hit || elapsed >= kRippleSeconds) return;
     if (rest.empty()) {
         for (GameObject* p : panels) {
             Rest r{p, p->transform.localPosition, {}};

@@ -1,6 +1,8 @@
 #pragma once
-// What the goal's `kale` animation shows: once a level switches the animation controller on, the net
-// panels bulge and settle over a second (scene content of the set-piece goals).
+// The goal's net meeting the ball: the behaviour of a trigger volume that fills the inside of a goal,
+// from just behind the line to the back of the net. When a ball enters it, the net panels bulge and
+// settle over a second. Nothing else moves the net: a save, a blocked shot or a shot wide of the posts
+// leaves it still, whatever the level does with the goal's `kale` animation.
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -8,18 +10,20 @@
 
 namespace md {
 
-class Animator;
 class GameObject;
 
 class NetShake : public Cloneable<NetShake, Behaviour> {
 public:
-    Animator* kale = nullptr;             ///< the goal's animation controller; off until a level turns it on
     std::vector<GameObject*> panels;      ///< net panels that ripple
     static constexpr Seconds kRippleSeconds = 1.0f;
     static constexpr float kBulge = 0.35f; ///< largest outward push of the panels (metres)
 
+    /// A ball (an object with Ball) entering the goal starts the ripple; anything else is ignored.
+    void onTriggerEnter(const TriggerContact& contact) override;
     void update() override;
-    /// Seconds of ripple played so far (0 before the goal's animation runs).
+    /// True once a ball has met the net.
+    bool met() const { return hit; }
+    /// Seconds of ripple played so far (0 before a ball has met the net).
     Seconds played() const { return elapsed; }
 
 private:
@@ -29,6 +33,7 @@ private:
         std::vector<std::vector<Vec3>> cords; ///< world points of the panel's cord lines
     };
     std::vector<Rest> rest;
+    bool hit = false;
     Seconds elapsed = 0.0f;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintDone.h"
 #include "scenes/HintPanel.h"
 #include "scenes/SetPieceParts.h"
 #include "scenes/SlowMotionCue.h"
@@ -44,8 +45,6 @@ constexpr Color kDefenderShirt = Color::rgb(30, 90, 210);
 constexpr Color kDefenderShorts = Color::rgb(20, 30, 60);
 constexpr Color kKeeperShirt = Color::rgb(250, 200, 40);
 constexpr Color kKeeperShorts = Color::rgb(25, 30, 40);
-constexpr Color kCueColor = Color::rgb(255, 214, 40, 0.95f);
-constexpr Color kInk = Color::rgb(20, 24, 34);
 
 // ---- Plan times (real seconds from the scene's load) ----
 constexpr double kStopOpensAt[3] = {2.5, 7.1, 11.6};
@@ -191,14 +190,7 @@ void buildOneTwo(Engine& engine) {
     canvas.add<Canvas>();
     GameObject& tutoOB = addHintPanel(engine, canvas, "tutoOB", "Tap before the tackle\nto pass and jump it",
                                       {.position = {0.0f, -330.0f}, .size = {900.0f, 210.0f}, .fontSize = 58.0f});
-    GameObject& cue = engine.spawn("tapCue", &canvas);
-    cue.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {520.0f, 170.0f}));
-    cue.add<Image>(kCueColor, "round");
-    GameObject& cueText = engine.spawn("tapCueText", &cue);
-    cueText.add<RectTransform>(RectTransform::fill());
-    cueText.add<Text>("TAP!", 110.0f, kInk);
-    cue.setActive(false);
-    canvas.add<SlowMotionCue>().cue = &cue;
+    SlowMotionCue& cue = addSlowMotionCue(engine, canvas, "tapCue", "TAP!");
 
     // ---- The controller, its sensor riding on emp ----
     GameObject& controllerObject = point(engine, "passing2Controller", kRunStart + kSensorLocal, &emp);
@@ -221,6 +213,12 @@ void buildOneTwo(Engine& engine) {
     c.losee = shell.loadVal->FailGo;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
+    // The cue goes the moment the tap is taken; the hint once the stop is over or the level has ended.
+    cue.open = [&c] { return c.acceptsTap(); };
+    auto& hintDone = canvas.add<HintDone>();
+    hintDone.hint = &tutoOB;
+    hintDone.afterSlowMotion = true;
+    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
 
     assert(c.friend1->get<Animator>() && c.friend2->get<Animator>() && c.enemy1->get<Animator>() &&
            c.enemy2->get<Animator>() && c.ball->get<Rigidbody>() && c.loadVal);

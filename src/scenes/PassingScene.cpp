@@ -15,8 +15,10 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintDone.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
+#include "scenes/SlowMotionCue.h"
 #include "setpiece/Ball.h"
 
 namespace md {
@@ -210,6 +212,14 @@ void buildPassing(Engine& engine) {
     c.kale = goal.kale;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
+
+    // ---- Every play: the swipe cue of the slow motion; the hint goes with the slow motion or the level ----
+    GameObject& canvas = tutoOB.transform.parent()->gameObject();
+    addSlowMotionCue(engine, canvas, "swipeCue", "SWIPE!").open = [&c] { return c.swipeOpen(); };
+    auto& hintDone = canvas.add<HintDone>();
+    hintDone.hint = &tutoOB;
+    hintDone.afterSlowMotion = true;
+    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
 
     assert(c.friend_ && c.enemy && c.ball && c.friendanim2 && c.goalkeeper && c.kale && c.loadVal);
 }

@@ -129,13 +129,19 @@ GoalParts spawnGoal(Engine& engine, const GoalOptions& o) {
         parts.net = &net;
     }
 
-    // ---- The goal's animation: the net ripples once it is switched on ----
+    // ---- The goal's animation controller (off until a level switches it on) ----
     auto& kale = root.add<Animator>();
     kale.enabled = false;
     parts.kale = &kale;
-    auto& shake = root.add<NetShake>();
-    shake.kale = &kale;
+
+    // ---- The inside of the goal: a ball that gets in makes the net ripple ----
+    GameObject& netting = engine.spawn("netting", &root);
+    netting.tag = "Netting";
+    netting.transform.localPosition = {0.0f, kGoalHeight * 0.5f, 0.05f + (o.depth - 0.05f) * 0.5f};
+    netting.add<Collider>(Collider::box({kGoalWidth, kGoalHeight, o.depth - 0.05f}), true);
+    auto& shake = netting.add<NetShake>();
     shake.panels = panels;
+    parts.shake = &shake;
 
     // ---- Lines: goal line, goal area, penalty box and spot ----
     if (o.penaltyArea) {

@@ -1,6 +1,7 @@
 #pragma once
-// Pieces the set-piece level scenes share: the raised set-piece turf, a goal with its frame, net and an
-// optional "Net" trigger, the match ball with Ball, rigid body and trail, and a drag plane "Gridd".
+// Pieces the set-piece level scenes share: the raised set-piece turf, a goal with its frame, net (which
+// ripples when a ball gets in) and an optional "Net" trigger, the match ball with Ball, rigid body and
+// trail, and a drag plane "Gridd".
 //
 // Heights: the set-piece world values put the ball's centre at rest at y = 6.48 (Ball::kDropY), so the
 // turf top is at 6.48 minus the ball radius. Shots travel along +z.
@@ -20,6 +21,7 @@ class Animator;
 class Ball;
 class Engine;
 class GameObject;
+class NetShake;
 class Rigidbody;
 class TrailRenderer;
 
@@ -48,7 +50,8 @@ struct GoalOptions {
 
 struct GoalParts {
     GameObject* root = nullptr;
-    Animator* kale = nullptr;     ///< the goal's animation: switched on, the net ripples for a second
+    Animator* kale = nullptr;     ///< the goal's animation controller, off until a level switches it on
+    NetShake* shake = nullptr;    ///< the net: it ripples when a ball gets into the goal
     GameObject* net = nullptr;    ///< the "Net" trigger (null without one)
     GameObject* backNet = nullptr;///< the back panel of the net (solid, stops a loose ball)
 };

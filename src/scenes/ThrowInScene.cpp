@@ -15,8 +15,10 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "scenes/HeldBetweenHands.h"
+#include "scenes/HintDone.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
+#include "scenes/LooseBall.h"
 #include "scenes/PathEndMarker.h"
 #include "setpiece/Ball.h"
 
@@ -40,6 +42,8 @@ constexpr float kRunnerHeight = 1.8f;
 /// The flight view looks down this steeply along −z: from its end, 2 m over its start and 5 m behind the
 /// landing point, it has the landing point near the middle of the screen and both runners closing in.
 constexpr float kFlightViewDownDegrees = 65.0f;
+/// The pace the receiver's touch takes the ball on at (metres per second): one he keeps up with.
+constexpr float kTakenOnSpeed = 4.5f;
 
 // Plan times (real seconds from the scene's load): aiming opens at 1.55 s.
 constexpr double kPlanDragAt = 2.0;
@@ -158,6 +162,15 @@ void buildThrowIn(Engine& engine) {
     auto& follower = flying.object->add<PathFollower>();
     follower.path = &pathSpline;
     follower.speedPerSecond = 0.0f;
+    // A touch lets the ball go from the path: the receiver's push (along the ball's forward, which turns
+    // as he faces) carries it on ahead of him at a running pace; after the opponent's it drops at his feet.
+    auto& loose = flying.object->add<LooseBall>();
+    loose.follower = &follower;
+    loose.rb = flying.rb;
+    loose.keepWhenStopped = 0.0f;
+    loose.liftWhenStopped = 0.0f;
+    loose.facing = &receiverChar.root->transform;
+    loose.maxSpeed = kTakenOnSpeed;
 
     // ---- Cameras: the aiming view over the thrower's shoulder, the flight view that follows the throw ----
     GameObject& cam1 = point(engine, "vcam1", {6.2f, kGroundY + 5.2f, 21.5f});
@@ -176,6 +189,11 @@ void buildThrowIn(Engine& engine) {
 
     // ---- Tutorial hint (shown on a first play) ----
     GameObject& tutoOB = spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
+    // The hint goes with the aim at the throw (the controller leaves it up through the flight).
+    auto& hintDone = tutoOB.transform.parent()->gameObject().add<HintDone>();
+    hintDone.hint = &tutoOB;
+    hintDone.goneWith = &ballposref;
+    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
 
     // ---- Plan targets for scripted input (plain points on the grid) ----
     point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});

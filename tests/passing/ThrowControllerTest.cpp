@@ -7,6 +7,7 @@
 #include "platform/path/Path.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/ThrowInRun.h"
+#include "scenes/ThrowInScene.h"
 
 namespace md {
 namespace {
@@ -80,16 +81,24 @@ TEST(ThrowControllerTest, AnOpponentContactBeforeTheTurnsEndStillStartsTheRunAnd
     EXPECT_EQ(run.progressions.size(), 2u);
 }
 
-TEST(ThrowControllerTest, AfterAReceiverContactBothRunnersKeepClosingOnTheBall) {
+TEST(ThrowControllerTest, AfterAReceiverContactTheBallGoesOnAheadOfHimAndBothRunnersFollowIt) {
     ThrowInRun run(levelPlans(2)->win);
     while (!run.firstRunnerContact() && run.session.realTime() < 10.0) run.tick();
     ASSERT_TRUE(run.firstRunnerContact().has_value());
     const Vec3 ballAt = run.ball->transform.position();
-    const float receiverGap = gapToBall(run, run.receiver), opponentGap = gapToBall(run, run.opponent);
+    const Vec3 facing = run.receiver->transform.forward();
+    const float opponentGap = gapToBall(run, run.opponent);
     run.runUntil(run.session.realTime() + 1.1);
-    EXPECT_EQ(run.ball->transform.position(), ballAt) << "the follower is off";
-    EXPECT_LT(gapToBall(run, run.receiver), receiverGap);
-    EXPECT_LT(gapToBall(run, run.opponent), opponentGap);
+    // The touch pushed the ball on along the receiver's facing; it rolls on the grass, a stride or two
+    // ahead of him, and he is on it before the opponent.
+    const Vec3 moved = run.ball->transform.position() - ballAt;
+    EXPECT_GT(glm::dot(Vec3{moved.x, 0.0f, moved.z}, glm::normalize(Vec3{facing.x, 0.0f, facing.z})), 2.5f);
+    EXPECT_NEAR(run.ball->transform.position().y, throwin::kRestY, 0.05f) << "on the grass";
+    const float receiverGap = gapToBall(run, run.receiver);
+    EXPECT_GT(receiverGap, 0.5f) << "not standing on the ball";
+    EXPECT_LT(receiverGap, 3.0f);
+    EXPECT_LT(receiverGap, gapToBall(run, run.opponent));
+    EXPECT_LT(gapToBall(run, run.opponent), opponentGap + glm::length(moved));
     ASSERT_TRUE(run.result.has_value());
     EXPECT_TRUE(*run.result);
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "platform/path/Path.h"
+#include "scenes/NetShake.h"
 #include "scenes/FreeKickRun.h"
 #include "scenes/LevelPlans.h"
 
@@ -60,12 +65,21 @@ TEST_P(FreeKickPlanTest, EndsOnceAtTheContactWithTheHandOverOnTime) {
     EXPECT_EQ(run.prefs().getInt("again"), 1);
     EXPECT_FALSE(hint->activeSelf());
 
-    // The keeper stops the ball where it meets him; the net and the out zones leave it at the aim point.
-    const float ballZ = run.ball->transform.position().z;
+    // The ball plays on after its contact and lies on the grass in sight, never in mid-air or hidden in
+    // the aim marker: in the net after a goal, back off the keeper after a block, on past the aim after a
+    // miss. Only the goal moves the net.
+    const Vec3 ballAt = run.ball->transform.position();
+    const Vec3 aimAt = run.engine().find("mouseEndOB")->transform.position();
+    EXPECT_NEAR(ballAt.y, kBallRestY, 0.05f) << "on the grass";
+    EXPECT_EQ(run.engine().find("netting")->get<NetShake>()->met(), c.won);
     if (std::string(c.contact) == "Block") {
-        EXPECT_LT(ballZ, freekick::kGoalLine.z);
+        EXPECT_LT(ballAt.z, freekick::kKeeperSpot.z - 0.3f) << "back off the keeper";
+    } else if (c.won) {
+        EXPECT_GT(ballAt.z, freekick::kAimZ + 0.5f) << "on into the net";
+        EXPECT_LT(ballAt.z, freekick::kGoalLine.z + kGoalDepth);
+        EXPECT_LT(std::abs(ballAt.x - freekick::kGoalLine.x), kGoalWidth * 0.5f);
     } else {
-        EXPECT_NEAR(ballZ, freekick::kAimZ, 1e-4f);
+        EXPECT_GT(glm::distance(ballAt, aimAt), 1.0f) << "on past the aim";
     }
 }
 
