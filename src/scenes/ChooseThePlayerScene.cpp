@@ -222,10 +222,12 @@ void buildChooseThePlayer(Engine& engine) {
     c.enemypos = &enemypos.transform;
     c.enemyy = defender.root;
     c.emp = &emp;
-    c.winn = &engine.spawn("winn");
-    c.losee = &engine.spawn("losee");
+    c.winn = shell.winn;
+    c.losee = shell.losee;
     c.tutoobject = &tutoobject;
     c.loadVal = shell.loadVal;
+
+    shell.guard(tutoobject); // never under the result screen
 
     assert(c.loadVal && c.enemyy && c.leftplayer && c.rightplayer && c.vcam2);
 }

@@ -12,6 +12,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "touchline/waveController.h"
 
@@ -88,6 +89,18 @@ std::vector<ScriptStep> taps(const std::vector<double>& at) {
 }
 
 } // namespace
+
+void WaveCues::update() {
+    for (std::size_t k = 0; k < markers.size(); ++k) {
+        if (!wave->answered(static_cast<int>(k) + 1)) continue;
+        markers[k]->color = kDoneColor;
+        numbers[k]->text = kDoneMark;
+        numbers[k]->color = kWhite;
+    }
+    const float alpha = wave->tapWindowOpen() ? kTapLit : kTapDim;
+    tap->color.a = alpha;
+    tapText->color.a = wave->tapWindowOpen() ? 1.0f : kTapDim;
+}
 
 std::vector<double> crowdWaveTapTimes(double tapAfterOpenSeconds, int windows) {
     // A window opens one rise after the last one closed; a tap d into it leaves 0.4 − 0.1 d of game time
@@ -195,6 +208,8 @@ void buildCrowdWave(Engine& engine) {
     scrollbar.handle = kGold;
     // Window k's marker sits under the handle's middle while window k is open.
     std::vector<GameObject*> markers;
+    std::vector<Image*> markerFaces;
+    std::vector<Text*> markerNumbers;
     const float track = kBarSize.x - 2.0f * kBarPadding;
     for (int k = 1; k <= waveController::kWindows; ++k) {
         const float middleSeconds = 0.6f + 0.8f * static_cast<float>(k - 1);
@@ -202,15 +217,15 @@ void buildCrowdWave(Engine& engine) {
         const float x = -track * 0.5f + track * kBarHandle * 0.5f + track * (1.0f - kBarHandle) * value;
         GameObject& marker = uiObject(engine, "gr" + std::to_string(k), scbar,
                                       RectTransform::at({0.5f, 0.0f}, {x, -70.0f}, {92.0f, 92.0f}));
-        marker.add<Image>(kGold, "circle");
-        caption(engine, "number", marker, std::to_string(k), 56.0f, kInk);
+        markerFaces.push_back(&marker.add<Image>(kGold, "circle"));
+        markerNumbers.push_back(&caption(engine, "number", marker, std::to_string(k), 56.0f, kInk));
         markers.push_back(&marker);
     }
     scbar.setActive(false);
 
     GameObject& hndl = uiObject(engine, "hndl", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {250.0f, 250.0f}));
-    hndl.add<Image>(Color::rgb(255, 255, 255, 0.9f), "circle");
-    caption(engine, "tapText", hndl, "TAP", 74.0f, kInk);
+    Image& tapFace = hndl.add<Image>(Color::rgb(255, 255, 255, WaveCues::kTapDim), "circle");
+    Text& tapText = caption(engine, "tapText", hndl, "TAP", 74.0f, kInk);
 
     GameObject& tutoOB = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 600.0f}, {940.0f, 210.0f}));
     tutoOB.add<Image>(Color::rgb(20, 24, 34, 0.8f), "round");
@@ -236,9 +251,22 @@ void buildCrowdWave(Engine& engine) {
     c.gr3 = markers[2];
     c.gr4 = markers[3];
     c.tutoOB = &tutoOB;
-    c.winn = &engine.spawn("winn");
-    c.losee = &engine.spawn("losee");
+    c.winn = shell.winn;
+    c.losee = shell.losee;
     c.loadVal = shell.loadVal;
+
+    // ---- What the markers say: answered windows ticked, the TAP circle lit while a tap counts ----
+    auto& cues = canvas.add<WaveCues>();
+    cues.wave = &c;
+    cues.markers = markerFaces;
+    cues.numbers = markerNumbers;
+    cues.tap = &tapFace;
+    cues.tapText = &tapText;
+
+    // ---- Play-time UI off the screen when it has nothing more to say ----
+    // The hint goes with the tap that answers its window; the TAP circle when the wave is over.
+    shell.guard(tutoOB, [&c] { return !c.tapWindowOpen(); });
+    shell.guard(hndl, [&scbar] { return !scbar.activeSelf(); });
 
     assert(c.loadVal && c.loadVal->nextGO && c.scbar && c.scrollbar && c.hndl && c.gr4 && c.tutoOB);
 }

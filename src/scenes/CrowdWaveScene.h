@@ -16,10 +16,33 @@
 #include "career/Pitches.h"
 #include "platform/core/Types.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/scene/Behaviour.h"
 
 namespace md {
 
 class Engine;
+class GameObject;
+class Image;
+class Text;
+class waveController;
+
+/// What the wave's markers say at a glance: a window's marker turns into a green tick once its tap is
+/// taken, and the TAP circle is lit only while a tap counts (dimmed during the rises and once answered).
+class WaveCues : public Cloneable<WaveCues, Behaviour> {
+public:
+    const waveController* wave = nullptr;
+    std::vector<Image*> markers;     ///< gr1 .. gr4's faces
+    std::vector<Text*> numbers;      ///< their numbers
+    Image* tap = nullptr;            ///< hndl's face
+    Text* tapText = nullptr;
+
+    static constexpr Color kDoneColor = Color::rgb(46, 190, 96);
+    static constexpr const char* kDoneMark = "\u2713";
+    static constexpr float kTapLit = 0.9f;
+    static constexpr float kTapDim = 0.35f;
+
+    void update() override;
+};
 
 /// World layout of the stand, from the middle of its hoarding's face on the grass: the stand sits on the
 /// league's pitch just behind the west touchline, level with the halfway line, and faces the pitch (+x).

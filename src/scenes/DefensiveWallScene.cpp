@@ -247,8 +247,8 @@ void buildDefensiveWall(Engine& engine) {
     c.leftpos = &leftpos.transform;
     c.rightpos = &rightpos.transform;
     c.ballreff = ball.object;
-    c.winn = shell.resultScreen;
-    c.faill = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.faill = shell.faill;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
     shootButton.onClick = [&c] { c.shoot(); };
@@ -260,6 +260,8 @@ void buildDefensiveWall(Engine& engine) {
     engine.spawn("autoplay").add<AutoplayPlan>().make = [&c](Engine&) {
         return scriptText(wallWinPlan(c.kickFromLeft()));
     };
+
+    shell.guard(tutoOB); // never under the result screen
 
     assert(c.loadVal && c.wallref && c.spc && c.pathMesh && c.ballreff);
 }

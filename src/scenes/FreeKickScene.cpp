@@ -209,13 +209,14 @@ void buildFreeKick(Engine& engine) {
     c.shooter = &shooter;
     c.goalkeeper = keeper.animator;
     c.goalkeeperOB = keeper.root;
-    c.winn = shell.resultScreen;
-    c.faill = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.faill = shell.faill;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
 
     ball.ball->frc = &c;
     ball.ball->pathFollower = &follower;
+    shell.guard(tutoOB); // never under the result screen
 }
 
 } // namespace md

@@ -372,7 +372,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     GameObject& line = engine.spawn("ln");
     gc.ln = &line.add<LineRenderer>();
     gc.ln->enabled = false;
-    gc.winn = &engine.spawn("winn");
+    gc.winn = shell.winn;
     gc.fail = &engine.spawn("fail");
 
     assert(gc.loadVal && gc.ball && gc.goalkepperanim && gc.lh && gc.myCam4 && gc.mancamm);

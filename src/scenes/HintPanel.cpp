@@ -31,3 +31,16 @@ GameObject& addHintPanel(Engine& engine, GameObject& canvas, const std::string& 
 }
 
 } // namespace md
+
+namespace md {
+
+void HintGuard::apply() {
+    bool covered = false;
+    for (const GameObject* screen : screens) covered = covered || (screen && screen->activeSelf());
+    for (Watch& w : watches) {
+        if (!w.hint->activeSelf()) continue;
+        if (covered || (w.done && w.done())) w.hint->setActive(false);
+    }
+}
+
+} // namespace md

@@ -5,9 +5,18 @@
 //
 //   c.tutoOB = &spawnHintPanel(engine, "throwCanvas", "Drag to aim\nLet go to throw");
 //   GameObject& spraytuto = addHintPanel(engine, canvas, "spraytuto", "Hold on the wound", {.fontSize = 58.0f});
+//
+// A hint says nothing more once a result screen is up or once the player has done what it asks, so
+// every level hands its hints to the shell's HintGuard (LevelShell::guard), which takes them down then:
+//
+//   shell.guard(tutoOB);                                          // under a result screen
+//   shell.guard(tutoOB, [&c] { return !c.tapWindowOpen(); });    // and once the tap is taken
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Types.h"
+#include "platform/scene/Behaviour.h"
 
 namespace md {
 
@@ -27,5 +36,22 @@ GameObject& spawnHintPanel(Engine& engine, const std::string& canvasName, const 
 /// The same hint named `name` as the next child of a canvas the level already has, hidden. Returns it.
 GameObject& addHintPanel(Engine& engine, GameObject& canvas, const std::string& name, const std::string& text,
                          const HintPlacement& placement = {});
+
+/// Takes hints (and other level UI that belongs to the play) off the screen when they have nothing more
+/// to say: every tick, a watched object is hidden while any of `screens` is up, and while its `done`
+/// test holds. It only ever hides: showing a hint stays the controller's business.
+class HintGuard : public Cloneable<HintGuard, Behaviour> {
+public:
+    struct Watch {
+        GameObject* hint = nullptr;
+        std::function<bool()> done; ///< empty: only the screens take it down
+    };
+    std::vector<GameObject*> screens; ///< the result and round-up screens
+    std::vector<Watch> watches;
+
+    void update() override { apply(); }
+    /// Hides what should not be on screen now.
+    void apply();
+};
 
 } // namespace md

@@ -134,7 +134,7 @@ void buildInjuryTreatment(Engine& engine) {
     // ---- Shell: pitch, result screens; the hurt player is of the player's side ----
     LevelShellOptions options;
     CharacterDef injuredDef;
-    injuredDef.name = "injured";
+    injuredDef.name = "skmsh"; // the object that holds the wrap's blend shape
     injuredDef.position = kInjuredSpot;
     injuredDef.yawDegrees = kInjuredYawDegrees;
     injuredDef.chooser = ClipChooser::injuredPlayer();
@@ -306,8 +306,8 @@ void buildInjuryTreatment(Engine& engine) {
     c.spr = &spr;
     c.scratch1 = &scratch1;
     c.scratch2 = &scratch2;
-    c.winn = shell.resultScreen;
-    c.losee = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.losee = shell.losee;
     c.spraytuto = &spraytuto;
     c.bandagetuto = &bandagetuto;
     c.skmsh = injured.mesh;
@@ -320,6 +320,10 @@ void buildInjuryTreatment(Engine& engine) {
     clock.tending = &c;
     clock.bar = clockBar.get<RectTransform>();
     clock.limitSeconds = kTreatmentSeconds;
+
+    // ---- The hints never stay under the result screen (a clock run out mid-spray would leave one) ----
+    shell.guard(spraytuto);
+    shell.guard(bandagetuto);
 
     assert(c.spray && c.sphr && c.skmsh && c.bndgg && c.loadVal && c.cameraa);
 }

@@ -1,6 +1,7 @@
 #include "scenes/LevelShell.h"
 
 #include <string>
+#include <utility>
 
 #include "career/CountryLadder.h"
 #include "career/GaCall.h"
@@ -10,6 +11,7 @@
 #include "career/Pitches.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/HintPanel.h"
 
 namespace md {
 
@@ -64,8 +66,18 @@ void LevelShell::dress(const Character& character) const {
     if (loadVal && character.mesh) loadVal->msh.push_back(character.mesh);
 }
 
+HintGuard& LevelShell::guard(GameObject& hint, std::function<bool()> done) {
+    if (!hints) {
+        hints = &engine->spawn("hintGuard").add<HintGuard>();
+        hints->screens = {resultScreen, roundUpScreen};
+    }
+    hints->watches.push_back({&hint, std::move(done)});
+    return *hints;
+}
+
 LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     LevelShell shell;
+    shell.engine = &engine;
 
     // ---- LoadVal ----
     GameObject& career = engine.spawn("LoadVal");
@@ -149,6 +161,11 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     label(engine, "caption", home, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 170.0f}, "HOME", 64.0f, Color::rgb(255, 255, 255));
     home.setActive(false);
     loadVal.HomeGo = &home;
+
+    // ---- Wired, not used: what the controllers' winn, losee and faill fields hold ----
+    shell.winn = &engine.spawn("winn");
+    shell.losee = &engine.spawn("losee");
+    shell.faill = &engine.spawn("faill");
 
     return shell;
 }

@@ -16,6 +16,7 @@
 // The pitch copy appears when the scene starts: grass top at y = kGrassTopY (6.33), a 68 x 105 field
 // centred on kFieldCentre with the goal end at z = 15.5 (career/Pitches.h), stands beyond. Levels add
 // their own goals.
+#include <functional>
 #include <vector>
 
 #include "platform/anim/Character.h"
@@ -25,6 +26,7 @@ namespace md {
 
 class Engine;
 class GameObject;
+class HintGuard;
 class LoadVal;
 
 inline constexpr float kGrassY = 0.0f;
@@ -45,9 +47,21 @@ struct LevelShell {
     GameObject* canvas = nullptr;            ///< the shell's canvas (sort order 10, above level UIs)
     GameObject* resultScreen = nullptr;      ///< Normalcnv
     GameObject* roundUpScreen = nullptr;     ///< rountuppcnv
+    /// Empty objects for the controllers' `winn`, `losee` and `faill` fields, which every level wires and
+    /// none uses; named after the fields, as every wired object is.
+    GameObject* winn = nullptr;
+    GameObject* losee = nullptr;
+    GameObject* faill = nullptr;
 
     /// Adds a character the level spawned itself to the player's side (it wears the outfit).
     void dress(const Character& character) const;
+    /// Hands a hint (or any play-time UI) to the level's HintGuard: it goes while a result screen is up,
+    /// and while `done` holds. The guard ("hintGuard") is spawned by the first call, so that it runs after
+    /// the controllers the builder spawned before it.
+    HintGuard& guard(GameObject& hint, std::function<bool()> done = {});
+
+    Engine* engine = nullptr;
+    HintGuard* hints = nullptr;
 };
 
 /// Builds the shell into the scene being loaded.

@@ -209,8 +209,8 @@ void buildOneTwo(Engine& engine) {
     c.ball = ball.object;
     c.emp = &emp;
     c.goalkeeper = keeper.animator;
-    c.winn = shell.resultScreen;
-    c.losee = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.losee = shell.losee;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
     // The cue goes the moment the tap is taken; the hint once the stop is over or the level has ended.

@@ -207,8 +207,8 @@ void buildPassing(Engine& engine) {
     c.ballposs2 = &ballposs2.transform;
     c.vcam1 = &vcam1;
     c.vcam2 = &vcam2;
-    c.winn = shell.resultScreen;
-    c.faill = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.faill = shell.faill;
     c.kale = goal.kale;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;

@@ -45,6 +45,8 @@ constexpr Color kEscapeEdge = Color::rgb(240, 50, 50, 0.9f);
 constexpr Color kFlagPole = Color::rgb(245, 245, 245);
 constexpr Color kMarker = Color::rgb(255, 214, 20, 0.75f);
 
+/// The hint has said its piece once the steward has been steered this far sideways.
+constexpr float kSteeredX = 0.3f;
 constexpr float kMarkLift = 0.015f; // marks lie just above the grass and its lines
 constexpr int kEdgeSegments = 40;
 
@@ -116,6 +118,15 @@ std::vector<ScriptStep> steer(float toX, double seconds) {
 }
 
 } // namespace
+
+void CatchView::update() {
+    if (placed || !steward->getBool("Catch")) return;
+    placed = true;
+    const Vec3 feet = stewardObject->transform.position();
+    view->transform().localPosition = feet + offset;
+    view->lookAtPoint = feet + lookAt;
+    view->priority = kPriority;
+}
 
 std::vector<ScriptStep> invaderWinPlan() { return steer(kPlanLeftX, kPlanInLineSeconds); }
 
@@ -229,8 +240,16 @@ void buildPitchInvader(Engine& engine) {
     vcam1.hasLookAt = true;
     vcam1.lookAtPoint = kOpeningLook;
 
+    // ---- The catch view: placed and live when the steward lunges ----
+    GameObject& cam3 = point(engine, "catchView", kFriendStart);
+    auto& catchCam = cam3.add<VirtualCamera>();
+    catchCam.priority = 0;
+    catchCam.fovDegrees = 50.0f;
+    catchCam.hasLookAt = true;
+
     // ---- UI: the tutorial hint ----
-    GameObject& tutoOB = spawnHintPanel(engine, "invaderCanvas", "Hold left or right to steer\nthe steward into him!");
+    GameObject& tutoOB =
+        spawnHintPanel(engine, "invaderCanvas", "Touch, then slide left or right\nto steer the steward into him!");
 
     // ---- The controller ----
     GameObject& controllerObject = engine.spawn("nakedController");
@@ -242,11 +261,20 @@ void buildPitchInvader(Engine& engine) {
     c.vcam1 = &vcam1;
     c.vcam2 = &vcam2;
     c.gc = &gc;
-    c.winn = shell.resultScreen;
-    c.losee = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.losee = shell.losee;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
     trigger.nkcnt = &c;
+
+    auto& catchView = cam3.add<CatchView>();
+    catchView.steward = steward.animator;
+    catchView.stewardObject = steward.root;
+    catchView.view = &catchCam;
+
+    // ---- The hint goes once he has been steered, and under the result screen ----
+    const GameObject* stewardRoot = steward.root;
+    shell.guard(tutoOB, [stewardRoot] { return std::fabs(stewardRoot->transform.position().x - kFriendStart.x) > kSteeredX; });
 
     assert(c.loadVal && c.naked && c.friend_ && &naked.transform.child(0).gameObject() == &ragdoll);
 }

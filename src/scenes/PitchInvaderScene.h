@@ -2,17 +2,42 @@
 // The pitch-invader level (build index 9) at the +z end of the pitch: a fan stands on the hoarding left
 // of the goal, a steward in front of it. The fan jumps onto the field at `pos1` and runs up the pitch
 // (−z) for the red escape zone round `pos2`; the steward runs after him 1.4 m to his right and a little
-// faster. Holding the pointer left of where it went down steers the steward toward him; a steward in
-// line catches him about 5 s into the run, well before he reaches the zone.
+// faster. Steering follows the finger from where it went down: slid (and held) left of that point, the
+// steward steps toward him every frame; a press held still steers nowhere. A steward in line catches him
+// about 5 s into the run, well before he reaches the zone, and the catch view ("catchView") then shows
+// the two men side by side from ahead, with the zone out of the picture.
 #include <vector>
 
 #include "platform/core/Types.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/scene/Behaviour.h"
 #include "scenes/SetPieceParts.h"
 
 namespace md {
 
+class Animator;
 class Engine;
+class VirtualCamera;
+
+/// Frames the catch: when the steward's "Catch" goes up, `view` is placed ahead of the two men and off
+/// to the steward's side, looking back at them, and takes over from the chase view. Seen from there the
+/// lunge is not hidden behind the steward and the escape zone, behind the camera, is not behind the
+/// invader.
+class CatchView : public Cloneable<CatchView, Behaviour> {
+public:
+    Animator* steward = nullptr;
+    GameObject* stewardObject = nullptr;
+    VirtualCamera* view = nullptr;
+    /// Where the view goes from the steward's feet, and the point it looks at.
+    Vec3 offset{-3.4f, 1.9f, -4.4f};
+    Vec3 lookAt{0.7f, 0.8f, 0.0f};
+    static constexpr int kPriority = 200;
+
+    void update() override;
+
+private:
+    bool placed = false;
+};
 
 namespace pitchinvader {
 /// The hoarding the invader stands on: its line, height and extent along x.

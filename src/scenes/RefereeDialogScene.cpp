@@ -79,7 +79,7 @@ void buildRefereeDialog(Engine& engine) {
     // ---- Shell: pitch, result screens; the fouled player is the player's side ----
     LevelShellOptions shellOptions;
     CharacterDef friendDef;
-    friendDef.name = "friend";
+    friendDef.name = "friendOB";
     friendDef.position = kRunStart;
     friendDef.yawDegrees = yawToward(kRunStart, kFoulSpot);
     friendDef.chooser = ClipChooser::runningPlayer();
@@ -155,7 +155,7 @@ void buildRefereeDialog(Engine& engine) {
     cnvs.add<Canvas>();
     GameObject& question = uiObject(engine, "question", cnvs, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {960.0f, 190.0f}));
     question.add<Image>(kPanel, "round");
-    label(engine, "questionText", question, "FOUL! What's the call, ref?", 68.0f, kWhite);
+    label(engine, "questionText", question, "FOUL! What should the ref give?", 62.0f, kWhite);
 
     std::vector<Button*> buttons;
     for (int i = 0; i < kAnswerCount; ++i) {
@@ -189,13 +189,16 @@ void buildRefereeDialog(Engine& engine) {
     c.buttons = buttons;
     c.greenn = kGreen;
     c.redd = kRed;
-    c.winn = shell.resultScreen;
-    c.losee = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.losee = shell.losee;
     c.judge = referee.animator;
     c.crd = &crd;
     c.tutoobject = &tutoobject;
     c.loadVal = shell.loadVal;
     for (int i = 0; i < kAnswerCount; ++i) buttons[static_cast<std::size_t>(i)]->onClick = [&c, i] { c.ChooseRight(i); };
+
+    // ---- The hint goes with the answer (the controller's doing) and never stays under the result ----
+    shell.guard(tutoobject, [&c] { return c.answered(); });
 
     assert(c.enemy && c.friend_ && c.friendOB && c.judge && c.loadVal);
 }

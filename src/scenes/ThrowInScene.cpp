@@ -220,8 +220,8 @@ void buildThrowIn(Engine& engine) {
     c.friend_ = receiverChar.animator;
     c.enemy = opponent.animator;
     c.linemeshren = &linemeshren;
-    c.winn = shell.resultScreen;
-    c.faill = shell.loadVal->FailGo;
+    c.winn = shell.winn;
+    c.faill = shell.faill;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
 

@@ -27,7 +27,7 @@ public:
     // ---- Wired by the scene ----
     Animator* enemy = nullptr;          ///< the opponent: "Slide" makes him slide in
     /// The fouled player of our side: "Hit" makes him go down. (`friend` is a C++ keyword, hence the
-    /// underscore; the scene object is named "friend".)
+    /// underscore.) It is the animator on the `friendOB` object, whose name the scene object carries.
     Animator* friend_ = nullptr;
     GameObject* friendOB = nullptr;     ///< the fouled player's object, run to `poss`
     Transform* poss = nullptr;          ///< the spot where the foul happens

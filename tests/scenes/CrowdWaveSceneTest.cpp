@@ -80,7 +80,8 @@ TEST_P(CrowdWavePlanTest, TheWaveRunsItsWindowsAndHandsOverOnTime) {
         EXPECT_TRUE(run.times("group" + std::to_string(windows + 1) + " up").empty()) << "the wave stops";
     }
 
-    // The hint is up exactly while a window is open, and only on a first play.
+    // The hint is up while a window waits for its tap, and only on a first play: it goes with the tap
+    // that answers the window (normal speed comes back then), or when a missed window closes.
     const std::vector<double> shown = run.times("hint shown"), hidden = run.times("hint hidden");
     if (c.tutorialDone) {
         EXPECT_TRUE(shown.empty());
@@ -88,8 +89,11 @@ TEST_P(CrowdWavePlanTest, TheWaveRunsItsWindowsAndHandsOverOnTime) {
         ASSERT_EQ(shown.size(), slow.size());
         ASSERT_EQ(hidden.size(), slow.size());
         for (std::size_t k = 0; k < slow.size(); ++k) {
+            SCOPED_TRACE("hint in window " + std::to_string(k + 1));
             EXPECT_NEAR(shown[k], slow[k], 1.5 * kTick);
-            EXPECT_NEAR(hidden[k], kBeat * static_cast<double>(k + 1), within(static_cast<int>(k) + 1));
+            const bool answered = won || static_cast<int>(k) + 1 < c.missedWindow;
+            if (answered) EXPECT_NEAR(hidden[k], normal[k], 1.5 * kTick);
+            else EXPECT_NEAR(hidden[k], kBeat * static_cast<double>(k + 1), within(static_cast<int>(k) + 1));
         }
     }
 
@@ -203,6 +207,56 @@ TEST(CrowdWaveSceneTest, TheGroupsSitLeftToRightInViewAndTheMarkersWaitUnderTheB
         EXPECT_GT(handleMiddle, marker.min.x);
         EXPECT_LT(handleMiddle, marker.max.x);
     }
+}
+
+TEST(CrowdWaveSceneTest, AnsweredMarkersLookDoneAndTheTapCircleIsLitOnlyWhileATapCounts) {
+    // Windows 1 to 3 answered by real taps, window 4 missed; a first play, so the hint shows too.
+    CrowdWaveRun run(levelPlans(3)->lose[2]);
+    Engine& e = run.engine();
+    const waveController& c = *run.controller;
+    const GameObject* markers[] = {c.gr1, c.gr2, c.gr3, c.gr4};
+    auto face = [](const GameObject* g) { return g->get<Image>()->color; };
+    auto number = [](const GameObject* g) { return g->getInChildren<Text>()->text; };
+    const float tapAlpha = face(c.hndl).a;
+    EXPECT_LT(tapAlpha, 0.5f) << "dim before the first window";
+
+    // The circle follows the window on the tick after it opens (the wave opens windows after the
+    // per-frame steps) and on the very tick of the tap.
+    int litTicks = 0, wrongTicks = 0;
+    std::vector<double> doneAt(4, -1.0);
+    while (!run.result && run.session.realTime() < 30.0) {
+        const bool wasOpen = c.tapWindowOpen();
+        run.tick();
+        const bool lit = face(c.hndl).a > 0.5f;
+        if (c.scbar->activeSelf()) {
+            litTicks += lit ? 1 : 0;
+            wrongTicks += lit != (wasOpen && c.tapWindowOpen()) ? 1 : 0;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (doneAt[k] < 0.0 && number(markers[k]) == WaveCues::kDoneMark) doneAt[k] = run.now();
+        // The hint never waits for a tap that has been taken.
+        if (c.tutoOB->activeSelf()) EXPECT_TRUE(c.tapWindowOpen()) << "at " << run.now();
+    }
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_FALSE(*run.result);
+    EXPECT_GT(litTicks, 60);
+    EXPECT_EQ(wrongTicks, 0);
+
+    // Each answered marker turns done with its tap, in order; the missed one keeps its number.
+    const std::vector<double> taps = run.times("normal");
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("marker " + std::to_string(k + 1));
+        EXPECT_NEAR(doneAt[k], taps.at(k), 1.5 * kTick);
+        EXPECT_EQ(face(markers[k]).vec(), WaveCues::kDoneColor.vec());
+    }
+    EXPECT_LT(doneAt[3], 0.0);
+    EXPECT_EQ(number(markers[3]), "4");
+
+    // Under the result screen: no TAP circle (it would sit on HOME) and no hint.
+    EXPECT_TRUE(e.find("Normalcnv")->activeSelf());
+    EXPECT_TRUE(e.find("HomeGo")->activeSelf());
+    EXPECT_FALSE(c.hndl->activeInHierarchy());
+    EXPECT_FALSE(c.tutoOB->activeInHierarchy());
 }
 
 } // namespace

@@ -91,8 +91,8 @@ TEST(InjuryTreatmentSceneTest, TheCloseUpLooksAtTheWoundAndEveryPlanTargetIsOnIt
         }
     }
     // The wound sits on the drawn shin: a ray through the middle of the shin bone meets the wound area.
-    GameObject& knee = *run.object("injured").get<Animator>()->bone(Bone::ShinL);
-    GameObject& ankle = *run.object("injured").get<Animator>()->bone(Bone::FootL);
+    GameObject& knee = *run.object("skmsh").get<Animator>()->bone(Bone::ShinL);
+    GameObject& ankle = *run.object("skmsh").get<Animator>()->bone(Bone::FootL);
     const Vec3 mid = glm::mix(ankle.transform.position(), knee.transform.position(), 0.5f);
     const auto midOnScreen = e.camera().worldToScreen(mid, e.screenSize());
     ASSERT_TRUE(midOnScreen.has_value());
