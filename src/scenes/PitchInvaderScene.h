@@ -5,7 +5,7 @@
 // faster. Steering follows the finger from where it went down: slid (and held) left of that point, the
 // steward steps toward him every frame; a press held still steers nowhere. A steward in line catches him
 // about 5 s into the run, well before he reaches the zone, and the catch view ("catchView") then shows
-// the two men side by side from ahead, with the zone out of the picture.
+// the two men side-on, with the zone out of the picture.
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -19,18 +19,18 @@ class Animator;
 class Engine;
 class VirtualCamera;
 
-/// Frames the catch: when the steward's "Catch" goes up, `view` is placed ahead of the two men and off
-/// to the steward's side, looking back at them, and takes over from the chase view. Seen from there the
-/// lunge is not hidden behind the steward and the escape zone, behind the camera, is not behind the
-/// invader.
+/// Frames the catch: when the steward's "Catch" goes up, `view` is placed side-on to the two men, a
+/// little ahead of them, and takes over from the chase view. Seen across the run the lunge is not hidden
+/// behind the steward, the invader falls forward in plain view, and the escape zone, a few metres up the
+/// pitch, is out of the picture instead of behind him.
 class CatchView : public Cloneable<CatchView, Behaviour> {
 public:
     Animator* steward = nullptr;
     GameObject* stewardObject = nullptr;
     VirtualCamera* view = nullptr;
     /// Where the view goes from the steward's feet, and the point it looks at.
-    Vec3 offset{-3.4f, 1.9f, -4.4f};
-    Vec3 lookAt{0.7f, 0.8f, 0.0f};
+    Vec3 offset{-7.0f, 1.7f, -1.3f};
+    Vec3 lookAt{0.0f, 0.7f, -1.15f};
     static constexpr int kPriority = 200;
 
     void update() override;
@@ -61,7 +61,7 @@ inline constexpr float kReachHeight = 1.8f;
 inline constexpr float kNakedRadius = 0.25f;
 inline constexpr float kNakedHeight = 1.8f;
 /// The ragdoll piece's mass: the catch's push sends it off at 20000 × 0.02 / mass m/s.
-inline constexpr float kRagdollMass = 100.0f;
+inline constexpr float kRagdollMass = 150.0f;
 } // namespace pitchinvader
 
 /// Lays out the pitch-invader level and its nakedController (named "nakedController").

@@ -2,6 +2,7 @@
 #include "scenes/PitchInvaderScene.h"
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,61 @@ TEST(PitchInvaderSceneTest, ACatchDuringTheJumpWinsWithoutTouchingTheRemovedInva
     run.runUntilClock(run.now() + 0.3);
     EXPECT_GT(run.steward->transform.position().x, x);
     EXPECT_EQ(run.gc->transform.position().x, run.steward->transform.position().x);
+}
+
+TEST(PitchInvaderSceneTest, TheCatchIsSeenSideOnWithTheEscapeZoneOutOfThePicture) {
+    PitchInvaderRun run(levelPlans(9)->win, true);
+    Engine& e = run.engine();
+    const Vec2 screen = e.screenSize();
+    auto onScreen = [&](Vec3 world) { return e.camera().worldToScreen(world, screen); };
+    const Vec3 zone = e.find("pos2")->transform.position();
+    const float zoneRadius = nakedController::kEscapeDistance;
+
+    // Through the catch, from the lunge until the steward holds him.
+    while (!run.heldAt && run.session.realTime() < 20.0) run.tick();
+    ASSERT_TRUE(run.heldAt.has_value());
+    for (int i = 0; i < 40; ++i) run.tick(); // the blend into the catch view is over
+    EXPECT_EQ(e.cameraBrain().live(), e.find("catchView")->get<VirtualCamera>());
+
+    // Both men in the picture and apart: the invader is not hidden behind the steward.
+    const Vec3 stewardAt = run.steward->transform.position() + Vec3{0.0f, 1.0f, 0.0f};
+    const Vec3 invaderAt = run.ragdoll->transform.position() + Vec3{0.0f, 0.3f, 0.0f};
+    const auto steward = onScreen(stewardAt), invader = onScreen(invaderAt);
+    ASSERT_TRUE(steward && invader);
+    for (Vec2 p : {*steward, *invader}) {
+        EXPECT_GT(p.x, 0.0f);
+        EXPECT_LT(p.x, screen.x);
+        EXPECT_GT(p.y, 0.0f);
+        EXPECT_LT(p.y, screen.y);
+    }
+    EXPECT_GT(std::fabs(steward->x - invader->x), screen.x * 0.2f);
+
+    // No part of the red zone is in the picture.
+    for (int i = 0; i < 32; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
+        const auto p = onScreen(zone + Vec3{std::cos(a), 0.0f, std::sin(a)} * zoneRadius);
+        if (p) EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "zone edge " << i;
+    }
+}
+
+TEST(PitchInvaderSceneTest, TheHintGoesOnceTheStewardHasBeenSteered) {
+    // A first play: the hint comes up at 2.5 s; sliding the finger left steers him from 2.6 s on.
+    const std::vector<ScriptStep> plan = {{2.6, "down", {"0.5", "0.75"}}, {2.65, "move", {"0.3", "0.75"}}, {3.2, "up", {}}};
+    PitchInvaderRun run(plan);
+    GameObject* hint = run.engine().find("tutoOB");
+    run.runUntilClock(2.6);
+    EXPECT_TRUE(hint->activeSelf());
+    std::optional<double> goneAt;
+    while (!goneAt && run.now() < 4.5) {
+        run.tick();
+        if (!hint->activeSelf()) goneAt = run.now();
+    }
+    ASSERT_TRUE(goneAt.has_value());
+    // 0.3 m at 0.02 m a held frame: 15 frames after the slide began.
+    EXPECT_NEAR(*goneAt, 2.65 + 16 * kTick, 3 * kTick);
+    // The tutorial still counts as played at 4.5 s.
+    run.runUntilClock(4.5 + kTick);
+    EXPECT_EQ(run.prefs().getInt("naked"), 1);
 }
 
 } // namespace
