@@ -27,7 +27,8 @@ namespace {
 
 // ---- Colours ----
 constexpr Color kSkin = Color::rgb(224, 172, 130);
-constexpr Color kSocks = Color::rgb(28, 40, 92);
+/// The team's red socks: a mid tone whose shading shows the legs' shape (navy ones read as dark blobs).
+constexpr Color kSocks = Color::rgb(214, 44, 48);
 constexpr Color kSwelling = Color::rgb(196, 48, 62);
 constexpr Color kScrape = Color::rgb(130, 20, 34);
 constexpr Color kTreated = Color::rgb(236, 150, 140);
@@ -63,6 +64,11 @@ constexpr float kGuideFront = 0.04f;
 constexpr float kArrowStroke = 0.032f;
 /// How far in front of the wound the spray can hovers (world −z), its nozzle at the pointer.
 constexpr float kSprayStandOff = 0.06f;
+
+// ---- The close-up: from in front of the shin and a little above, far enough back that the knee and
+// the boot are in the frame, so the shapes round the wound read as his legs ----
+constexpr Vec3 kCloseUpFrom{0.06f, 1.05f, -1.8f};
+constexpr Vec3 kCloseUpLook{0.05f, 0.05f, 0.0f};
 
 // ---- Plan times (real seconds from the scene's load) ----
 constexpr double kPlanSprayAt = 1.3;
@@ -260,12 +266,12 @@ void buildInjuryTreatment(Engine& engine) {
     vcam1.hasLookAt = true;
     vcam1.lookAtPoint = kInjuredSpot + Vec3{-0.2f, 0.45f, 0.4f};
     GameObject& cam2 = engine.spawn("vcam2");
-    cam2.transform.localPosition = centre + Vec3{0.0f, 0.45f, -1.2f};
+    cam2.transform.localPosition = centre + kCloseUpFrom;
     auto& vcam2 = cam2.add<VirtualCamera>();
     vcam2.priority = 10;
-    vcam2.fovDegrees = 38.0f;
+    vcam2.fovDegrees = 40.0f;
     vcam2.hasLookAt = true;
-    vcam2.lookAtPoint = centre + Vec3{0.0f, 0.02f, 0.0f};
+    vcam2.lookAtPoint = centre + kCloseUpLook;
 
     // ---- UI: the treatment clock at the top, the two tutorial hints at the bottom ----
     GameObject& canvas = engine.spawn("tendingCanvas");

@@ -100,6 +100,17 @@ TEST(InjuryTreatmentSceneTest, TheCloseUpLooksAtTheWoundAndEveryPlanTargetIsOnIt
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->tag, "Area");
     EXPECT_LT(glm::distance(hit->point, mid), 0.08f);
+    // The frame holds both knees and the hurt leg's foot, so the shapes round the wound read as legs.
+    Animator& body = *run.object("skmsh").get<Animator>();
+    for (Bone b : {Bone::ShinL, Bone::FootL, Bone::ShinR}) {
+        SCOPED_TRACE(static_cast<int>(b));
+        const auto joint = e.camera().worldToScreen(body.bone(b)->transform.position(), e.screenSize());
+        ASSERT_TRUE(joint.has_value());
+        EXPECT_GT(joint->x, 0.0f);
+        EXPECT_LT(joint->x, e.screenSize().x);
+        EXPECT_GT(joint->y, 0.0f);
+        EXPECT_LT(joint->y, e.screenSize().y);
+    }
     // The wrap drag runs to the right on the screen.
     EXPECT_GT(run.spot("wrapTo").x - run.spot("wrapFrom").x, 100.0f);
 }
