@@ -74,7 +74,13 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
         writeEvent("\"type\":\"progression\",\"status\":" + jsonString(progressionStatusName(status)) +
                    ",\"name\":" + jsonString(name));
     };
+    // A scene change and a pause (focus loss included) wait until the saves are on disk; so does the
+    // exit, as the store closes.
+    appServices.addPauseListener([this](bool paused) {
+        if (paused) store->flush();
+    });
     eng->onSceneLoaded = [this](int index, const std::string& name) {
+        store->flush();
         writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
     };
     eng->onResult = [this](bool won) {
@@ -113,6 +119,8 @@ void Session::start() {
 void Session::tick() {
     player.feed(eng->realTime() + kTickSeconds, *eng, tracker);
     eng->tick(tracker.takeFrame());
+    // The tick's writes go to the store's writer as one transaction; the tick does not wait for it.
+    store->submit();
 }
 
 void Session::runUntil(double seconds) {

@@ -87,6 +87,8 @@ void LoadVal::finishRound() {
     // The crowd greets the result as its screen comes up.
     if (engine().onSound) engine().onSound(win ? "cheer" : "fail");
     PrefStore& store = prefs();
+    // A win's "league" and "Level" reach the disk together or not at all.
+    PrefBatch together(store);
     const int buildIndex = engine().sceneIndex();
 
     // Every fifth league a win climbs the ladder on the round-up screen instead.

@@ -188,6 +188,8 @@ int MenuController::unlockRandom(std::string& set, const char* key, const std::v
         return -1;
     }
 
+    // The price and the item are one purchase on disk: both or neither.
+    PrefBatch purchase(prefs());
     money -= kPrice;
     prefs().setInt(keys::Money, money);
     MoneyT->text = std::to_string(money);

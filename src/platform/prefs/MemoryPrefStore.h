@@ -1,6 +1,7 @@
 #pragma once
-// A preference store that lives in memory only: for tests, and for runs whose data folder cannot be
-// written ("saves are off").
+// A preference store that lives in memory only: for tests, for runs whose data folder cannot be
+// written ("saves are off"), and as the SQLite store's view of its own contents. Every write is whole
+// at once, so batches, submit() and flush() have nothing to do here.
 #include "platform/prefs/PrefStore.h"
 
 #include <map>
@@ -17,6 +18,10 @@ public:
     void setString(const std::string& key, const std::string& value) override;
     void deleteAll() override;
     std::vector<Entry> entries() override;
+    void beginBatch() override {}
+    void endBatch() override {}
+    void submit() override {}
+    void flush() override {}
 
 private:
     std::map<std::string, std::variant<int, std::string>> values;

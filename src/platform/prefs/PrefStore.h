@@ -2,6 +2,12 @@
 // The preference store: the game's saves, integers and strings by key, kept across scenes and restarts.
 // A key holds either an integer or a string; setting one type replaces the other. Reading a key that is
 // missing, or that holds the other type, gives 0 or "". Touched from the main thread only.
+//
+// Reads see every earlier write at once. A write reaches the disk later, through the store's writer:
+// submit() hands the writes made since the last one over as one transaction (the session does it at the
+// end of every tick), flush() also waits until the writer has committed them. Writes that belong
+// together (a purchase's money and item) go in one PrefBatch, so no transaction ever splits them.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,36 @@ public:
         std::string stringValue;
     };
     virtual std::vector<Entry> entries() = 0;                   ///< every key, sorted by key (for --print-prefs and tests)
+
+    /// Opens and closes a group of writes that are committed together, all or none. Groups nest; the
+    /// outermost close ends the group. Game code uses PrefBatch instead of calling these.
+    virtual void beginBatch() = 0;
+    virtual void endBatch() = 0;
+    /// Hands every write made since the last submit to the writer as one transaction and returns at once;
+    /// the writes of a group still open wait for its end.
+    virtual void submit() = 0;
+    /// submit(), then waits until the writer has committed everything handed over (or has given up).
+    /// Scene changes, pauses and the exit call it.
+    virtual void flush() = 0;
+    /// `listener` is called after each transaction the writer committed to the file: on the writer's own
+    /// thread where there are threads, else inline in submit() (the web build syncs its files from it).
+    /// A store in memory never calls it.
+    virtual void setCommitListener(std::function<void()> listener) { (void)listener; }
+};
+
+/// Writes made while a PrefBatch lives are committed in one transaction:
+///     PrefBatch purchase(prefs());
+///     prefs().setInt(keys::Money, money);
+///     prefs().setString(keys::Clothesmat, set);
+class PrefBatch {
+public:
+    explicit PrefBatch(PrefStore& store) : store(store) { store.beginBatch(); }
+    ~PrefBatch() { store.endBatch(); }
+    PrefBatch(const PrefBatch&) = delete;
+    PrefBatch& operator=(const PrefBatch&) = delete;
+
+private:
+    PrefStore& store;
 };
 
 } // namespace md

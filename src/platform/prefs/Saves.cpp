@@ -1,6 +1,7 @@
 #include "platform/prefs/Saves.h"
 
 #include "platform/prefs/MemoryPrefStore.h"
+#include "platform/prefs/PrefWriter.h"
 #include "platform/prefs/SqliteAnalytics.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/prefs/StoreFile.h"
@@ -23,19 +24,49 @@ Saves inMemory(Log& log, const std::string& whyNot) {
     return saves;
 }
 
-Saves open(const std::string& dataDir, Log& log, bool withAnalytics) {
+// Saves that can be read but not written: the run starts from what the file holds and keeps its changes
+// in memory. Nothing is written to the file, not even the analytics queue.
+Saves readOnly(const std::string& dbPath, Log& log, const std::string& whyNot) {
+    std::vector<PrefWrite> rows;
+    std::string unread;
+    if (!readStoreSnapshot(dbPath, rows, unread)) return inMemory(log, whyNot);
+    log.info("saves are off: " + whyNot + "; this run plays on from them and keeps its changes in memory only");
+    auto prefs = std::make_unique<MemoryPrefStore>();
+    for (const PrefWrite& row : rows) {
+        if (row.kind == PrefWrite::Kind::Int)
+            prefs->setInt(row.key, row.number);
+        else
+            prefs->setString(row.key, row.text);
+    }
+    Saves saves;
+    saves.prefs = std::move(prefs);
+    saves.analytics = std::make_unique<MemoryAnalytics>();
+    return saves;
+}
+
+Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefWriterTuning& tuning) {
     namespace fs = std::filesystem;
     const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return inMemory(log, "cannot create the data folder " + folder.string() + ": " + ec.message());
     if (!fs::is_directory(folder, ec)) return inMemory(log, "the data folder " + folder.string() + " is not a folder");
-
     const std::string dbPath = (folder / kFileName).string();
+
+    // Nothing is checked, moved or written before this process holds the folder. A folder where no lock
+    // can be had is one that cannot be written either, or one on a file system without locks: the store's
+    // own checks below tell them apart.
+    FolderLock::Outcome outcome = FolderLock::Outcome::NotPossible;
+    std::string lockWhy;
+    FolderLock lock = FolderLock::take(folder.string(), outcome, lockWhy);
+    if (outcome == FolderLock::Outcome::InUse)
+        return readOnly(dbPath, log, "the saves in " + folder.string() + " are in use by another running game");
+
     std::string whyNot;
-    if (!prepareStoreFile(dbPath, log, whyNot)) return inMemory(log, whyNot);
-    std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot);
-    if (!prefs) return inMemory(log, whyNot);
+    if (!prepareStoreFile(dbPath, log, whyNot)) return readOnly(dbPath, log, whyNot);
+    std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot, tuning);
+    if (!prefs) return readOnly(dbPath, log, whyNot);
+    prefs->holdLock(std::move(lock));
 
     Saves saves;
     saves.prefs = std::move(prefs);
@@ -56,10 +87,14 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics) {
 
 } // namespace
 
-Saves openSaves(const std::string& dataDir, Log& log) { return open(dataDir, log, true); }
+Saves openSaves(const std::string& dataDir, Log& log) { return open(dataDir, log, true, PrefWriterTuning{}); }
+
+Saves openSaves(const std::string& dataDir, Log& log, const PrefWriterTuning& tuning) {
+    return open(dataDir, log, true, tuning);
+}
 
 std::unique_ptr<PrefStore> openPrefStore(const std::string& dataDir, Log& log) {
-    return open(dataDir, log, false).prefs;
+    return open(dataDir, log, false, PrefWriterTuning{}).prefs;
 }
 
 std::string defaultDataDir() {

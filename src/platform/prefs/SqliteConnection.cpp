@@ -22,6 +22,44 @@ bool SqliteConnection::open(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// `path` as a file: URI, every byte outside the unreserved set percent-encoded ('?' and '#' included).
+std::string fileUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return uri;
+}
+
+} // namespace
+
+bool SqliteConnection::openReadOnly(const std::string& path, bool immutable) {
+    close();
+    code = 0;
+    error.clear();
+    const std::string name = immutable ? fileUri(path) + "?immutable=1" : path;
+    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        if (db == nullptr) return fail(SQLITE_NOMEM, "out of memory");
+        fail();
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return true;
+}
+
 void SqliteConnection::close() {
     if (db == nullptr) return;
     sqlite3_close_v2(db);

@@ -16,6 +16,9 @@ public:
 
     /// Opens `path` for reading and writing, creating the file when missing; false (see lastError) on failure.
     bool open(const std::string& path);
+    /// Opens `path` for reading only, never creating or changing anything. With `immutable`, SQLite also
+    /// skips the locks and the write-ahead log (for a folder where even those cannot be made); false on failure.
+    bool openReadOnly(const std::string& path, bool immutable);
     /// Closes the connection (nothing happens when it is not open).
     void close();
     bool isOpen() const { return db != nullptr; }

@@ -1,19 +1,23 @@
 #pragma once
-// The real preference store: the "prefs" table of the saves file, one SQLite connection. Every set is its
-// own transaction on a synchronous=FULL connection, so a set that returned survives a crash or power cut.
-// Values reach SQL only as bound parameters. Open it through openSaves() / openPrefStore(), which check
-// the file first.
+// The real preference store: the "prefs" table of the saves file. The store keeps the whole table in
+// memory: reads come from there and see every earlier write at once, and never touch the disk. Writes
+// go to the store's writer (PrefWriter: its own connection and thread), which commits them in order, each
+// tick's writes (and each PrefBatch) in one synchronous=FULL transaction. Values reach SQL only as bound
+// parameters. Open it through openSaves() / openPrefStore(), which check the file first and take the
+// data folder's lock, which the store then holds until it closes.
 //
-// If the disk fails during a run (full, removed, locked for long by another process), the store logs
-// one line and keeps the rest of the run in memory, starting from what it could still read, so the
-// game carries on coherently.
+// If the disk fails during a run (full, removed, locked for long by another process), the writer gives
+// up, the store logs one line and the rest of the run is kept in memory, with everything written so far,
+// so the game carries on coherently.
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/prefs/SqliteConnection.h"
-#include "platform/prefs/SqliteStatement.h"
+#include "platform/prefs/PrefWriter.h"
+#include "platform/prefs/StoreFile.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace md {
 
@@ -23,33 +27,48 @@ class SqlitePrefStore : public PrefStore {
 public:
     /// Opens the store in the checked saves file `dbPath`; null, with the reason in `whyNot`, on failure.
     /// `log` must outlive the store.
-    static std::unique_ptr<SqlitePrefStore> open(const std::string& dbPath, Log& log, std::string& whyNot);
+    static std::unique_ptr<SqlitePrefStore> open(const std::string& dbPath, Log& log, std::string& whyNot,
+                                                 const PrefWriterTuning& tuning = {});
+    /// Waits for every write, then closes.
+    ~SqlitePrefStore() override;
 
-    int getInt(const std::string& key) override;
+    int getInt(const std::string& key) override { return contents.getInt(key); }
     void setInt(const std::string& key, int value) override;
-    std::string getString(const std::string& key) override;
+    std::string getString(const std::string& key) override { return contents.getString(key); }
     void setString(const std::string& key, const std::string& value) override;
     void deleteAll() override;
-    std::vector<Entry> entries() override;
+    std::vector<Entry> entries() override { return contents.entries(); }
+    void beginBatch() override;
+    void endBatch() override;
+    void submit() override;
+    void flush() override;
+    void setCommitListener(std::function<void()> listener) override;
 
     /// False once a disk failure has moved the store to memory for the rest of the run.
-    bool isPersistent() const { return fallback == nullptr; }
+    bool isPersistent() const { return !gaveUp; }
+    /// How many of the transactions handed over (one per submit() that had writes) the writer has
+    /// committed, or dropped after giving up. May be called from the commit listener.
+    std::uint64_t committedTransactions() const { return writer->committed(); }
+    /// The journal mode and synchronous setting the writer's connection reported after opening.
+    const PrefWriter::Settings& settings() const { return writer->settings(); }
+    /// Holds the data folder's lock until the store closes.
+    void holdLock(FolderLock lock) { folderLock = std::move(lock); }
 
 private:
     explicit SqlitePrefStore(Log& log) : log(log) {}
-    /// Reads every readable entry from the file; false on a read failure.
-    bool readEntries(std::vector<Entry>& all);
-    /// Logs the failure once and carries on in memory from what the file still gives.
-    void switchToMemory(const char* action);
+    /// Logs, once, that the writer gave up.
+    void noticeGivingUp();
 
     Log& log;
     std::string dbPath;
-    SqliteConnection db;
-    SqliteStatement selectValue;
-    SqliteStatement upsertValue;
-    SqliteStatement deleteEverything;
-    SqliteStatement selectAll;
-    std::unique_ptr<MemoryPrefStore> fallback;
+    MemoryPrefStore contents;          ///< the table as the game sees it: the file plus every write since
+    std::vector<PrefWrite> unsent;     ///< writes not handed to the writer yet, in order
+    std::size_t batchStart = 0;        ///< where the open batch's writes begin in `unsent`
+    int batchDepth = 0;
+    std::uint64_t lastHandedOver = 0;
+    bool gaveUp = false;
+    std::unique_ptr<PrefWriter> writer;
+    FolderLock folderLock;             ///< released after the writer closed the file
 };
 
 } // namespace md

@@ -1,15 +1,19 @@
 #include "platform/prefs/StoreFile.h"
 
+#include "platform/prefs/PrefWriter.h"
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
 #include "platform/services/Log.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -148,6 +152,69 @@ void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log)
 }
 
 } // namespace
+
+FolderLock::~FolderLock() {
+    if (fd >= 0) ::close(fd); // closing the last descriptor releases the flock
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+FolderLock FolderLock::take(const std::string& folder, Outcome& outcome, std::string& why) {
+    const std::string path = (std::filesystem::path(folder) / "prefs.lock").string();
+    FolderLock lock;
+    lock.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A folder that cannot be written may still hold the lock file of a process that can.
+    if (lock.fd < 0) lock.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock.fd < 0) {
+        outcome = Outcome::NotPossible;
+        why = "cannot open " + path + ": " + std::strerror(errno);
+        return lock;
+    }
+    if (::flock(lock.fd, LOCK_EX | LOCK_NB) == 0) {
+        outcome = Outcome::Held;
+        return lock;
+    }
+    const int error = errno;
+    outcome = error == EWOULDBLOCK ? Outcome::InUse : Outcome::NotPossible;
+    why = error == EWOULDBLOCK ? "another running game holds " + path : "cannot lock " + path + ": " + std::strerror(error);
+    ::close(lock.fd);
+    lock.fd = -1;
+    return lock;
+}
+
+bool readStoreSnapshot(const std::string& dbPath, std::vector<PrefWrite>& rows, std::string& whyNot) {
+    rows.clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dbPath, ec)) {
+        whyNot = "there is no store at " + dbPath;
+        return false;
+    }
+    // The file with its write-ahead log first; where not even the log's index can be made, the file alone.
+    for (const bool immutable : {false, true}) {
+        SqliteConnection db;
+        if (!db.openReadOnly(dbPath, immutable)) {
+            whyNot = "cannot read " + dbPath + ": " + db.lastError();
+            continue;
+        }
+        std::string reason;
+        const Inspection found = inspect(db, reason);
+        if (found == Inspection::NotAStore) {
+            whyNot = dbPath + " is not a valid store (" + reason + ")";
+            return false;
+        }
+        if (found == Inspection::Empty) return true;
+        if (found == Inspection::Valid && readStoreRows(db, rows)) return true;
+        whyNot = "cannot read " + dbPath + ": " + (found == Inspection::Valid ? db.lastError() : reason);
+    }
+    return false;
+}
 
 bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath) {
     if (!connection.open(dbPath)) return false;

@@ -2,11 +2,42 @@
 // The saves file on disk (prefs.db): its layout, the settings every connection to it uses, and the check
 // made when the game opens it. Private to the saves code; the rest of the game goes through openSaves().
 #include <string>
+#include <vector>
 
 namespace md {
 
 class Log;
 class SqliteConnection;
+struct PrefWrite;
+
+/// The data folder's lock: an exclusive flock on `prefs.lock` in it, held by the one process that saves
+/// there for as long as the lock lives. A second process finds it taken.
+class FolderLock {
+public:
+    enum class Outcome {
+        Held,        ///< this process holds the folder now
+        InUse,       ///< another process holds it
+        NotPossible, ///< no lock can be had here (a folder that cannot be written, a file system without locks)
+    };
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(FolderLock&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    /// Tries to take the lock on `folder` without waiting; `why` gets the reason when it is not Held.
+    static FolderLock take(const std::string& folder, Outcome& outcome, std::string& why);
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+/// Reads the prefs of the saves file `dbPath` without writing anything anywhere (for a file or folder
+/// that can only be read, a full disk, or saves in use by another process). False, with the reason, when
+/// there is no valid store to read.
+bool readStoreSnapshot(const std::string& dbPath, std::vector<PrefWrite>& rows, std::string& whyNot);
 
 /// Opens a connection to the saves file with the settings saves rely on: synchronous=FULL (a write that
 /// returned survives a crash or a power cut) and a short wait when another process holds the lock.

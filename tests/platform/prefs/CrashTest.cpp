@@ -1,7 +1,9 @@
-// A write that returned survives the process being killed at any moment.
+// What the store's writer has committed survives the process being killed at any moment, in order and
+// never half of a batch.
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/prefs/SqliteAnalytics.h"
+#include "platform/prefs/SqlitePrefStore.h"
 #include "platform/services/Log.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +18,44 @@
 namespace md {
 namespace {
 
-// The child's loop: each round overwrites one key, adds another and queues an event every third round,
-// then reports the round on the pipe. Never returns.
-[[noreturn]] void writeUntilKilled(const std::string& dataDir, int ackFd) {
+// The child's loop, one tick a round: a batch overwrites "Money" with the round and adds its own key (a
+// submit in the middle of the batch must not split it), an event is queued every third round, then the
+// round is handed to the writer. The pipe carries -round before each hand-over and +round when the
+// writer says it has committed that round. Never returns.
+[[noreturn]] void writeUntilKilled(const std::string& dataDir, int reportFd) {
     Log log;
     log.setSilenced(true);
     Saves saves = openSaves(dataDir, log);
-    if (!saves.persistent) _exit(3);
+    auto* store = dynamic_cast<SqlitePrefStore*>(saves.prefs.get());
+    if (!saves.persistent || store == nullptr) _exit(3);
+    // Every round is one transaction, so the writer's count of them is the round it has committed.
+    store->setCommitListener([store, reportFd] {
+        const std::int32_t round = static_cast<std::int32_t>(store->committedTransactions());
+        if (write(reportFd, &round, sizeof round) != sizeof round) _exit(4);
+    });
     for (std::int32_t round = 1;; ++round) {
-        saves.prefs->setInt("Money", round);
-        saves.prefs->setString("key" + std::to_string(round), "value" + std::to_string(round));
+        {
+            PrefBatch together(*store);
+            store->setInt("Money", round);
+            store->submit();
+            store->setString("key" + std::to_string(round), "value" + std::to_string(round));
+        }
         if (round % 3 == 0) saves.analytics->progression(Progression::Complete, "round" + std::to_string(round));
-        if (write(ackFd, &round, sizeof round) != sizeof round) _exit(4);
+        const std::int32_t handing = -round;
+        if (write(reportFd, &handing, sizeof handing) != sizeof handing) _exit(4);
+        store->submit();
+        usleep(300); // a fast tick's pace, so each commit carries a few rounds
     }
 }
 
-TEST(SqliteSavesCrash, KeepEveryAcknowledgedWriteThroughSigkill) {
+TEST(SqliteSavesCrash, KeepEveryCommittedWriteInOrderThroughSigkill) {
     std::mt19937 random(1905);
     for (int run = 0; run < 24; ++run) {
-        // Some runs die while the file is still being created; the rest after a few rounds.
-        const int killAfterRounds = run < 4 ? 0 : std::uniform_int_distribution<int>(1, 25)(random);
+        // Some runs die while the file is still being created; the rest after a few commits.
+        const int killAfterCommits = run < 4 ? 0 : std::uniform_int_distribution<int>(1, 25)(random);
         const int extraMicroseconds = std::uniform_int_distribution<int>(0, 4000)(random);
-        SCOPED_TRACE("run " + std::to_string(run) + ": kill after " + std::to_string(killAfterRounds) + " rounds + " +
-                     std::to_string(extraMicroseconds) + " us");
+        SCOPED_TRACE("run " + std::to_string(run) + ": kill after " + std::to_string(killAfterCommits) +
+                     " commits + " + std::to_string(extraMicroseconds) + " us");
         test::ScratchFolder folder;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -50,15 +67,19 @@ TEST(SqliteSavesCrash, KeepEveryAcknowledgedWriteThroughSigkill) {
         }
         close(fds[1]);
 
-        std::int32_t acknowledged = 0, round = 0;
-        while (acknowledged < killAfterRounds && read(fds[0], &round, sizeof round) == sizeof round) acknowledged = round;
+        std::int32_t committed = 0, handedOver = 0, report = 0;
+        auto take = [&] {
+            if (report > 0) committed = std::max(committed, report);
+            else handedOver = std::max(handedOver, -report);
+        };
+        while (committed < killAfterCommits && read(fds[0], &report, sizeof report) == sizeof report) take();
         usleep(static_cast<useconds_t>(extraMicroseconds));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, exit code " << WEXITSTATUS(status);
-        // Rounds reported before the kill are still in the pipe.
-        while (read(fds[0], &round, sizeof round) == sizeof round) acknowledged = round;
+        // Reports made before the kill are still in the pipe.
+        while (read(fds[0], &report, sizeof report) == sizeof report) take();
         close(fds[0]);
 
         Log log;
@@ -66,18 +87,21 @@ TEST(SqliteSavesCrash, KeepEveryAcknowledgedWriteThroughSigkill) {
         Saves saves = openSaves(folder.path(), log);
         ASSERT_TRUE(saves.persistent);
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-        // The round after the last report may have been written without being reported.
+        // Every committed round is there; one handed over and not yet reported may be too.
         const int money = saves.prefs->getInt("Money");
-        EXPECT_GE(money, acknowledged);
-        EXPECT_LE(money, acknowledged + 1);
-        int missing = 0;
-        for (int i = 1; i <= acknowledged; ++i)
-            if (saves.prefs->getString("key" + std::to_string(i)) != "value" + std::to_string(i)) ++missing;
-        EXPECT_EQ(missing, 0) << "of " << acknowledged << " acknowledged keys";
+        EXPECT_GE(money, committed);
+        EXPECT_LE(money, handedOver);
+        // In order and whole: exactly the rounds up to the one "Money" names.
+        int wrong = 0;
+        for (int i = 1; i <= handedOver + 1; ++i) {
+            const bool present = saves.prefs->getString("key" + std::to_string(i)) == "value" + std::to_string(i);
+            if (present != (i <= money)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << handedOver << " rounds handed over, " << committed << " committed";
 
         std::set<std::string> queued;
         for (const auto& event : saves.queue->pending(1000)) queued.insert(event.name);
-        for (int i = 3; i <= acknowledged; i += 3) EXPECT_EQ(queued.count("round" + std::to_string(i)), 1u) << i;
+        for (int i = 3; i <= committed; i += 3) EXPECT_EQ(queued.count("round" + std::to_string(i)), 1u) << i;
     }
 }
 

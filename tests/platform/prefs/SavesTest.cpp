@@ -9,10 +9,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace md {
 namespace {
@@ -206,33 +210,106 @@ TEST(SavesValues, OfAnUnusableTypeOrRangeReadAsMissing) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(SavesDisk, ThatFailsMidRunKeepsTheRunGoingInMemory) {
+TEST(SavesFolder, IsHeldByOneGameAtATimeAndASecondOnePlaysWithoutSaving) {
     test::ScratchFolder folder;
-    Log log;
-    log.setSilenced(true);
-    Saves saves = openSaves(folder.path(), log);
-    saves.prefs->setInt("Level", 5);
-    saves.prefs->setInt("Money", 100);
+    Log first, second, third;
+    for (Log* log : {&first, &second, &third}) log->setSilenced(true);
+    {
+        Saves holder = openSaves(folder.path(), first);
+        ASSERT_TRUE(holder.persistent);
+        holder.prefs->setInt("Money", 300);
+        holder.prefs->flush();
 
-    // Another process holds the write lock for longer than the store waits.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "prefs.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-    saves.prefs->setInt("Money", 60);
-    saves.prefs->setString("Clothesmat", "01");
-    EXPECT_EQ(saves.prefs->getInt("Money"), 60);
-    EXPECT_EQ(saves.prefs->getInt("Level"), 5) << "the run goes on from what was saved";
-    EXPECT_EQ(saves.prefs->getString("Clothesmat"), "01");
-    EXPECT_EQ(countLines(log, "saves are off"), 1);
-    EXPECT_EQ(log.lines().size(), 1u);
-
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    saves = Saves{};
-    auto reopened = openPrefStore(folder.path(), log);
-    EXPECT_EQ(reopened->getInt("Money"), 100) << "only writes that returned from the file are in it";
+        Saves other = openSaves(folder.path(), second);
+        EXPECT_FALSE(other.persistent);
+        EXPECT_EQ(other.queue, nullptr);
+        ASSERT_EQ(second.lines().size(), 1u);
+        EXPECT_THAT(second.lines()[0], ::testing::HasSubstr("in use by another running game"));
+        EXPECT_EQ(other.prefs->getInt("Money"), 300) << "it starts from the saves as they are";
+        other.prefs->setInt("Money", 1);
+        other.prefs->flush();
+        EXPECT_EQ(holder.prefs->getInt("Money"), 300);
+        holder.prefs->setInt("league", 2);
+    }
+    // Once the first game is gone, the next one holds the folder.
+    Saves next = openSaves(folder.path(), third);
+    EXPECT_TRUE(next.persistent);
+    EXPECT_TRUE(third.lines().empty());
+    EXPECT_EQ(next.prefs->getInt("Money"), 300) << "the second game wrote nothing";
+    EXPECT_EQ(next.prefs->getInt("league"), 2);
 }
+
+// Saves that can be read but not written. Each case runs in a child process that cannot write them
+// (no write permission, or a file size limit of 0 bytes as a full disk gives); the parent checks after.
+struct Unwritable {
+    const char* name;
+    std::function<void(const std::string& folder)> inChild;
+};
+
+const Unwritable kUnwritables[] = {
+    {"read_only",
+     [](const std::string& folder) {
+         // Root may write anything: become nobody, who may only read the root-owned folder and file.
+         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(20);
+         (void)folder;
+     }},
+    {"disk_full",
+     [](const std::string&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit none{0, 0};
+         if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(20);
+     }},
+};
+
+void PrintTo(const Unwritable& unwritable, std::ostream* out) { *out << unwritable.name; }
+
+class UnwritableSaves : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableSaves, AreReadAndPlayGoesOnInMemorySayingSoOnce) {
+    test::ScratchFolder folder;
+    const std::string dataDir = folder / "saves";
+    {
+        Log log;
+        log.setSilenced(true);
+        Saves saves = openSaves(dataDir, log);
+        saves.prefs->setInt("Money", 1250);
+        saves.prefs->setString("Clothesmat", "013");
+    }
+    const std::string before = test::readBytes(dataDir + "/prefs.db");
+    // Readable by all, writable by the owner only (a non-root owner loses that too).
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dataDir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dataDir + "/prefs.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GetParam().inChild(dataDir);
+        Log log;
+        log.setSilenced(true);
+        Saves saves = openSaves(dataDir, log);
+        if (saves.persistent) _exit(1);
+        if (saves.prefs->getInt("Money") != 1250 || saves.prefs->getString("Clothesmat") != "013") _exit(2);
+        if (log.lines().size() != 1 || log.lines()[0].find("plays on from them") == std::string::npos) _exit(3);
+        saves.prefs->setInt("Money", 750);
+        saves.prefs->flush();
+        if (saves.prefs->getInt("Money") != 750) _exit(4);
+        if (log.lines().size() != 1) _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dataDir, fs::perms::owner_all);
+    fs::permissions(dataDir + "/prefs.db", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 saved, 2 lost the values, 3 not one clear line, 4/5 no play in memory";
+    EXPECT_EQ(test::readBytes(dataDir + "/prefs.db"), before) << "the saves are left as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, UnwritableSaves, ::testing::ValuesIn(kUnwritables),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SavesDefaultFolder, FollowsXdgDataHomeThenHome) {
     struct Case {

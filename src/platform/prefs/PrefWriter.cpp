@@ -1,0 +1,263 @@
+#include "platform/prefs/PrefWriter.h"
+
+#include "platform/prefs/StoreFile.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace md {
+namespace {
+
+using Step = SqliteStatement::Step;
+using ColumnType = SqliteStatement::ColumnType;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kFirstPause{5};
+constexpr std::chrono::milliseconds kLongestPause{500};
+
+// A stored integer the game can use: an SQL integer within the range of int. Anything else (a real, a
+// blob, a number past int, left there by an older build or an edited file) reads as missing.
+bool usableInt(const SqliteStatement& row, int column, int& value) {
+    if (row.columnType(column) != ColumnType::Integer) return false;
+    const std::int64_t stored = row.columnInt(column);
+    if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) return false;
+    value = static_cast<int>(stored);
+    return true;
+}
+
+bool meansBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+
+void pauseFor(std::chrono::milliseconds pause) {
+#if MATCHDAY_STORE_THREADS
+    std::this_thread::sleep_for(pause);
+#else
+    sqlite3_sleep(static_cast<int>(pause.count()));
+#endif
+}
+
+#if MATCHDAY_STORE_THREADS
+using Guard = std::unique_lock<std::mutex>;
+#define MD_GUARD Guard lock(guard)
+#else
+#define MD_GUARD
+#endif
+
+} // namespace
+
+bool readStoreRows(SqliteConnection& db, std::vector<PrefWrite>& rows) {
+    rows.clear();
+    SqliteStatement selectAll;
+    if (!selectAll.prepare(db, "SELECT key, value FROM prefs")) return false;
+    Step step;
+    while ((step = selectAll.step()) == Step::Row) {
+        PrefWrite row;
+        row.key = selectAll.columnText(0);
+        if (usableInt(selectAll, 1, row.number)) {
+            row.kind = PrefWrite::Kind::Int;
+        } else if (selectAll.columnType(1) == ColumnType::Text) {
+            row.kind = PrefWrite::Kind::String;
+            row.text = selectAll.columnText(1);
+        } else {
+            continue; // reads as missing
+        }
+        rows.push_back(std::move(row));
+    }
+    return step == Step::Done;
+}
+
+std::unique_ptr<PrefWriter> PrefWriter::open(const std::string& dbPath, PrefWriterTuning tuning, std::string& whyNot) {
+    std::unique_ptr<PrefWriter> writer(new PrefWriter());
+    writer->tuning = tuning;
+#if !MATCHDAY_STORE_THREADS
+    writer->tuning.threaded = false;
+#endif
+    writer->dbPath = dbPath;
+    SqliteConnection& db = writer->db;
+    bool ready = openStoreConnection(db, dbPath);
+    // SQLite's own wait is kept short: the writer's retries with growing pauses do the waiting.
+    db.setBusyTimeoutMilliseconds(static_cast<int>(std::min<std::int64_t>(50, tuning.busyGiveUp.count())));
+    ready = ready &&
+                 writer->upsertValue.prepare(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)") &&
+                 writer->deleteEverything.prepare(db, "DELETE FROM prefs");
+    if (ready) {
+        // What the connection really runs with, as SQLite reports it, not what was asked for.
+        SqliteStatement mode, sync;
+        ready = mode.prepare(db, "PRAGMA journal_mode") && mode.step() == Step::Row &&
+                sync.prepare(db, "PRAGMA synchronous") && sync.step() == Step::Row;
+        if (ready) {
+            writer->opened.journalMode = mode.columnText(0);
+            writer->opened.synchronous = static_cast<int>(sync.columnInt(0));
+        }
+    }
+    if (!ready) {
+        whyNot = "cannot open the store in " + dbPath + ": " + db.lastError();
+        return nullptr;
+    }
+    return writer;
+}
+
+PrefWriter::~PrefWriter() {
+#if MATCHDAY_STORE_THREADS
+    if (worker.joinable()) {
+        {
+            MD_GUARD;
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+#endif
+}
+
+bool PrefWriter::readAll(std::vector<PrefWrite>& rows) { return readStoreRows(db, rows); }
+
+void PrefWriter::start() {
+#if MATCHDAY_STORE_THREADS
+    if (tuning.threaded && !worker.joinable()) worker = std::thread([this] { run(); });
+#endif
+}
+
+std::uint64_t PrefWriter::enqueue(std::vector<PrefWrite> writes) {
+    std::uint64_t number = 0;
+    {
+        MD_GUARD;
+        number = ++lastQueued;
+        if (givenUp) {
+            lastCommitted = number; // dropped: nothing will ever commit it
+            return number;
+        }
+        waiting.emplace_back(number, std::move(writes));
+    }
+#if MATCHDAY_STORE_THREADS
+    if (tuning.threaded) {
+        wake.notify_one();
+        return number;
+    }
+#endif
+    drain();
+    return number;
+}
+
+void PrefWriter::waitFor(std::uint64_t number) {
+#if MATCHDAY_STORE_THREADS
+    MD_GUARD;
+    done.wait(lock, [&] { return lastCommitted >= number || givenUp; });
+#else
+    (void)number;
+#endif
+}
+
+std::uint64_t PrefWriter::committed() const {
+    MD_GUARD;
+    return lastCommitted;
+}
+
+bool PrefWriter::gaveUp(std::string& why) const {
+    MD_GUARD;
+    if (givenUp) why = givenUpWhy;
+    return givenUp;
+}
+
+void PrefWriter::setCommitListener(std::function<void()> listener) {
+    MD_GUARD;
+    onCommitted = std::move(listener);
+}
+
+void PrefWriter::run() {
+#if MATCHDAY_STORE_THREADS
+    for (;;) {
+        {
+            MD_GUARD;
+            wake.wait(lock, [&] { return stopping || !waiting.empty(); });
+            if (waiting.empty()) return; // stopping, and nothing is left
+        }
+        drain();
+    }
+#endif
+}
+
+void PrefWriter::drain() {
+    std::vector<PrefWrite> together;
+    std::uint64_t upTo = 0;
+    {
+        MD_GUARD;
+        if (waiting.empty()) return;
+        for (auto& [number, writes] : waiting) {
+            upTo = number;
+            for (PrefWrite& write : writes) together.push_back(std::move(write));
+        }
+        waiting.clear();
+    }
+    std::string why;
+    const bool ok = commit(together, why);
+    std::function<void()> listener;
+    {
+        MD_GUARD;
+        listener = onCommitted;
+        if (ok) {
+            lastCommitted = std::max(lastCommitted, upTo);
+        } else {
+            givenUp = true;
+            givenUpWhy = why;
+            waiting.clear();
+            lastCommitted = lastQueued;
+        }
+    }
+#if MATCHDAY_STORE_THREADS
+    done.notify_all();
+#endif
+    if (ok && listener) listener();
+}
+
+bool PrefWriter::commit(const std::vector<PrefWrite>& writes, std::string& why) {
+    const Clock::time_point began = Clock::now();
+    std::chrono::milliseconds pause = kFirstPause;
+    int failures = 0;
+    for (;;) {
+        if (attempt(writes)) return true;
+        const int code = db.lastCode();
+        if (meansBusy(code)) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
+            if (waited >= tuning.busyGiveUp) {
+                why = db.lastError() + ", still after " + std::to_string(waited.count()) + " ms of retries";
+                return false;
+            }
+            pause = std::min(pause, tuning.busyGiveUp - waited);
+        } else if (++failures >= tuning.attemptsOnFailure) {
+            why = db.lastError();
+            return false;
+        }
+        pauseFor(pause);
+        pause = std::min(pause * 2, kLongestPause);
+    }
+}
+
+bool PrefWriter::attempt(const std::vector<PrefWrite>& writes) {
+    bool ok = db.exec("BEGIN IMMEDIATE");
+    for (std::size_t i = 0; ok && i < writes.size(); ++i) {
+        const PrefWrite& write = writes[i];
+        if (write.kind == PrefWrite::Kind::DeleteAll) {
+            StatementReset done(deleteEverything);
+            ok = deleteEverything.run();
+            continue;
+        }
+        StatementReset done(upsertValue);
+        upsertValue.bind(1, write.key);
+        if (write.kind == PrefWrite::Kind::Int)
+            upsertValue.bind(2, static_cast<std::int64_t>(write.number));
+        else
+            upsertValue.bind(2, write.text);
+        ok = upsertValue.run();
+    }
+    if (ok && db.exec("COMMIT")) return true;
+    // Keep the first failure's reason: the rollback must not replace it.
+    const int code = db.lastCode();
+    const std::string message = db.lastError();
+    if (db.handle() != nullptr && !sqlite3_get_autocommit(db.handle())) db.exec("ROLLBACK");
+    db.fail(code, message);
+    return false;
+}
+
+} // namespace md

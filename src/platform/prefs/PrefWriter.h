@@ -1,0 +1,119 @@
+#pragma once
+// The preference store's writer: its own connection to the saves file, and on desktop its own thread, so
+// that the game's tick never waits for the disk. Transactions are committed in the order they were
+// handed over; when several wait, they go in one SQLite transaction together (never one split in two).
+// A commit returns only once SQLite has flushed it (synchronous=FULL), so a transaction the writer has
+// committed survives a crash or a power cut.
+//
+// A busy file (another connection holds the write lock) is retried with growing pauses for up to
+// `busyGiveUp`; any other failure (disk full, I/O error) a few times. A file that stays unusable makes
+// the writer give up: it drops what waits and everything handed over later, and says why in failure().
+//
+// Without threads (the web build) the writer commits inline in enqueue(). Private to the saves code.
+#include "platform/prefs/SqliteConnection.h"
+#include "platform/prefs/SqliteStatement.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define MATCHDAY_STORE_THREADS 0
+#else
+#define MATCHDAY_STORE_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace md {
+
+/// One change to the prefs table.
+struct PrefWrite {
+    enum class Kind { Int, String, DeleteAll };
+    Kind kind = Kind::Int;
+    std::string key;
+    int number = 0;
+    std::string text;
+};
+
+/// Every usable row of the prefs table of an open saves file (ints as Kind::Int, strings as Kind::String;
+/// values of another type or range are left out, as they read as missing); false on a read failure.
+bool readStoreRows(SqliteConnection& db, std::vector<PrefWrite>& rows);
+
+/// How patient the writer is with the file.
+struct PrefWriterTuning {
+    std::chrono::milliseconds busyGiveUp{10000};  ///< a lock held longer than this by another connection gives up
+    int attemptsOnFailure = 3;                    ///< tries of one transaction that fails for another reason
+    bool threaded = MATCHDAY_STORE_THREADS != 0;  ///< false: commit inline (always so without threads)
+};
+
+class PrefWriter {
+public:
+    /// The settings the writer's connection reported right after opening, read back from SQLite.
+    struct Settings {
+        std::string journalMode;  ///< "wal" when the write-ahead log is in use
+        int synchronous = -1;     ///< 2 is FULL
+    };
+
+    /// Opens a connection to the checked saves file `dbPath`; null, with the reason in `whyNot`, on failure.
+    static std::unique_ptr<PrefWriter> open(const std::string& dbPath, PrefWriterTuning tuning, std::string& whyNot);
+    /// Commits everything still waiting (unless it gave up), then closes.
+    ~PrefWriter();
+    PrefWriter(const PrefWriter&) = delete;
+    PrefWriter& operator=(const PrefWriter&) = delete;
+
+    /// The file's prefs as they are now, read before the writer starts; false on a read failure.
+    bool readAll(std::vector<PrefWrite>& rows);
+    /// Starts the writer's thread (when threaded). Call once, after readAll().
+    void start();
+
+    /// Queues one transaction and returns its number (1, 2, 3 ...). Never waits for the disk when threaded.
+    std::uint64_t enqueue(std::vector<PrefWrite> writes);
+    /// Waits until transaction `number` and every one before it are committed, or the writer gave up.
+    void waitFor(std::uint64_t number);
+    /// Number of the last transaction committed (0 before the first).
+    std::uint64_t committed() const;
+    /// True once the writer gave up; `why` gets the reason.
+    bool gaveUp(std::string& why) const;
+    /// Called after each commit, on the thread that committed.
+    void setCommitListener(std::function<void()> listener);
+    const Settings& settings() const { return opened; }
+
+private:
+    PrefWriter() = default;
+    /// Commits `writes` as one transaction, retrying as the tuning says; false with the reason when it gives up.
+    bool commit(const std::vector<PrefWrite>& writes, std::string& why);
+    bool attempt(const std::vector<PrefWrite>& writes);
+    /// Takes every waiting transaction and commits them together.
+    void drain();
+    void run();
+
+    PrefWriterTuning tuning;
+    std::string dbPath;
+    SqliteConnection db;
+    SqliteStatement upsertValue;
+    SqliteStatement deleteEverything;
+    Settings opened;
+    std::function<void()> onCommitted;
+
+    // Shared with the writer's thread, under `guard`.
+    std::deque<std::pair<std::uint64_t, std::vector<PrefWrite>>> waiting;
+    std::uint64_t lastQueued = 0;
+    std::uint64_t lastCommitted = 0;
+    bool stopping = false;
+    bool givenUp = false;
+    std::string givenUpWhy;
+#if MATCHDAY_STORE_THREADS
+    mutable std::mutex guard;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::thread worker;
+#endif
+};
+
+} // namespace md
