@@ -18,12 +18,23 @@ public:
     void setString(const std::string& key, const std::string& value) override;
     void deleteAll() override;
     std::vector<Entry> entries() override;
+    /// True when `key` holds exactly this value, of this type.
+    bool holds(const std::string& key, int value) const { return holdsValue(key, value); }
+    bool holds(const std::string& key, const std::string& value) const { return holdsValue(key, value); }
     void beginBatch() override {}
     void endBatch() override {}
     void submit() override {}
     void flush() override {}
 
 private:
+    template <typename T>
+    bool holdsValue(const std::string& key, const T& value) const {
+        const auto found = values.find(key);
+        if (found == values.end()) return false;
+        const T* held = std::get_if<T>(&found->second);
+        return held != nullptr && *held == value;
+    }
+
     std::map<std::string, std::variant<int, std::string>> values;
 };
 

@@ -32,7 +32,11 @@ SqlitePrefStore::~SqlitePrefStore() {
     writer.reset();
 }
 
+// A write that leaves a value as it is is dropped: after every transaction the file holds what it would
+// have held with it, and the disk is spared a flush (each level's start stores the "Level" it already has).
+
 void SqlitePrefStore::setInt(const std::string& key, int value) {
+    if (contents.holds(key, value)) return;
     contents.setInt(key, value);
     if (gaveUp) return;
     PrefWrite write;
@@ -43,6 +47,7 @@ void SqlitePrefStore::setInt(const std::string& key, int value) {
 }
 
 void SqlitePrefStore::setString(const std::string& key, const std::string& value) {
+    if (contents.holds(key, value)) return;
     contents.setString(key, value);
     if (gaveUp) return;
     PrefWrite write;
