@@ -49,8 +49,12 @@ struct PhysicsWorld::Impl {
         BodyDef def;
         // Declared before `rigid` so the body dies first.
         std::unique_ptr<btConvexShape> convex;   ///< the collider itself
-        std::unique_ptr<btCompoundShape> offset; ///< wraps `convex` when the shape has a centre offset
+        std::unique_ptr<btCompoundShape> offset; ///< wraps `convex` when a dynamic body's shape has a centre offset
         btTransform convexInBody = btTransform::getIdentity();
+        /// Where Bullet's body sits relative to the object: the shape's centre offset for bodies that never
+        /// turn by physics (static, kinematic), so their shape stays convex and cheap to test; identity
+        /// otherwise (a dynamic body turns about its object's origin, so it keeps a compound).
+        btTransform bodyInObject = btTransform::getIdentity();
         float minHalfSize = 0.5f;
         std::unique_ptr<btRigidBody> rigid;
         bool inWorld = false;
@@ -75,7 +79,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint64_t> touching; ///< sorted pair keys that touched during the last step
     std::vector<Contact> pendingEnters;
 
-    Impl() { world.getDispatchInfo().m_useContinuous = true; }
+    btManifoldArray manifolds; ///< scratch for overlapsAtStepEnd
+
+    Impl() {
+        world.getDispatchInfo().m_useContinuous = true;
+        dispatcher.setNearCallback(&Impl::stepNearCallback);
+    }
 
     ~Impl() {
         for (Body& body : bodies)
@@ -133,12 +142,33 @@ struct PhysicsWorld::Impl {
         const Vec3 center = shape.center * body.def.scale;
         body.offset.reset();
         body.convexInBody = btTransform::getIdentity();
-        if (center != Vec3(0.0f)) {
+        body.bodyInObject = btTransform::getIdentity();
+        if (center != Vec3(0.0f) && motionOf(body.def) != Motion::Dynamic) {
+            body.bodyInObject.setOrigin(toBt(center));
+        } else if (center != Vec3(0.0f)) {
             // A compound is not convex, so Bullet's own CCD skips offset shapes (trigger sweeps still work).
             body.convexInBody.setOrigin(toBt(center));
             body.offset = std::make_unique<btCompoundShape>(false, 1);
             body.offset->addChildShape(body.convexInBody, body.convex.get());
         }
+    }
+
+    /// Bullet's pose of the body for an object pose, and back.
+    static btTransform bodyPose(const Body& body, const btTransform& objectPose) { return objectPose * body.bodyInObject; }
+    static btTransform objectPose(const Body& body, const btTransform& pose) {
+        return pose * body.bodyInObject.inverse();
+    }
+
+    /// Builds the shape again (after a change of scale or kind), keeping the object's poses.
+    static void reshape(Body& body) {
+        btRigidBody& rigid = *body.rigid;
+        const btTransform world = objectPose(body, rigid.getWorldTransform());
+        const btTransform interpolated = objectPose(body, rigid.getInterpolationWorldTransform());
+        rigid.setCollisionShape(nullptr);
+        buildShape(body);
+        rigid.setCollisionShape(body.rootShape());
+        rigid.setWorldTransform(bodyPose(body, world));
+        rigid.setInterpolationWorldTransform(bodyPose(body, interpolated));
     }
 
     /// Applies the body's kind, flags, mass and CCD settings; the body must be out of the world.
@@ -229,18 +259,6 @@ struct PhysicsWorld::Impl {
         if (body.inWorld) world.updateSingleAabb(body.rigid.get());
     }
 
-    struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-        const btCollisionObject* self = nullptr;
-        std::vector<const btCollisionObject*>* others = nullptr;
-        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
-                                 const btCollisionObjectWrapper* second, int, int) override {
-            if (point.getDistance() > 0) return 0; // near, not touching
-            const btCollisionObject* a = first->getCollisionObject();
-            others->push_back(a == self ? second->getCollisionObject() : a);
-            return 0;
-        }
-    };
-
     struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const btCollisionObject* self = nullptr;
         bool selfTrigger = false;
@@ -257,26 +275,60 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    /// During a step, pairs with a trigger are left out of the narrow phase (they never push anything);
+    /// their contacts are worked out once, at the step's end, by overlapsAtStepEnd.
+    static void stepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    /// Pairs with a trigger whose shapes touch at the end of the step just taken: the broad phase's pairs
+    /// at the end poses, each through the contact algorithm the pair keeps from step to step, on a manifold
+    /// emptied first so that only this pose's contacts count.
+    void overlapsAtStepEnd(std::vector<std::uint64_t>& now) {
+        world.updateAabbs();
+        world.computeOverlappingPairs();
+        btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphasePair& pair = pairs[i];
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (a->hasContactResponse() && b->hasContactResponse()) continue;
+            if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                                      pair.m_pProxy1->m_aabbMax))
+                continue;
+            if (pair.m_algorithm) {
+                manifolds.resize(0);
+                pair.m_algorithm->getAllContactManifolds(manifolds);
+                for (int m = 0; m < manifolds.size(); ++m) manifolds[m]->clearManifold();
+            }
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, world.getDispatchInfo());
+            if (!pair.m_algorithm) continue;
+            manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            bool touching = false;
+            for (int m = 0; m < manifolds.size() && !touching; ++m)
+                for (int p = 0; p < manifolds[m]->getNumContacts() && !touching; ++p)
+                    touching = manifolds[m]->getContactPoint(p).getDistance() <= 0; // near is not touching
+            if (touching) now.push_back(pairKey(idOf(a), idOf(b)));
+        }
+    }
+
     /// Pairs with a trigger that touched during the step just taken: overlaps at its end, plus whatever a
     /// fast body swept through on the way.
     void recordTriggerEnters() {
         std::vector<std::uint64_t> now;
         std::vector<const btCollisionObject*> others;
         if (triggerCount > 0) {
+            overlapsAtStepEnd(now);
             for (std::uint32_t index = 0; index < bodies.size(); ++index) {
                 Body& body = bodies[index];
                 if (!body.live || !body.inWorld) continue;
                 btRigidBody* rigid = body.rigid.get();
                 const BodyId id = idOf(index, body);
                 others.clear();
-                if (body.def.trigger) {
-                    OverlapCallback overlap;
-                    overlap.self = rigid;
-                    overlap.others = &others;
-                    overlap.m_collisionFilterGroup = rigid->getBroadphaseHandle()->m_collisionFilterGroup;
-                    overlap.m_collisionFilterMask = rigid->getBroadphaseHandle()->m_collisionFilterMask;
-                    world.contactTest(rigid, overlap);
-                }
                 if (motionOf(body.def) != Motion::Static) {
                     const btTransform& after = rigid->getWorldTransform();
                     const btScalar moved2 = (after.getOrigin() - body.before.getOrigin()).length2();
@@ -332,7 +384,7 @@ BodyId PhysicsWorld::add(const BodyDef& def) {
     body.def = def;
     Impl::buildShape(body);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.rootShape());
-    info.m_startWorldTransform = toBt(def.position, def.rotation);
+    info.m_startWorldTransform = Impl::bodyPose(body, toBt(def.position, def.rotation));
     info.m_friction = def.friction;
     info.m_restitution = def.restitution;
     body.rigid = std::make_unique<btRigidBody>(info);
@@ -366,14 +418,14 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     if (!body) return;
     if (!body->def.kinematic) return teleport(id, position, rotation);
     // Bullet moves the body there at the next step and gives it the velocity of that move.
-    body->rigid->setWorldTransform(toBt(position, rotation));
+    body->rigid->setWorldTransform(Impl::bodyPose(*body, toBt(position, rotation)));
     impl->updateBounds(*body);
 }
 
 void PhysicsWorld::teleport(BodyId id, Vec3 position, Quat rotation) {
     Impl::Body* body = impl->find(id);
     if (!body) return;
-    const btTransform pose = toBt(position, rotation);
+    const btTransform pose = Impl::bodyPose(*body, toBt(position, rotation));
     body->rigid->setCenterOfMassTransform(pose); // world and interpolation pose alike
     if (body->def.kinematic) {
         body->rigid->setLinearVelocity(btVector3(0, 0, 0));
@@ -387,20 +439,19 @@ void PhysicsWorld::setScale(BodyId id, Vec3 scale) {
     if (!body || body->def.scale == scale) return;
     impl->rebuild(*body, [&] {
         body->def.scale = scale;
-        body->rigid->setCollisionShape(nullptr);
-        Impl::buildShape(*body);
-        body->rigid->setCollisionShape(body->rootShape());
+        Impl::reshape(*body);
     });
 }
 
 Vec3 PhysicsWorld::position(BodyId id) const {
     const Impl::Body* body = impl->find(id);
-    return body ? toVec(body->rigid->getWorldTransform().getOrigin()) : Vec3(0.0f);
+    return body ? toVec(Impl::objectPose(*body, body->rigid->getWorldTransform()).getOrigin()) : Vec3(0.0f);
 }
 
 Quat PhysicsWorld::rotation(BodyId id) const {
     const Impl::Body* body = impl->find(id);
-    return body ? toQuat(body->rigid->getWorldTransform().getRotation()) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return body ? toQuat(Impl::objectPose(*body, body->rigid->getWorldTransform()).getRotation())
+                : Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
@@ -428,6 +479,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     if (!body || body->def.kinematic == kinematic) return;
     impl->rebuild(*body, [&] {
         body->def.kinematic = kinematic;
+        Impl::reshape(*body); // an offset shape changes form between dynamic and not
         // Start from where it is now, at rest: no sweep and no push from the switch itself.
         body->rigid->setInterpolationWorldTransform(body->rigid->getWorldTransform());
         body->rigid->setLinearVelocity(btVector3(0, 0, 0));

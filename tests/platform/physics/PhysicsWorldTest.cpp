@@ -116,6 +116,66 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TriggerFlyThroughTest,
                                          FlyThrough{30.0f, 0.2f},   // 0.6 m per step over 0.2 m
                                          FlyThrough{80.0f, 0.02f})); // far past it within a step
 
+// A body that starts inside a trigger enters once, stays quiet while it stays inside (a keeper's bones
+// overlap each other for a whole level), and enters once more after it has been out for a while. The
+// mover is a dynamic ball, or a kinematic body whose shape sits off its origin (a keeper's bone), as a
+// plain collider or as a trigger itself.
+struct StartInside {
+    const char* name;
+    bool kinematic;
+    bool moverIsTrigger;
+    Vec3 center; ///< of the mover's shape, from its origin
+};
+
+class TriggerStartInsideTest : public testing::TestWithParam<StartInside> {};
+
+TEST_P(TriggerStartInsideTest, EntersOnceThenOnceMorePerReturn) {
+    const StartInside c = GetParam();
+    PhysicsWorld world;
+    world.gravity = Vec3(0.0f);
+    BodyDef still = triggerDef({0, 1, 0}, {1, 1, 1}, 7);
+    still.trigger = !c.moverIsTrigger; // a trigger mover meets a plain static box
+    world.add(still);
+    BodyDef moverDef = ballDef(Vec3{0, 1, 0} - c.center, 9, c.kinematic ? 0.0f : 0.43f);
+    moverDef.shape.center = c.center;
+    moverDef.kinematic = c.kinematic;
+    moverDef.trigger = c.moverIsTrigger;
+    const BodyId mover = world.add(moverDef);
+    auto place = [&](Vec3 origin) {
+        if (c.kinematic) world.setPose(mover, origin, Quat(1, 0, 0, 0));
+        else world.teleport(mover, origin, Quat(1, 0, 0, 0));
+    };
+
+    std::size_t enters = 0;
+    for (int i = 0; i < 20; ++i) { // stays inside, creeping a little
+        place(Vec3{0.01f * i, 1, 0} - c.center);
+        world.step();
+        enters += world.takeTriggerEnters().size();
+    }
+    EXPECT_EQ(enters, 1u) << "one enter for a stay inside";
+    EXPECT_NEAR(glm::length(world.position(mover) - (Vec3{0.19f, 1, 0} - c.center)), 0.0f, 1e-4f)
+        << "the body's position is its origin's, not its shape's";
+
+    for (int step = 0; step < 3; ++step) { // out, then slowly back in
+        place(Vec3{3, 1, 0} - c.center);
+        world.step();
+        enters += world.takeTriggerEnters().size();
+    }
+    for (int i = 0; i < 30; ++i) {
+        place(Vec3{3.0f - 0.1f * i, 1, 0} - c.center);
+        world.step();
+        enters += world.takeTriggerEnters().size();
+    }
+    EXPECT_EQ(enters, 2u) << "one more enter for the return";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movers, TriggerStartInsideTest,
+    testing::Values(StartInside{"dynamic_ball", false, false, {0, 0, 0}},
+                    StartInside{"kinematic_offset_collider", true, false, {0, -0.3f, 0.1f}},
+                    StartInside{"kinematic_offset_trigger", true, true, {0, -0.3f, 0.1f}}),
+    [](const testing::TestParamInfo<StartInside>& info) { return std::string(info.param.name); });
+
 TEST(PhysicsWorldTest, BallEntersAgainWhenReEnabledInsideATrigger) {
     PhysicsWorld world;
     world.gravity = Vec3(0.0f);
