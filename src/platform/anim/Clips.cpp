@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -163,20 +165,27 @@ void levelFoot(Leg& leg, float hipsPitch, float toesDown = 0.0f) {
 /// A leg folded under the body with its knee on the ground (thigh upright, shin flat behind).
 Leg kneelingLeg(float hipsPitch) { return {foldedDegrees(hipsPitch), 4.0f, 90.0f, 80.0f}; }
 
+// The base stances never change: worked out once.
 Stance standing() {
-    Stance s;
-    plant(s, 4.0f);
-    return grounded(s);
+    static const Stance stance = [] {
+        Stance s;
+        plant(s, 4.0f);
+        return grounded(s);
+    }();
+    return stance;
 }
 
 Stance readyKeeper() {
-    Stance s;
-    s.hipsPitch = 10.0f;
-    plant(s, 45.0f, 12.0f);
-    s.spineBend = 20.0f;
-    s.headNod = -18.0f;
-    s.armL = s.armR = {45.0f, 35.0f, 45.0f};
-    return grounded(s);
+    static const Stance stance = [] {
+        Stance s;
+        s.hipsPitch = 10.0f;
+        plant(s, 45.0f, 12.0f);
+        s.spineBend = 20.0f;
+        s.headNod = -18.0f;
+        s.armL = s.armR = {45.0f, 35.0f, 45.0f};
+        return grounded(s);
+    }();
+    return stance;
 }
 
 Stance handsOnHead(Stance s) {
@@ -989,6 +998,50 @@ const ClipInfo& info(Clip clip) { return clipTable()[static_cast<std::size_t>(cl
 
 } // namespace
 
+namespace {
+
+/// Recent poses by clip and clip time. Characters that started a clip in the same tick (a stand of fans,
+/// a wall of defenders) show the same pose, which is then worked out once per tick instead of once each.
+class PoseCache {
+public:
+    const Pose* find(Clip clip, Seconds t) const {
+        const Entry& e = entries[slot(clip, t)];
+        return e.used && e.clip == clip && e.time == bitsOf(t) ? &e.pose : nullptr;
+    }
+    void put(Clip clip, Seconds t, const Pose& pose) {
+        Entry& e = entries[slot(clip, t)];
+        e = {true, clip, bitsOf(t), pose};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 128;
+    struct Entry {
+        bool used = false;
+        Clip clip = Clip::Idle;
+        std::uint32_t time = 0;
+        Pose pose;
+    };
+    static std::uint32_t bitsOf(Seconds t) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &t, sizeof bits);
+        return bits;
+    }
+    static std::size_t slot(Clip clip, Seconds t) {
+        return (bitsOf(t) * 2654435761u ^ static_cast<std::uint32_t>(clip) * 40503u) % kSlots;
+    }
+    std::array<Entry, kSlots> entries{};
+};
+
+Pose computePose(const ClipInfo& c, Seconds t) {
+    Pose pose = toPose(c.stanceAt(t));
+    // Poses between keys may dip a little; nothing goes through the turf.
+    const float lowest = md::lowestPoint(worldMatrices(pose, Mat4{1.0f}));
+    if (lowest < 0.0f) pose.hipsOffset.y -= lowest;
+    return pose;
+}
+
+} // namespace
+
 Pose evaluate(Clip clip, Seconds t) {
     const ClipInfo& c = info(clip);
     if (c.repeats) {
@@ -997,10 +1050,11 @@ Pose evaluate(Clip clip, Seconds t) {
     } else {
         t = std::clamp(t, 0.0f, c.length);
     }
-    Pose pose = toPose(c.stanceAt(t));
-    // Poses between keys may dip a little; nothing goes through the turf.
-    const float lowest = lowestPoint(worldMatrices(pose, Mat4{1.0f}));
-    if (lowest < 0.0f) pose.hipsOffset.y -= lowest;
+    // A pure function of (clip, t), so remembering it changes nothing but the cost.
+    thread_local PoseCache cache;
+    if (const Pose* known = cache.find(clip, t)) return *known;
+    const Pose pose = computePose(c, t);
+    cache.put(clip, t, pose);
     return pose;
 }
 

@@ -50,7 +50,7 @@ private:
     BodyId body = kNoBody;
     std::uint64_t userId = 0;
     struct Synced {
-        bool active = false, trigger = false, kinematic = false, gravity = false, dynamic = false;
+        bool active = false, trigger = false, kinematic = false, gravity = false, dynamic = false, reports = false;
         Vec3 position{0.0f}, scale{1.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     } synced;

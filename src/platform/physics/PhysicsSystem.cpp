@@ -67,6 +67,8 @@ void PhysicsSystem::syncOne(Collider& c) {
     const bool dynamic = rb != nullptr;
     const bool kinematic = rb && rb->isKinematic;
     const bool gravity = rb && rb->useGravity;
+    // Enters are told to the behaviours of both objects: a pair of objects without any reaches nobody.
+    const bool reports = !g.behaviourList().empty();
     const Vec3 position = g.transform.position();
     const Quat rotation = g.transform.rotation();
     const Vec3 scale = lossyScale(g.transform);
@@ -87,8 +89,9 @@ void PhysicsSystem::syncOne(Collider& c) {
         def.friction = c.friction;
         def.restitution = c.restitution;
         def.userId = c.userId;
+        def.reports = reports;
         c.body = physicsWorld.add(def);
-        c.synced = {active, c.isTrigger, kinematic, gravity, dynamic, position, scale, rotation};
+        c.synced = {active, c.isTrigger, kinematic, gravity, dynamic, reports, position, scale, rotation};
     } else {
         if (c.synced.trigger != c.isTrigger) physicsWorld.setTrigger(c.body, c.isTrigger);
         if (c.synced.kinematic != kinematic) physicsWorld.setKinematic(c.body, kinematic);
@@ -101,6 +104,8 @@ void PhysicsSystem::syncOne(Collider& c) {
                 physicsWorld.teleport(c.body, position, rotation); // static moved, or a dynamic body placed by code
         }
         if (c.synced.active != active) physicsWorld.setEnabled(c.body, active);
+        if (c.synced.reports != reports) physicsWorld.setReports(c.body, reports);
+        c.synced.reports = reports;
         c.synced.active = active;
         c.synced.trigger = c.isTrigger;
         c.synced.kinematic = kinematic;

@@ -83,6 +83,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.getDispatchInfo().m_useContinuous = true;
+        world.setForceUpdateAllAabbs(false);
         dispatcher.setNearCallback(&Impl::stepNearCallback);
     }
 
@@ -207,8 +208,9 @@ struct PhysicsWorld::Impl {
             rigid.setLinearVelocity(btVector3(0, 0, 0));
             rigid.setAngularVelocity(btVector3(0, 0, 0));
         }
-        // Pose the game sets must never be frozen: nothing that moves ever sleeps.
-        rigid.forceActivationState(motion == Motion::Static ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        // Pose the game sets must never be frozen: nothing that moves ever sleeps. Static bodies do, so the
+        // world skips their bounds at every step (a move of one updates them at once, see updateBounds).
+        rigid.forceActivationState(motion == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     }
 
     void insert(Body& body) {
@@ -260,13 +262,16 @@ struct PhysicsWorld::Impl {
     }
 
     struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+        const Impl* impl = nullptr;
         const btCollisionObject* self = nullptr;
         bool selfTrigger = false;
+        bool selfReports = true;
         std::vector<const btCollisionObject*>* others = nullptr;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (other == self) return false;
             if (!selfTrigger && other->hasContactResponse()) return false; // only triggers matter
+            if (!selfReports && !impl->bodyOf(other).def.reports) return false;
             return ConvexResultCallback::needsCollision(proxy);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
@@ -296,6 +301,7 @@ struct PhysicsWorld::Impl {
             const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
             if (a->hasContactResponse() && b->hasContactResponse()) continue;
+            if (!bodyOf(a).def.reports && !bodyOf(b).def.reports) continue;
             if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
                                       pair.m_pProxy1->m_aabbMax))
                 continue;
@@ -335,8 +341,10 @@ struct PhysicsWorld::Impl {
                     // Slower bodies cannot skip over anything between two end-of-step overlap tests.
                     if (moved2 > body.minHalfSize * body.minHalfSize) {
                         SweepCallback sweep;
+                        sweep.impl = this;
                         sweep.self = rigid;
                         sweep.selfTrigger = body.def.trigger;
+                        sweep.selfReports = body.def.reports;
                         sweep.others = &others;
                         sweep.m_collisionFilterGroup = rigid->getBroadphaseHandle()->m_collisionFilterGroup;
                         sweep.m_collisionFilterMask = rigid->getBroadphaseHandle()->m_collisionFilterMask;
@@ -509,6 +517,10 @@ void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
     Impl::Body* body = impl->find(id);
     if (!body || body->def.trigger == trigger) return;
     impl->rebuild(*body, [&] { body->def.trigger = trigger; });
+}
+
+void PhysicsWorld::setReports(BodyId id, bool reports) {
+    if (Impl::Body* body = impl->find(id)) body->def.reports = reports;
 }
 
 bool PhysicsWorld::isKinematic(BodyId id) const {

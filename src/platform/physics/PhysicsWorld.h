@@ -46,6 +46,10 @@ struct BodyDef {
     float friction = 0.5f;    ///< combined with the other body's by product
     float restitution = 0.0f; ///< bounciness, combined by product
     std::uint64_t userId = 0; ///< the caller's key; reported in contacts and ray hits
+    /// Someone listens to this body's trigger enters. A pair where neither body is listened to is never
+    /// tested (a keeper's bones overlapping each other, a trigger resting on the ground): its enters would
+    /// reach nobody. A body that starts being listened to while it already touches enters at once.
+    bool reports = true;
 };
 
 /// Generational handle: low 20 bits slot index, high 12 bits generation. 0 is never a body.
@@ -100,6 +104,7 @@ public:
     /// where it was with the velocity it had, and a trigger it is inside reports a new enter.
     void setEnabled(BodyId id, bool enabled);
     void setTrigger(BodyId id, bool trigger);
+    void setReports(BodyId id, bool reports);
     bool isKinematic(BodyId id) const;
     bool isEnabled(BodyId id) const;
     bool isTrigger(BodyId id) const;

@@ -156,9 +156,8 @@ void Engine::reportTriggerEnter(Collider& a, Collider& b) {
         if (g.destroyRequested || !g.activeInHierarchy()) return;
         const TriggerContact contact{other, other.gameObject().tag};
         // Like the engines this game was designed on, trigger reports reach disabled behaviours too.
-        const std::size_t n = g.componentList().size();
-        for (std::size_t i = 0; i < n; ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(g.componentList()[i].get())) b->onTriggerEnter(contact);
+        const std::size_t n = g.behaviourList().size(); // behaviours added by a report wait for the next
+        for (std::size_t i = 0; i < n; ++i) g.behaviourList()[i]->onTriggerEnter(contact);
     };
     tell(a, b);
     tell(b, a);

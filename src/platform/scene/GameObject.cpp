@@ -1,5 +1,7 @@
 #include "platform/scene/GameObject.h"
 
+#include "platform/scene/Behaviour.h"
+
 namespace md {
 
 Transform& Component::transform() const { return owner->transform; }
@@ -39,6 +41,8 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     component->owner = this;
     components.push_back(std::move(component));
     Component& ref = *components.back();
+    lookups.clear();
+    if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours.push_back(b);
     ref.onAttach();
     return ref;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -10,6 +11,7 @@
 
 namespace md {
 
+class Behaviour;
 class Engine;
 
 class GameObject {
@@ -44,11 +46,18 @@ public:
     /// Adds a copy made by `Component::clone`.
     Component& attach(std::unique_ptr<Component> component);
 
+    /// First component of type T (or derived from it). The answer is kept per type until a component is
+    /// added, so asking every tick costs no scan.
     template <class T>
     T* get() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups.push_back({type, found});
+        return found;
     }
     /// First component of type T on this object or below it (depth first).
     template <class T>
@@ -59,6 +68,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& componentList() const { return components; }
+    /// The components that are behaviours, in order.
+    const std::vector<Behaviour*>& behaviourList() const { return behaviours; }
 
 private:
     friend class Engine;
@@ -68,6 +79,12 @@ private:
     bool destroyRequested = false;
     bool survivesLoad = false;
     std::vector<std::unique_ptr<Component>> components;
+    std::vector<Behaviour*> behaviours;
+    struct Lookup {
+        const std::type_info* type;
+        void* found; ///< a T*, or null
+    };
+    mutable std::vector<Lookup> lookups;
 };
 
 } // namespace md

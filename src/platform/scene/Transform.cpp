@@ -25,9 +25,25 @@ Mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale);
 }
 
-Mat4 Transform::worldMatrix() const {
-    return parentTransform ? parentTransform->worldMatrix() * localMatrix() : localMatrix();
+const Transform::WorldCache& Transform::cached() const {
+    const WorldCache* up = parentTransform ? &parentTransform->cached() : nullptr;
+    WorldCache& c = cache;
+    if (c.valid && c.parent == parentTransform && (!up || c.parentVersion == up->version) &&
+        c.localPosition == localPosition && c.localRotation == localRotation && c.localScale == localScale)
+        return c;
+    c.localPosition = localPosition;
+    c.localRotation = localRotation;
+    c.localScale = localScale;
+    c.parent = parentTransform;
+    c.parentVersion = up ? up->version : 0;
+    c.matrix = up ? up->matrix * localMatrix() : localMatrix();
+    c.rotation = up ? glm::normalize(up->rotation * localRotation) : localRotation;
+    ++c.version;
+    c.valid = true;
+    return c;
 }
+
+Mat4 Transform::worldMatrix() const { return cached().matrix; }
 
 Vec3 Transform::position() const {
     return parentTransform ? Vec3(parentTransform->worldMatrix() * Vec4(localPosition, 1.0f)) : localPosition;
@@ -37,9 +53,7 @@ void Transform::setPosition(Vec3 world) {
     localPosition = parentTransform ? Vec3(glm::inverse(parentTransform->worldMatrix()) * Vec4(world, 1.0f)) : world;
 }
 
-Quat Transform::rotation() const {
-    return parentTransform ? glm::normalize(parentTransform->rotation() * localRotation) : localRotation;
-}
+Quat Transform::rotation() const { return parentTransform ? cached().rotation : localRotation; }
 
 void Transform::setRotation(Quat world) {
     localRotation = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * world) : world;
@@ -75,6 +89,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     }
     parentTransform = newParent;
     if (newParent) newParent->children.push_back(this);
+    cache.valid = false;
     if (!keepWorld) return;
     const Mat4 local = newParent ? glm::inverse(newParent->worldMatrix()) * world : world;
     localPosition = Vec3(local[3]);

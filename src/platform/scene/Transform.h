@@ -1,5 +1,9 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under an optional parent.
+// World placement is cached: a query recomputes it only when the local fields, the parent or the
+// parent's own world placement changed since the last query (the fields are plain members, so a change
+// is seen by comparing them with the values the cache was made from).
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -47,9 +51,25 @@ public:
     bool isUnder(const Transform& other) const;
 
 private:
+    /// World placement as of the last query, and what it was made from.
+    struct WorldCache {
+        Vec3 localPosition{0.0f};
+        Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 localScale{1.0f};
+        const Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        std::uint64_t version = 0; ///< changes whenever `matrix` or `rotation` is recomputed
+        bool valid = false;
+        Mat4 matrix{1.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    /// Brings the cache up to date (and every ancestor's on the way).
+    const WorldCache& cached() const;
+
     GameObject* owner;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+    mutable WorldCache cache;
 };
 
 /// Rotation that turns +z onto `forward` with +y as close to `up` as possible (left-handed world).
