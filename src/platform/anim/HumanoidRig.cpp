@@ -97,12 +97,13 @@ float lowestPoint(const std::array<Mat4, kBoneCount>& world) {
             lowest = std::min(lowest, std::min(heightOf(shape.center + half), heightOf(shape.center - half)) - radius * scale);
             break;
         }
-        case PartShape::Box:
-            for (int corner = 0; corner < 8; ++corner) {
-                const Vec3 sign{(corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f};
-                lowest = std::min(lowest, heightOf(shape.center + sign * shape.size * 0.5f));
-            }
+        case PartShape::Box: {
+            // The lowest corner: each half size taken along its axis' downward side.
+            const Vec3 half = shape.size * 0.5f;
+            const float reach = std::fabs(m[0].y) * half.x + std::fabs(m[1].y) * half.y + std::fabs(m[2].y) * half.z;
+            lowest = std::min(lowest, heightOf(shape.center) - reach);
             break;
+        }
         }
     }
     return lowest;

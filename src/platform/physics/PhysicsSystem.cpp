@@ -52,10 +52,6 @@ void PhysicsSystem::remove(Collider& c) {
 }
 
 namespace {
-Vec3 lossyScale(const Transform& t) {
-    const Mat4 m = t.worldMatrix();
-    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
-}
 bool near(Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-5f; }
 bool near(Quat a, Quat b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f; }
 } // namespace
@@ -69,9 +65,11 @@ void PhysicsSystem::syncOne(Collider& c) {
     const bool gravity = rb && rb->useGravity;
     // Enters are told to the behaviours of both objects: a pair of objects without any reaches nobody.
     const bool reports = !g.behaviourList().empty();
-    const Vec3 position = g.transform.position();
-    const Quat rotation = g.transform.rotation();
-    const Vec3 scale = lossyScale(g.transform);
+    Mat4 world{1.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    g.transform.worldPlacement(world, rotation);
+    const Vec3 position = Vec3(world[3]);
+    const Vec3 scale{glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))};
 
     if (c.body == kNoBody || c.synced.dynamic != dynamic) {
         if (c.body != kNoBody) physicsWorld.remove(c.body);

@@ -45,6 +45,12 @@ const Transform::WorldCache& Transform::cached() const {
 
 Mat4 Transform::worldMatrix() const { return cached().matrix; }
 
+void Transform::worldPlacement(Mat4& matrix, Quat& rotation) const {
+    const WorldCache& c = cached();
+    matrix = c.matrix;
+    rotation = c.rotation;
+}
+
 Vec3 Transform::position() const {
     return parentTransform ? Vec3(parentTransform->worldMatrix() * Vec4(localPosition, 1.0f)) : localPosition;
 }

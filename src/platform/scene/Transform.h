@@ -32,6 +32,8 @@ public:
     void setRotation(Quat world);
     Mat4 localMatrix() const;
     Mat4 worldMatrix() const;
+    /// World matrix and rotation in one query (position is the matrix's last column).
+    void worldPlacement(Mat4& matrix, Quat& rotation) const;
     /// Local +z, +x and +y in world space.
     Vec3 forward() const;
     Vec3 right() const;
