@@ -105,10 +105,10 @@ private:
     std::deque<std::pair<std::uint64_t, std::vector<PrefWrite>>> waiting;
     std::uint64_t lastQueued = 0;
     std::uint64_t lastCommitted = 0;
-    bool stopping = false;
     bool givenUp = false;
     std::string givenUpWhy;
 #if MATCHDAY_STORE_THREADS
+    bool stopping = false;
     mutable std::mutex guard;
     std::condition_variable wake;
     std::condition_variable done;
