@@ -7,19 +7,7 @@ namespace md {
 SqliteConnection::~SqliteConnection() { close(); }
 
 bool SqliteConnection::open(const std::string& path) {
-    close();
-    code = 0;
-    error.clear();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        // Even a failed open hands back a handle that carries the message and must be closed.
-        if (db == nullptr) return fail(SQLITE_NOMEM, "out of memory");
-        fail();
-        close();
-        return false;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    return true;
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 namespace {
@@ -45,12 +33,16 @@ std::string fileUri(const std::string& path) {
 } // namespace
 
 bool SqliteConnection::openReadOnly(const std::string& path, bool immutable) {
+    if (!immutable) return openWith(path, SQLITE_OPEN_READONLY);
+    return openWith(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+bool SqliteConnection::openWith(const std::string& name, int flags) {
     close();
     code = 0;
     error.clear();
-    const std::string name = immutable ? fileUri(path) + "?immutable=1" : path;
-    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
     if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        // Even a failed open hands back a handle that carries the message and must be closed.
         if (db == nullptr) return fail(SQLITE_NOMEM, "out of memory");
         fail();
         close();

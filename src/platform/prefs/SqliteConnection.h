@@ -43,6 +43,8 @@ public:
     sqlite3* handle() const { return db; }
 
 private:
+    bool openWith(const std::string& name, int flags);
+
     sqlite3* db = nullptr;
     int code = 0;
     std::string error;

@@ -38,31 +38,22 @@ SqlitePrefStore::~SqlitePrefStore() {
 void SqlitePrefStore::setInt(const std::string& key, int value) {
     if (contents.holds(key, value)) return;
     contents.setInt(key, value);
-    if (gaveUp) return;
-    PrefWrite write;
-    write.kind = PrefWrite::Kind::Int;
-    write.key = key;
-    write.number = value;
-    unsent.push_back(std::move(write));
+    queue(PrefWrite{PrefWrite::Kind::Int, key, value, {}});
 }
 
 void SqlitePrefStore::setString(const std::string& key, const std::string& value) {
     if (contents.holds(key, value)) return;
     contents.setString(key, value);
-    if (gaveUp) return;
-    PrefWrite write;
-    write.kind = PrefWrite::Kind::String;
-    write.key = key;
-    write.text = value;
-    unsent.push_back(std::move(write));
+    queue(PrefWrite{PrefWrite::Kind::String, key, 0, value});
 }
 
 void SqlitePrefStore::deleteAll() {
     contents.deleteAll();
-    if (gaveUp) return;
-    PrefWrite write;
-    write.kind = PrefWrite::Kind::DeleteAll;
-    unsent.push_back(std::move(write));
+    queue(PrefWrite{PrefWrite::Kind::DeleteAll, {}, 0, {}});
+}
+
+void SqlitePrefStore::queue(PrefWrite write) {
+    if (!gaveUp) unsent.push_back(std::move(write));
 }
 
 void SqlitePrefStore::beginBatch() {

@@ -56,6 +56,8 @@ public:
 
 private:
     explicit SqlitePrefStore(Log& log) : log(log) {}
+    /// Keeps a write for the next submit (none once the writer gave up).
+    void queue(PrefWrite write);
     /// Logs, once, that the writer gave up.
     void noticeGivingUp();
 

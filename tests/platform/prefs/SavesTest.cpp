@@ -3,6 +3,7 @@
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/prefs/SqliteAnalytics.h"
 #include "platform/services/Log.h"
+#include "support/RunGame.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -237,6 +238,26 @@ TEST(SavesFolder, IsHeldByOneGameAtATimeAndASecondOnePlaysWithoutSaving) {
     EXPECT_TRUE(third.lines().empty());
     EXPECT_EQ(next.prefs->getInt("Money"), 300) << "the second game wrote nothing";
     EXPECT_EQ(next.prefs->getInt("league"), 2);
+}
+
+TEST(SavesFolder, HeldByThisProcessMakesTheGameSayItAndSaveNothing) {
+    test::ScratchFolder folder;
+    Log log;
+    log.setSilenced(true);
+    Saves holder = openSaves(folder.path(), log);
+    holder.prefs->setInt("Money", 300);
+    holder.prefs->flush();
+
+    int status = -1;
+    const std::string out =
+        test::runGame("--headless --seconds 0.1 --data " + folder.path() + " --set Money=1 --print-prefs", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::HasSubstr("saves are off: the saves in " + folder.path() +
+                                          " are in use by another running game"));
+    EXPECT_THAT(out, ::testing::HasSubstr("\"Money\":1")) << "it plays on, in memory";
+    EXPECT_EQ(holder.prefs->getInt("Money"), 300);
+    holder = Saves{};
+    EXPECT_EQ(openPrefStore(folder.path(), log)->getInt("Money"), 300) << "the second game saved nothing";
 }
 
 // Saves that can be read but not written. Each case runs in a child process that cannot write them

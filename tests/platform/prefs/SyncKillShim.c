@@ -13,27 +13,25 @@
 
 static long syncs;
 
-static void counted(int result) {
-    if (result != 0) return;
+/* Calls the C library's own `name` on `fd` and counts a success. */
+static int passOn(const char* name, int (**real)(int), int fd) {
+    if (*real == NULL) *(void**)real = dlsym(RTLD_NEXT, name);
+    const int result = (*real)(fd);
+    if (result != 0) return result;
     const long n = __atomic_add_fetch(&syncs, 1, __ATOMIC_SEQ_CST);
     const char* killAt = getenv("MATCHDAY_SYNC_KILL_AT");
     if (killAt != NULL && atol(killAt) == n) kill(getpid(), SIGKILL);
+    return result;
 }
 
 int fsync(int fd) {
     static int (*real)(int);
-    if (real == NULL) *(void**)&real = dlsym(RTLD_NEXT, "fsync");
-    const int result = real(fd);
-    counted(result);
-    return result;
+    return passOn("fsync", &real, fd);
 }
 
 int fdatasync(int fd) {
     static int (*real)(int);
-    if (real == NULL) *(void**)&real = dlsym(RTLD_NEXT, "fdatasync");
-    const int result = real(fd);
-    counted(result);
-    return result;
+    return passOn("fdatasync", &real, fd);
 }
 
 __attribute__((destructor)) static void reportCount(void) {
