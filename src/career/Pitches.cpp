@@ -16,6 +16,8 @@ constexpr float kHalfWidth = 34.0f;
 constexpr float kHalfLength = 52.5f;
 constexpr float kLineWidth = 0.12f;
 constexpr float kLineY = 0.04f; // lines sit on every grass layer
+/// How far past the park's +z fence a level's own stand behind that goal may reach.
+constexpr float kSetPieceStandDepth = 20.0f;
 
 /// How one pitch looks.
 struct PitchLook {
@@ -149,23 +151,24 @@ void park(Engine& e, GameObject& root) {
         box(e, root, "fence", {s * fx, 0.5f, 0.0f}, {0.12f, 0.12f, 2 * fz}, wood);
         box(e, root, "fence", {s * fx, 0.9f, 0.0f}, {0.12f, 0.12f, 2 * fz}, wood);
     }
-    // Trees beyond it.
+    // Trees beyond it. A tree whose trunk is hidden reads as a green ball, so none stands where a level
+    // builds a stand of its own: behind the +z goal (the set-piece stand reaches kSetPieceStandDepth
+    // past the fence) the row stands beyond that stand, and along the touchlines none stands level with
+    // the halfway line, where the crowd wave's stand sits.
     int n = 0;
+    auto tree = [&](float x, float z, float h) {
+        part(e, root, "trunk", Primitive::Cylinder, {x, h * 0.3f, z}, {0.7f, h * 0.3f, 0.7f}, trunk);
+        part(e, root, "crown", Primitive::Sphere, {x, h * 0.75f, z}, {h * 0.8f, h * 0.7f, h * 0.8f}, leaves[n++ % 3]);
+    };
     for (float s : {-1.0f, 1.0f}) {
+        const float rowBack = s > 0.0f ? kSetPieceStandDepth + 8.0f : 8.0f;
         for (int i = 0; i < 7; ++i) {
             const float x = -30.0f + 10.0f * static_cast<float>(i);
-            const float z = s * (fz + 8.0f + static_cast<float>((i * 7) % 5));
-            const float h = 6.0f + static_cast<float>((i * 3) % 4);
-            part(e, root, "trunk", Primitive::Cylinder, {x, h * 0.3f, z}, {0.7f, h * 0.3f, 0.7f}, trunk);
-            part(e, root, "crown", Primitive::Sphere, {x, h * 0.75f, z}, {h * 0.8f, h * 0.7f, h * 0.8f}, leaves[n++ % 3]);
+            tree(x, s * (fz + rowBack + static_cast<float>((i * 7) % 5)), 6.0f + static_cast<float>((i * 3) % 4));
         }
-        for (int i = 0; i < 5; ++i) {
-            const float z = -40.0f + 20.0f * static_cast<float>(i);
-            const float x = s * (fx + 9.0f + static_cast<float>((i * 5) % 4));
-            const float h = 7.0f + static_cast<float>((i * 2) % 3);
-            part(e, root, "trunk", Primitive::Cylinder, {x, h * 0.3f, z}, {0.7f, h * 0.3f, 0.7f}, trunk);
-            part(e, root, "crown", Primitive::Sphere, {x, h * 0.75f, z}, {h * 0.8f, h * 0.7f, h * 0.8f}, leaves[n++ % 3]);
-        }
+        const float alongSide[] = {-44.0f, -28.0f, 28.0f, 44.0f};
+        for (int i = 0; i < 4; ++i)
+            tree(s * (fx + 9.0f + static_cast<float>((i * 5) % 4)), alongSide[i], 7.0f + static_cast<float>((i * 2) % 3));
     }
     // Two benches behind a touchline.
     for (float z : {-8.0f, 8.0f}) box(e, root, "bench", {-(kHalfWidth + 2.5f), 0.45f, z}, {0.6f, 0.1f, 4.0f}, wood);

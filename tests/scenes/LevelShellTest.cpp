@@ -1,5 +1,8 @@
 #include "scenes/LevelShell.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "career/CountryLadder.h"
@@ -8,6 +11,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderables.h"
 #include "platform/ui/Ui.h"
+#include "scenes/Scenes.h"
 #include "support/TestEngine.h"
 
 namespace md {
@@ -70,6 +74,62 @@ TEST(LevelShellTest, PitchesAndKitsCanBeToldApart) {
     ASSERT_GE(kOutfitCount, 6);
     for (int a = 0; a < kOutfitCount; ++a)
         for (int b = a + 1; b < kOutfitCount; ++b) EXPECT_NE(kOutfits[a].shirt.vec(), kOutfits[b].shirt.vec());
+}
+
+/// Every park crown of the level's pitch copy (the templates are inactive).
+std::vector<const GameObject*> parkCrowns(Engine& e) {
+    std::vector<const GameObject*> out;
+    for (const GameObject* g : e.objects())
+        if (g->name == "crown" && g->activeInHierarchy()) out.push_back(g);
+    return out;
+}
+
+TEST(LevelShellTest, NoParkTreeCrownShowsWithoutItsTrunkOverALevelsOwnStand) {
+    // A stand of a level's own hides any trunk behind it, and a crown alone reads as a huge green ball.
+    // Crowd wave: no crown is in view above its stand.
+    {
+        test::TestEngine t(gameScenes());
+        t.engine.loadSceneNow(3); // league 0: the park
+        t.ticks(2);
+        const Vec2 screen = t.engine.screenSize();
+        ASSERT_FALSE(parkCrowns(t.engine).empty());
+        for (const GameObject* g : parkCrowns(t.engine))
+            for (float up : {-0.35f, 0.0f, 0.35f}) {
+                const Vec3 at = g->transform.position() + Vec3{0.0f, up * g->transform.localScale.y, 0.0f};
+                const auto p = t.engine.camera().worldToScreen(at, screen);
+                if (p) EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "a crown over the stand";
+            }
+    }
+    // Goalkeeper block: the stand behind the goal stands clear of every crown, and hides those beyond it
+    // from the shooter's view (the line of sight to a crown's top passes below the stand's top edge).
+    {
+        test::TestEngine t(gameScenes());
+        t.engine.loadSceneNow(1);
+        t.ticks(2);
+        const GameObject& stand = *t.engine.find("goalEndStand");
+        float front = 1e9f, back = -1e9f, top = -1e9f;
+        for (const auto& c : stand.componentList()) {
+            const auto* r = dynamic_cast<const MeshRenderer*>(c.get());
+            if (!r) continue;
+            const Mat4 m = stand.transform.worldMatrix() * r->offset;
+            for (float sx : {-0.5f, 0.5f})
+                for (float sz : {-0.5f, 0.5f}) {
+                    const Vec3 corner{m * Vec4{sx, 0.5f, sz, 1.0f}};
+                    front = std::min(front, corner.z);
+                    back = std::max(back, corner.z);
+                    top = std::max(top, corner.y);
+                }
+        }
+        const Vec3 eye = t.engine.camera().position;
+        for (const GameObject* g : parkCrowns(t.engine)) {
+            const Vec3 c = g->transform.position();
+            if (c.z < front - 10.0f) continue; // the other end of the park
+            EXPECT_GT(c.z - 0.5f * g->transform.localScale.z, back) << "a crown inside the stand";
+            const Vec3 crownTop = c + Vec3{0.0f, 0.5f * g->transform.localScale.y, 0.0f};
+            const float k = (back - eye.z) / (crownTop.z - eye.z);
+            EXPECT_LT(eye.y + k * (crownTop.y - eye.y), top) << "a crown over the stand";
+        }
+    }
 }
 
 } // namespace
