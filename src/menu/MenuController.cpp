@@ -177,14 +177,31 @@ void MenuController::LoadClothes() { markUnlocked(Clothessall, clothes); }
 
 void MenuController::LoadAnims() { markUnlocked(AnimAlls, animators); }
 
+void MenuController::note(const char* words) {
+    if (!shopNote) return;
+    shopNoteText->text = words;
+    shopNote->setActive(true);
+    stopRoutine(noteEnd);
+    noteEnd = startRoutine(hideNote());
+}
+
+Routine MenuController::hideNote() {
+    co_await wait(kNoteSeconds);
+    shopNote->setActive(false);
+}
+
 int MenuController::unlockRandom(std::string& set, const char* key, const std::vector<GameObject*>& buttons) {
-    if (money < kPrice) return -1;
+    if (money < kPrice) {
+        note(kNoteTooPoor);
+        return -1;
+    }
     const int count = static_cast<int>(buttons.size());
     bool anyLocked = false;
     for (int i = 0; i < count && !anyLocked; ++i) anyLocked = !isUnlocked(set, i);
     // With everything of this kind unlocked there is nothing to draw: keep the money.
     if (!anyLocked) {
         log().info(std::string("menu: every item of ") + key + " is unlocked; nothing bought");
+        note(kNoteAllUnlocked);
         return -1;
     }
 
@@ -199,7 +216,8 @@ int MenuController::unlockRandom(std::string& set, const char* key, const std::v
 
     prefs().setString(key, prefs().getString(key) + digitOf(r));
     set += digitOf(r);
-    if (Image* mark = unlockedMark(*buttons[static_cast<std::size_t>(r)])) mark->enabled = true;
+    // The new item looks unlocked at once: its face and its mark.
+    markUnlocked(digitOf(r), buttons);
     return r;
 }
 

@@ -76,6 +76,12 @@ public:
     GameObject* AnimationBtn = nullptr;      ///< the celebration page
     Animator* playeranimator = nullptr;      ///< the menu character's: "Win" and "Blend"
     std::string btim = "round";              ///< button face sprite of an unlocked item
+    GameObject* shopNote = nullptr;          ///< says why a buy button bought nothing (hidden at start)
+    Text* shopNoteText = nullptr;            ///< its words
+
+    static constexpr Seconds kNoteSeconds = 2.5f; ///< how long the shop's note stays up
+    static constexpr const char* kNoteTooPoor = "Not enough money: a buy costs 500";
+    static constexpr const char* kNoteAllUnlocked = "All unlocked: nothing left to buy";
 
     /// Creation: initialises the analytics client.
     void awake() override;
@@ -132,8 +138,12 @@ private:
     int unlockRandom(std::string& set, const char* key, const std::vector<GameObject*>& buttons);
     /// Ends the celebration preview after 4 s.
     Routine Stopanim();
+    /// Shows the shop's note with `words` for kNoteSeconds (a new note restarts the time).
+    void note(const char* words);
+    Routine hideNote();
 
     RoutineHandle previewEnd;
+    RoutineHandle noteEnd;
     TweenHandle panelSlide;
 };
 

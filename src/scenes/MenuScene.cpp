@@ -32,6 +32,7 @@ constexpr Color kBlue = Color::rgb(60, 130, 240);
 constexpr Color kBlueEdge = Color::rgb(34, 90, 190);
 constexpr Color kPanel = Color::rgb(246, 248, 253);
 constexpr Color kLockedPlate = Color::rgb(96, 110, 148);
+constexpr Color kNoteBack = Color::rgb(200, 50, 60);
 /// The unlocked mark of each celebration: a tile in its own colour.
 constexpr Color kCelebrationMarks[] = {Color::rgb(255, 190, 30), Color::rgb(240, 90, 150), Color::rgb(40, 190, 220),
                                        Color::rgb(150, 90, 230), Color::rgb(255, 120, 60)};
@@ -327,6 +328,13 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
           "Tap a celebration to try it", 40.0f, kSoftInk);
     buyButton(engine, "BuyAnimBtn", celebrations, [&menu] { menu.UnlockRandomAnimator(); });
     celebrations.setActive(false);
+
+    // The note over the page hint that says why a buy bought nothing.
+    GameObject& note = uiRect(engine, "shopNote", panel, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {940.0f, 96.0f}));
+    note.add<Image>(kNoteBack, "round");
+    menu.shopNoteText = &label(engine, "shopNoteText", note, RectTransform::fill(), "", 42.0f, kWhite);
+    note.setActive(false);
+    menu.shopNote = &note;
 }
 
 } // namespace

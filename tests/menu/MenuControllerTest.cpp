@@ -309,6 +309,11 @@ TEST(MenuShopTest, APurchaseNeedsFiveHundred) {
         EXPECT_EQ(run.prefs().getInt("Money"), left);
         EXPECT_EQ(run.text("MoneyT"), std::to_string(left));
         EXPECT_EQ(run.prefs().getString(c.key).size(), c.buys ? 2u : 1u);
+        // A buy that buys nothing says why, for a while.
+        EXPECT_EQ(run.shown("shopNote"), !c.buys);
+        if (!c.buys) EXPECT_EQ(run.text("shopNoteText"), MenuController::kNoteTooPoor);
+        run.advance(MenuController::kNoteSeconds);
+        EXPECT_FALSE(run.shown("shopNote"));
         // A purchase neither dresses the character nor picks the celebration.
         EXPECT_EQ(shirtOf(run), outfit(0));
         EXPECT_FALSE(run.prefs().getInt("SelectedClothesMats"));
@@ -345,7 +350,9 @@ TEST(MenuShopTest, EveryDrawIsALockedItemAndTheSetGrowsByItsDigit) {
                 EXPECT_EQ(now.substr(0, set.size()), set);
                 const char digit = now.back();
                 EXPECT_EQ(set.find(digit), std::string::npos) << "drew the unlocked " << digit;
-                EXPECT_TRUE(markShown(run, std::string(c.button) + "[" + digit + "]"));
+                const std::string item = std::string(c.button) + "[" + digit + "]";
+                EXPECT_TRUE(markShown(run, item));
+                EXPECT_EQ(run.object(item).get<Image>()->sprite, run.menu().btim) << "unlocked at once, not at the next start";
                 set = now;
             }
             EXPECT_EQ(std::set<char>(set.begin(), set.end()).size(), static_cast<std::size_t>(c.items));
@@ -356,6 +363,8 @@ TEST(MenuShopTest, EveryDrawIsALockedItemAndTheSetGrowsByItsDigit) {
             run.press(c.buy);
             EXPECT_EQ(run.session.prefsJson(), before);
             EXPECT_EQ(run.menu().money, (10 - (c.items - 2)) * MenuController::kPrice);
+            EXPECT_TRUE(run.shown("shopNote"));
+            EXPECT_EQ(run.text("shopNoteText"), MenuController::kNoteAllUnlocked);
         }
     }
 }
