@@ -257,5 +257,25 @@ TEST_F(LoadValTest, TheShellsButtonsAreWiredToTheControls) {
     EXPECT_EQ(t.engine.sceneIndex(), 0);
 }
 
+TEST_F(LoadValTest, TheRoundUpReplaysTheStoredClimbsBeforeItsOwn) {
+    // The ladder starts from the stored "Upcount": climbs already made are replayed, then one more.
+    for (int stored : {1, 2}) {
+        SCOPED_TRACE("Upcount " + std::to_string(stored));
+        t.prefs.setInt(keys::League, 10);
+        t.prefs.setInt(keys::Upcount, stored);
+        enter(4);
+        finish({true});
+        t.advance(3.0);
+        EXPECT_EQ(lv().ladder->Countrynum, stored + 1);
+        EXPECT_EQ(t.prefs.getInt(keys::Upcount), stored + 1);
+        // The player's row stands that many places up: above exactly `stored + 1` of the others.
+        auto y = [](const GameObject* row) { return row->get<RectTransform>()->anchoredPosition.y; };
+        const float mine = y(lv().ladder->CountryShort[static_cast<std::size_t>(stored + 1)]);
+        int below = 0;
+        for (const GameObject* row : lv().ladder->CountryShort) below += y(row) < mine ? 1 : 0;
+        EXPECT_EQ(below, stored + 1);
+    }
+}
+
 } // namespace
 } // namespace md

@@ -231,6 +231,46 @@ TEST(MenuReturningTest, KeyPClimbsOnePlaceAndStoresEachPress) {
     EXPECT_EQ(run.ladder().Countrynum, 2);
 }
 
+TEST(MenuReturningTest, KeyPPlaysTheAnimatedMove) {
+    // The highlight grows for 0.4 s before the rows trade places over 0.2 s: an instant move would swap
+    // them on the next frame.
+    MenuRun run(returning());
+    const RectTransform& mine = *run.object("CountryShort[0]").get<RectTransform>();
+    const RectTransform& above = *run.object("CountryShort[1]").get<RectTransform>();
+    const Vec2 from = mine.anchoredPosition, to = above.anchoredPosition;
+    const GameObject& highlight = run.object("CountryShort[0]").transform.child(0).gameObject();
+    run.key("P");
+    run.advance(0.3);
+    EXPECT_EQ(run.ladder().Countrynum, 0);
+    EXPECT_EQ(mine.anchoredPosition, from);
+    EXPECT_GT(highlight.transform.localScale.x, 1.08f) << "the highlight grows first";
+    run.advance(0.2); // 0.1 s into the swap
+    EXPECT_EQ(run.ladder().Countrynum, 1);
+    EXPECT_GT(mine.anchoredPosition.y, from.y);
+    EXPECT_LT(mine.anchoredPosition.y, to.y) << "on its way up, not there at once";
+    run.advance(0.5);
+    EXPECT_EQ(mine.anchoredPosition, to);
+    EXPECT_EQ(above.anchoredPosition, from);
+}
+
+TEST(MenuReturningTest, TheReplayMovesComeTwoHundredthsOfASecondApart) {
+    // Each replayed climb waits 0.02 s, then takes its own frame: three ticks a move.
+    MenuRun run(returning([](PrefStore& s) { s.setInt("Upcount", 2); }));
+    const double start = run.engine().time();
+    std::vector<double> climbs;
+    int seen = 0;
+    while (climbs.size() < 2 && run.engine().time() - start < 1.0) {
+        run.session.tick();
+        if (run.ladder().Countrynum != seen) {
+            seen = run.ladder().Countrynum;
+            climbs.push_back(run.engine().time() - start);
+        }
+    }
+    ASSERT_EQ(climbs.size(), 2u);
+    EXPECT_NEAR(climbs[0], 3 * kTickSeconds, 1.01 * kTickSeconds);
+    EXPECT_NEAR(climbs[1], 6 * kTickSeconds, 1.01 * kTickSeconds);
+}
+
 // ---- Shop panel and pages ----
 
 TEST(MenuShopTest, OpeningAndClosingSlidesThePanelAndSwitchesTheView) {
