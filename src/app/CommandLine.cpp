@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/prefs/Saves.h"
+#include "platform/services/Uploader.h"
 
 namespace md {
 
@@ -22,6 +23,9 @@ const char* usageText() {
   --autoplay           a bot plays the levels in order
   --print-prefs        print every stored key as one JSON object at the end
   --size WxH           window size in pixels (default 540x960)
+  --analytics-url URL  send analytics events to this http(s) collector in this run
+  --report FILE [IN..] write a funnel chart (SVG) of the events in IN: saves folders or files, or NDJSON
+                       files as a collector stores them (default: the saves in --data); no game runs
 )";
 }
 
@@ -97,6 +101,19 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--screenshot") {
             if (!(v = needs(i, a))) return std::nullopt;
             cl.screenshot = *v;
+        } else if (a == "--analytics-url") {
+            if (!(v = needs(i, a))) return std::nullopt;
+            std::string whyNot;
+            if (!checkCollectorUrl(*v, whyNot)) {
+                error = "--analytics-url: " + whyNot;
+                return std::nullopt;
+            }
+            cl.session.analyticsUrl = *v;
+        } else if (a == "--report") {
+            if (!(v = needs(i, a))) return std::nullopt;
+            cl.report = *v;
+            // What follows up to the next option are the inputs.
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.reportInputs.push_back(args[++i]);
         } else if (a == "--size") {
             if (!(v = needs(i, a))) return std::nullopt;
             int w = 0, h = 0;

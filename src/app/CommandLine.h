@@ -15,6 +15,8 @@ struct CommandLine {
     std::string screenshot;          ///< PNG of the frame after --seconds
     bool autoplay = false;
     bool printPrefs = false;
+    std::string report;              ///< --report: write a funnel chart (SVG) here instead of playing
+    std::vector<std::string> reportInputs; ///< the saves folders, saves files and NDJSON files it reads
     bool help = false;
     int width = 540, height = 960;
 };

@@ -5,30 +5,15 @@
 
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/Saves.h"
+#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/services/Uploader.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebSender.h"
+#else
+#include "app/CurlSender.h"
+#endif
 
 namespace md {
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 namespace {
 std::string number(double v) {
@@ -47,9 +32,14 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
         Saves saves = openSaves(options.dataDir, logger);
         store = std::move(saves.prefs);
         analyticsClient = std::move(saves.analytics);
+        queue = saves.queue;
     }
     eng = std::make_unique<Engine>(Services{*store, *analyticsClient, socialClient, appServices, logger}, std::move(scenes));
     if (options.seed) eng->random().seed(*options.seed);
+    if (queue)
+        queue->setRunClock([this] {
+            return SqliteAnalytics::RunClock{static_cast<std::int64_t>(eng->tickCount()), eng->realTime()};
+        });
 
     if (!options.eventsFile.empty()) {
         eventsOut.open(options.eventsFile, std::ios::trunc);
@@ -89,7 +79,34 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
     };
 }
 
-Session::~Session() = default;
+Session::~Session() { stopUploads(); }
+
+void Session::startUploads() {
+    if (!queue || uploads) return;
+    UploadSettings settings;
+    const std::string url = options.analyticsUrl.empty() ? store->getString(kAnalyticsUrlKey) : options.analyticsUrl;
+    std::string whyNot;
+    if (url.empty()) {
+        // No collector: events stay queued for a later run that has one.
+    } else if (!checkCollectorUrl(url, whyNot)) {
+        logger.info("analytics: not sending events: " + whyNot);
+    } else {
+        settings.url = url;
+        logger.info("analytics: sending events to " + collectorOrigin(url));
+    }
+#ifdef __EMSCRIPTEN__
+    if (!settings.url.empty()) uploads = std::make_unique<WebUploads>(*queue, settings, logger);
+#else
+    if (!settings.url.empty()) sender = std::make_unique<CurlSender>();
+    // The worker is the queue's writer even without a collector: the tick never waits for the disk.
+    uploads = std::make_unique<AnalyticsWorker>(*queue, logger, sender.get(), settings);
+#endif
+}
+
+void Session::stopUploads() {
+    uploads.reset();
+    sender.reset();
+}
 
 void Session::writeEvent(const std::string& fields) {
     std::string line = "{\"tick\":" + std::to_string(eng->tickCount()) + ",\"seconds\":" + number(eng->realTime()) +
@@ -113,6 +130,7 @@ void Session::start() {
         else
             store->setString(key, value);
     }
+    startUploads();
     eng->loadSceneNow(options.level);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/AppServices.h"
+#include "platform/services/Json.h"
 #include "platform/services/Log.h"
 #include "platform/services/SocialClient.h"
 
@@ -31,8 +32,17 @@ struct SessionOptions {
     std::string eventsFile;              ///< JSON lines of scenes, progressions, results
     std::string inputFile;               ///< scripted input
     std::string recordFile;              ///< writes the real pointer input as a script
+    std::string analyticsUrl;            ///< the collector for this run; else the stored kAnalyticsUrlKey; none: off
     bool quietLog = false;
 };
+
+/// The stored setting that names the analytics collector when --analytics-url is not given.
+inline constexpr const char* kAnalyticsUrlKey = "AnalyticsUrl";
+
+class AnalyticsWorker;
+class HttpSender;
+class SqliteAnalytics;
+class WebUploads;
 
 class Session {
 public:
@@ -68,15 +78,27 @@ public:
     const std::vector<std::string>& eventLines() const { return events; }
     /// Every stored key as one flat JSON object.
     std::string prefsJson();
+    /// The durable analytics queue; null when saves are in memory.
+    SqliteAnalytics* analyticsQueue() { return queue; }
+    /// Stops the analytics uploads of this run (their events stay queued); the destructor does it too.
+    void stopUploads();
 
 private:
     void writeEvent(const std::string& typeAndFields);
     void record(const std::string& verbAndArgs);
+    void startUploads();
 
     SessionOptions options;
     Log logger;
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<AnalyticsClient> analyticsClient;
+    SqliteAnalytics* queue = nullptr;
+    std::unique_ptr<HttpSender> sender;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<WebUploads> uploads;       ///< the browser's fetch, on its timers
+#else
+    std::unique_ptr<AnalyticsWorker> uploads;  ///< the queue's writer and sender thread
+#endif
     LocalSocialClient socialClient;
     AppServices appServices;
     std::unique_ptr<Engine> eng;
@@ -87,8 +109,5 @@ private:
     std::vector<std::string> events;
     std::vector<std::string> scriptErrors;
 };
-
-/// A JSON string literal for `text` (quotes and escapes).
-std::string jsonString(const std::string& text);
 
 } // namespace md

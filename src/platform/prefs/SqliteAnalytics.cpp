@@ -3,47 +3,234 @@
 #include "platform/prefs/StoreFile.h"
 #include "platform/services/Log.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <cstdio>
+#include <random>
+#include <set>
+
+#ifndef MATCHDAY_VERSION
+#define MATCHDAY_VERSION "dev"
+#endif
 
 namespace md {
+namespace {
 
-std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::string& dbPath, Log& log, std::string& whyNot) {
+// Columns the uploader needs beyond the first layout's (id, status, name, created). Older files get them
+// added on open; fixed text only.
+constexpr const char* kAddedColumns[][2] = {
+    {"tick", "ALTER TABLE analytics_queue ADD COLUMN tick INTEGER"},
+    {"seconds", "ALTER TABLE analytics_queue ADD COLUMN seconds REAL"},
+    {"run", "ALTER TABLE analytics_queue ADD COLUMN run TEXT"},
+    {"seq", "ALTER TABLE analytics_queue ADD COLUMN seq INTEGER"},
+    {"version", "ALTER TABLE analytics_queue ADD COLUMN version TEXT"},
+};
+
+// 128 random bits as 32 hex digits.
+std::string randomId() {
+    std::random_device device;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        id += part;
+    }
+    return id;
+}
+
+double unixNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool meansBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+
+std::set<std::string> queueColumns(sqlite3* db) {
+    std::set<std::string> names;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(analytics_queue)", -1, &info, nullptr) != SQLITE_OK) return names;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(info, 1);
+        if (name != nullptr) names.insert(reinterpret_cast<const char*>(name));
+    }
+    sqlite3_finalize(info);
+    return names;
+}
+
+} // namespace
+
+const char* gameVersion() { return MATCHDAY_VERSION; }
+
+std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::string& dbPath, Log& log, std::string& whyNot,
+                                                       int limit) {
     std::unique_ptr<SqliteAnalytics> client(new SqliteAnalytics(log));
     client->dbPath = dbPath;
+    client->limit = limit < 1 ? 1 : limit;
+    client->run = randomId();
+    SqliteConnection& db = client->db;
     const bool ready =
-        openStoreConnection(client->db, dbPath) &&
-        client->insertEvent.prepare(client->db,
-                                    "INSERT INTO analytics_queue(status, name, created) VALUES(?1, ?2, ?3)") &&
-        client->selectPending.prepare(client->db,
-                                      "SELECT id, status, name, created FROM analytics_queue "
-                                      "WHERE status BETWEEN 1 AND 3 ORDER BY id LIMIT ?1") &&
-        client->deleteUpTo.prepare(client->db, "DELETE FROM analytics_queue WHERE id <= ?1");
+        openStoreConnection(db, dbPath) && client->prepareLayout(whyNot) &&
+        client->insertEvent.prepare(db, "INSERT INTO analytics_queue(status, name, created, tick, seconds, run, seq, "
+                                        "version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)") &&
+        client->selectPending.prepare(db, "SELECT id, status, name, created, tick, seconds, run, seq, version "
+                                          "FROM analytics_queue WHERE status BETWEEN 1 AND 3 ORDER BY id LIMIT ?1") &&
+        client->deleteUpTo.prepare(db, "DELETE FROM analytics_queue WHERE id <= ?1") &&
+        client->dropOldest.prepare(db, "DELETE FROM analytics_queue WHERE id IN (SELECT id FROM analytics_queue "
+                                       "ORDER BY id LIMIT max(0, (SELECT count(*) FROM analytics_queue) - ?1))") &&
+        client->countRows.prepare(db, "SELECT count(*) FROM analytics_queue");
     if (!ready) {
-        whyNot = "cannot open the analytics queue in " + dbPath + ": " + client->db.lastError();
+        if (whyNot.empty()) whyNot = "cannot open the analytics queue in " + dbPath + ": " + db.lastError();
         return nullptr;
     }
     return client;
+}
+
+// Adds the columns and the install table an older file lacks, gives rows queued by an older game a key of
+// their own, and makes this install's id the first time. One transaction.
+bool SqliteAnalytics::prepareLayout(std::string& whyNot) {
+    auto failed = [&](const char* what) {
+        whyNot = std::string("cannot ") + what + " the analytics queue in " + dbPath + ": " + db.lastError();
+        db.exec("ROLLBACK");
+        return false;
+    };
+    if (!db.exec("BEGIN IMMEDIATE")) return failed("lock");
+    const std::set<std::string> columns = queueColumns(db.handle());
+    for (const auto& column : kAddedColumns)
+        if (columns.count(column[0]) == 0 && !db.exec(column[1])) return failed("extend");
+    if (!db.exec("CREATE TABLE IF NOT EXISTS analytics_install(id TEXT NOT NULL)")) return failed("extend");
+    {
+        SqliteStatement legacy;
+        if (!legacy.prepare(db, "UPDATE analytics_queue SET run = ?1, seq = id, tick = coalesce(tick, 0), "
+                                "seconds = coalesce(seconds, 0), version = coalesce(version, '') WHERE run IS NULL"))
+            return failed("read");
+        legacy.bind(1, randomId());
+        if (!legacy.run()) return failed("update");
+    }
+    {
+        SqliteStatement read;
+        if (!read.prepare(db, "SELECT id FROM analytics_install LIMIT 1")) return failed("read");
+        const SqliteStatement::Step step = read.step();
+        if (step == SqliteStatement::Step::Error) return failed("read");
+        if (step == SqliteStatement::Step::Row) install = read.columnText(0);
+    }
+    if (install.empty()) {
+        install = randomId();
+        SqliteStatement make;
+        if (!make.prepare(db, "INSERT INTO analytics_install(id) VALUES(?1)")) return failed("extend");
+        make.bind(1, install);
+        if (!make.run()) return failed("extend");
+    }
+    if (!db.exec("COMMIT")) return failed("extend");
+    return true;
 }
 
 void SqliteAnalytics::initialize() { ++initializeRuns; }
 
 void SqliteAnalytics::progression(Progression status, const std::string& name) {
     if (queueing) {
-        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        StatementReset done(insertEvent);
-        insertEvent.bind(1, static_cast<std::int64_t>(status));
-        insertEvent.bind(2, name);
-        insertEvent.bind(3, now);
-        if (!insertEvent.run()) stopQueueing("queue an event in");
+        const RunClock clock = runClock ? runClock() : RunClock{};
+        bool background = false, dropped = false;
+        std::function<void()> wakeWriter;
+        {
+            std::lock_guard<std::mutex> hold(handMutex);
+            if (static_cast<int>(handedIn.size()) >= limit) {
+                handedIn.erase(handedIn.begin());
+                dropped = true;
+            }
+            handedIn.push_back({status, name, unixNow(), clock, nextSeq++});
+            background = deferred;
+            if (background) wakeWriter = wake;
+        }
+        if (dropped) tellDropping();
+        if (!background)
+            commitHandedIn();
+        else if (wakeWriter)
+            wakeWriter();
     }
     if (onEvent) onEvent(status, name);
 }
 
-std::vector<SqliteAnalytics::QueuedEvent> SqliteAnalytics::pending(int limit) {
+void SqliteAnalytics::setBackgroundWriter(bool on, std::function<void()> wakeWriter) {
+    std::lock_guard<std::mutex> hold(handMutex);
+    deferred = on;
+    wake = on ? std::move(wakeWriter) : nullptr;
+}
+
+bool SqliteAnalytics::commitHandedIn() {
+    std::vector<HandedIn> events;
+    {
+        std::lock_guard<std::mutex> hold(handMutex);
+        events.swap(handedIn);
+    }
+    if (events.empty()) return true;
+    std::lock_guard<std::mutex> holdDb(dbMutex);
+    if (!queueing) return true;
+    if (writeLocked(events)) return true;
+    if (!meansBusy(db.lastCode())) {
+        stopQueueingLocked("queue an event in");
+        return true;
+    }
+    // Busy: put them back in front of whatever came in meanwhile, for the next commit.
+    std::lock_guard<std::mutex> hold(handMutex);
+    events.insert(events.end(), handedIn.begin(), handedIn.end());
+    handedIn.swap(events);
+    if (static_cast<int>(handedIn.size()) > limit) {
+        handedIn.erase(handedIn.begin(), handedIn.end() - limit);
+        tellDropping();
+    }
+    return false;
+}
+
+bool SqliteAnalytics::writeLocked(const std::vector<HandedIn>& events) {
+    if (!db.exec("BEGIN IMMEDIATE")) return false;
+    const std::string version = gameVersion();
+    for (const HandedIn& e : events) {
+        StatementReset done(insertEvent);
+        insertEvent.bind(1, static_cast<std::int64_t>(e.status));
+        insertEvent.bind(2, e.name);
+        insertEvent.bind(3, e.createdUnixSeconds);
+        insertEvent.bind(4, e.clock.tick);
+        insertEvent.bind(5, e.clock.seconds);
+        insertEvent.bind(6, run);
+        insertEvent.bind(7, e.seq);
+        insertEvent.bind(8, version);
+        if (!insertEvent.run()) {
+            const int code = db.lastCode();
+            const std::string error = db.lastError();
+            db.exec("ROLLBACK");
+            db.fail(code, error);
+            return false;
+        }
+    }
+    int dropped = 0;
+    {
+        StatementReset done(dropOldest);
+        dropOldest.bind(1, static_cast<std::int64_t>(limit));
+        if (dropOldest.run()) dropped = sqlite3_changes(db.handle());
+    }
+    if (!db.exec("COMMIT")) {
+        const int code = db.lastCode();
+        const std::string error = db.lastError();
+        db.exec("ROLLBACK");
+        db.fail(code, error);
+        return false;
+    }
+    if (dropped > 0) tellDropping();
+    return true;
+}
+
+void SqliteAnalytics::tellDropping() {
+    if (!toldDropping.exchange(true))
+        log.info("analytics: the queue is full (" + std::to_string(limit) +
+                 " events); dropping the oldest first until a collector takes them");
+}
+
+std::vector<SqliteAnalytics::QueuedEvent> SqliteAnalytics::pending(int limitCount) {
     std::vector<QueuedEvent> events;
+    std::lock_guard<std::mutex> holdDb(dbMutex);
     if (!queueing) return events;
     StatementReset done(selectPending);
-    selectPending.bind(1, static_cast<std::int64_t>(limit));
+    selectPending.bind(1, static_cast<std::int64_t>(limitCount));
     SqliteStatement::Step step;
     while ((step = selectPending.step()) == SqliteStatement::Step::Row) {
         QueuedEvent event;
@@ -51,23 +238,88 @@ std::vector<SqliteAnalytics::QueuedEvent> SqliteAnalytics::pending(int limit) {
         event.status = static_cast<Progression>(selectPending.columnInt(1));
         event.name = selectPending.columnText(2);
         event.createdUnixSeconds = selectPending.columnReal(3);
+        event.tick = selectPending.columnInt(4);
+        event.seconds = selectPending.columnReal(5);
+        event.run = selectPending.columnText(6);
+        event.seq = selectPending.columnInt(7);
+        event.version = selectPending.columnText(8);
         events.push_back(std::move(event));
     }
-    if (step == SqliteStatement::Step::Error) stopQueueing("read the queue in");
+    if (step == SqliteStatement::Step::Error && !meansBusy(db.lastCode())) stopQueueingLocked("read the queue in");
     return events;
 }
 
 void SqliteAnalytics::acknowledge(std::int64_t upToId) {
+    std::lock_guard<std::mutex> holdDb(dbMutex);
     if (!queueing) return;
     StatementReset done(deleteUpTo);
     deleteUpTo.bind(1, upToId);
-    if (!deleteUpTo.run()) stopQueueing("clear sent events from");
+    // A busy file keeps the events: they are sent again and the collector drops the copies.
+    if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear sent events from");
 }
 
-void SqliteAnalytics::stopQueueing(const char* action) {
+std::int64_t SqliteAnalytics::queuedCount() {
+    std::lock_guard<std::mutex> holdDb(dbMutex);
+    StatementReset done(countRows);
+    return countRows.step() == SqliteStatement::Step::Row ? countRows.columnInt(0) : 0;
+}
+
+bool SqliteAnalytics::isQueueing() const { return queueing; }
+
+void SqliteAnalytics::stopQueueingLocked(const char* action) {
     queueing = false;
     log.info(std::string("analytics: could not ") + action + " " + dbPath + " (" + db.lastError() +
              "); events are no longer queued in this run");
+}
+
+bool SqliteAnalytics::readQueue(const std::string& dbPath, std::vector<QueuedEvent>& events, std::string& installId,
+                                std::string& whyNot) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        whyNot = "cannot open " + dbPath + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    const std::set<std::string> columns = queueColumns(db);
+    // A file from before the added columns reads with their defaults.
+    std::string select = "SELECT ";
+    const char* names[] = {"id", "status", "name", "created", "tick", "seconds", "run", "seq", "version"};
+    for (int i = 0; i < 9; ++i) {
+        if (i > 0) select += ", ";
+        select += columns.count(names[i]) != 0 ? names[i] : "NULL";
+    }
+    select += " FROM analytics_queue WHERE status BETWEEN 1 AND 3 ORDER BY id";
+    sqlite3_stmt* query = nullptr;
+    bool ok = !columns.empty() && sqlite3_prepare_v2(db, select.c_str(), -1, &query, nullptr) == SQLITE_OK;
+    auto text = [&](int column) {
+        const unsigned char* t = sqlite3_column_text(query, column);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(query)) == SQLITE_ROW) {
+        QueuedEvent e;
+        e.id = sqlite3_column_int64(query, 0);
+        e.status = static_cast<Progression>(sqlite3_column_int(query, 1));
+        e.name = text(2);
+        e.createdUnixSeconds = sqlite3_column_double(query, 3);
+        e.tick = sqlite3_column_int64(query, 4);
+        e.seconds = sqlite3_column_double(query, 5);
+        e.run = text(6);
+        e.seq = sqlite3_column_type(query, 7) == SQLITE_NULL ? e.id : sqlite3_column_int64(query, 7);
+        e.version = text(8);
+        events.push_back(std::move(e));
+    }
+    if (ok && rc != SQLITE_DONE) ok = false;
+    if (!ok) whyNot = dbPath + " holds no readable analytics queue: " + sqlite3_errmsg(db);
+    sqlite3_finalize(query);
+    installId.clear();
+    if (ok && sqlite3_prepare_v2(db, "SELECT id FROM analytics_install LIMIT 1", -1, &query, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(query) == SQLITE_ROW) installId = text(0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close_v2(db);
+    return ok;
 }
 
 } // namespace md

@@ -8,7 +8,7 @@ namespace md {
 
 class Log {
 public:
-    /// Writes one line to standard error (unless silenced) and keeps it for inspection.
+    /// Writes one line to standard error (unless silenced) and keeps it for inspection; from any thread.
     void info(std::string_view line);
     /// Silenced logs keep their lines but print nothing.
     void setSilenced(bool silenced) { this->silenced = silenced; }

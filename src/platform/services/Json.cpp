@@ -1,0 +1,123 @@
+#include "platform/services/Json.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace md {
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+void skipSpace(const std::string& s, std::size_t& i) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+bool readString(const std::string& s, std::size_t& i, std::string& out) {
+    if (i >= s.size() || s[i] != '"') return false;
+    ++i;
+    out.clear();
+    while (i < s.size() && s[i] != '"') {
+        char c = s[i++];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i >= s.size()) return false;
+        c = s[i++];
+        switch (c) {
+        case '"': case '\\': case '/': out += c; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'u': {
+            if (i + 4 > s.size()) return false;
+            char* end = nullptr;
+            const std::string hex = s.substr(i, 4);
+            const unsigned long code = std::strtoul(hex.c_str(), &end, 16);
+            if (end != hex.c_str() + 4) return false;
+            appendUtf8(out, static_cast<unsigned>(code));
+            i += 4;
+            break;
+        }
+        default: return false;
+        }
+    }
+    if (i >= s.size()) return false;
+    ++i;
+    return true;
+}
+
+} // namespace
+
+bool parseFlatJson(const std::string& line, std::map<std::string, std::string>& members) {
+    members.clear();
+    std::size_t i = 0;
+    skipSpace(line, i);
+    if (i >= line.size() || line[i] != '{') return false;
+    ++i;
+    skipSpace(line, i);
+    if (i < line.size() && line[i] == '}') return true;
+    for (;;) {
+        std::string key, value;
+        skipSpace(line, i);
+        if (!readString(line, i, key)) return false;
+        skipSpace(line, i);
+        if (i >= line.size() || line[i] != ':') return false;
+        ++i;
+        skipSpace(line, i);
+        if (i < line.size() && line[i] == '"') {
+            if (!readString(line, i, value)) return false;
+        } else {
+            const std::size_t from = i;
+            while (i < line.size() && line[i] != ',' && line[i] != '}' && line[i] != ' ') ++i;
+            value = line.substr(from, i - from);
+            if (value.empty() || value[0] == '{' || value[0] == '[') return false;
+        }
+        members[key] = value;
+        skipSpace(line, i);
+        if (i < line.size() && line[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i < line.size() && line[i] == '}') return true;
+        return false;
+    }
+}
+
+} // namespace md

@@ -1,0 +1,238 @@
+#include "platform/services/Uploader.h"
+
+#include "platform/services/Json.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace md {
+namespace {
+
+constexpr std::size_t kMaxUrlLength = 2048;
+
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string lowerPrefix(const std::string& text, std::size_t length) {
+    std::string out = text.substr(0, length);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Length of "http://" or "https://" at the start of `url`, 0 for any other scheme.
+std::size_t schemeLength(const std::string& url) {
+    if (lowerPrefix(url, 7) == "http://") return 7;
+    if (lowerPrefix(url, 8) == "https://") return 8;
+    return 0;
+}
+
+// The host and port of `url` (after the scheme, before the path), without any "user:password@".
+std::string hostAndPort(const std::string& url) {
+    const std::size_t from = schemeLength(url);
+    const std::size_t end = url.find_first_of("/?#", from);
+    std::string authority = url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    return authority;
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+} // namespace
+
+bool checkCollectorUrl(const std::string& url, std::string& whyNot) {
+    if (url.size() > kMaxUrlLength) {
+        whyNot = "the collector URL is longer than " + std::to_string(kMaxUrlLength) + " characters";
+        return false;
+    }
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) {
+            whyNot = "the collector URL holds a space or a control character";
+            return false;
+        }
+    if (schemeLength(url) == 0) {
+        whyNot = "the collector URL must start with http:// or https://";
+        return false;
+    }
+    const std::string authority = hostAndPort(url);
+    const std::size_t colon = authority.rfind(':');
+    const bool bracketed = !authority.empty() && authority[0] == '[';
+    const std::string host = (colon != std::string::npos && (!bracketed || authority[colon - 1] == ']'))
+                                 ? authority.substr(0, colon)
+                                 : authority;
+    if (host.empty() || host == "[]") {
+        whyNot = "the collector URL names no host";
+        return false;
+    }
+    if (colon != std::string::npos && host.size() != authority.size()) {
+        const std::string port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) == 0 || std::stoi(port) > 65535) {
+            whyNot = "the collector URL's port is not a number from 1 to 65535";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string collectorOrigin(const std::string& url) {
+    const std::size_t scheme = schemeLength(url);
+    return lowerPrefix(url, scheme) + hostAndPort(url);
+}
+
+std::string isoUtcTime(double unixSeconds) {
+    const double whole = std::floor(unixSeconds);
+    int millis = static_cast<int>(std::lround((unixSeconds - whole) * 1000.0));
+    std::time_t t = static_cast<std::time_t>(whole);
+    if (millis >= 1000) {
+        millis -= 1000;
+        ++t;
+    }
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
+    return text;
+}
+
+std::string encodeBatch(const std::vector<SqliteAnalytics::QueuedEvent>& events, const std::string& installId) {
+    std::string body;
+    for (const auto& e : events) {
+        body += "{\"tick\":" + std::to_string(e.tick) + ",\"seconds\":" + number(e.seconds) +
+                ",\"type\":\"progression\",\"status\":" + jsonString(progressionStatusName(e.status)) +
+                ",\"name\":" + jsonString(e.name) + ",\"install\":" + jsonString(installId) +
+                ",\"run\":" + jsonString(e.run) + ",\"seq\":" + std::to_string(e.seq) +
+                ",\"time\":" + jsonString(isoUtcTime(e.createdUnixSeconds)) + ",\"version\":" + jsonString(e.version) +
+                "}\n";
+    }
+    return body;
+}
+
+// ---- Uploader ----
+
+Uploader::Uploader(SqliteAnalytics& queue, UploadSettings settings, Log& log)
+    : queue(queue), config(std::move(settings)), log(log), origin(collectorOrigin(config.url)),
+      jitter(std::random_device{}()) {
+    config.batchSize = std::max(1, config.batchSize);
+    config.firstBackoffSeconds = std::max(0.001, config.firstBackoffSeconds);
+    config.maxBackoffSeconds = std::max(config.firstBackoffSeconds, config.maxBackoffSeconds);
+}
+
+std::optional<Uploader::Batch> Uploader::next(double now) {
+    if (backingOff(now)) return std::nullopt;
+    const auto events = queue.pending(config.batchSize);
+    if (events.empty()) return std::nullopt;
+    Batch batch;
+    batch.lastId = events.back().id;
+    batch.count = static_cast<int>(events.size());
+    batch.body = encodeBatch(events, queue.installId());
+    return batch;
+}
+
+void Uploader::answered(const Batch& batch, const HttpAnswer& answer, double now) {
+    if (answer.ok()) {
+        queue.acknowledge(batch.lastId);
+        delivered += batch.count;
+        if (failures > 0)
+            log.info("analytics: " + origin + " takes events again, after " + std::to_string(failures) +
+                     " failed tries");
+        failures = 0;
+        retryTime = now;
+        return;
+    }
+    ++failures;
+    // 1, 2, 4 ... times the first wait, capped; a random part of it so that many devices do not retry at once.
+    const double doubled = config.firstBackoffSeconds * std::pow(2.0, std::min(failures - 1, 40));
+    const double ceiling = std::min(config.maxBackoffSeconds, doubled);
+    std::uniform_real_distribution<double> share(0.5, 1.0);
+    retryTime = now + ceiling * share(jitter);
+    if (failures == 1)
+        log.info("analytics: could not deliver to " + origin + " (" + answer.error +
+                 "); the events stay queued and go later");
+}
+
+// ---- AnalyticsWorker ----
+
+AnalyticsWorker::AnalyticsWorker(SqliteAnalytics& queue, Log& log, HttpSender* sender, UploadSettings settings)
+    : queue(queue), sender(sender) {
+    if (sender != nullptr && !settings.url.empty()) uploader.emplace(queue, std::move(settings), log);
+    queue.setBackgroundWriter(true, [this] { wake(); });
+    thread = std::thread([this] { run(); });
+}
+
+AnalyticsWorker::~AnalyticsWorker() { stop(); }
+
+void AnalyticsWorker::stop() {
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        if (!thread.joinable()) return;
+        stopping = true;
+    }
+    if (sender != nullptr) sender->cancel();
+    changed.notify_all();
+    thread.join();
+    // Events sent from now on are written where they are sent; the last ones handed over go now.
+    queue.setBackgroundWriter(false);
+    queue.commitHandedIn();
+}
+
+void AnalyticsWorker::wake() {
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        woken = true;
+    }
+    changed.notify_one();
+}
+
+std::int64_t AnalyticsWorker::deliveredCount() const {
+    std::lock_guard<std::mutex> hold(mutex);
+    return delivered;
+}
+
+void AnalyticsWorker::run() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kBusyRetry = std::chrono::milliseconds(50);
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+        woken = false;
+        lock.unlock();
+        // 1. What the game handed over goes to disk first: the queue is durable before any send.
+        const bool committed = queue.commitHandedIn();
+        // 2. One batch, if one is due.
+        bool sent = false;
+        if (uploader) {
+            if (std::optional<Uploader::Batch> batch = uploader->next(steadyNow())) {
+                const HttpAnswer answer = sender->post(uploader->settings().url, kBatchContentType, batch->body);
+                uploader->answered(*batch, answer, steadyNow());
+                sent = true;
+            }
+        }
+        lock.lock();
+        if (uploader) delivered = uploader->deliveredCount();
+        // 3. Look again at once after a send or a wake; else sleep until woken or the back-off ends.
+        if (stopping || sent || woken) continue;
+        auto wokenOrStopping = [this] { return woken || stopping; };
+        if (!committed) {
+            changed.wait_for(lock, kBusyRetry, wokenOrStopping);
+        } else if (uploader && uploader->backingOff(steadyNow())) {
+            const auto until = Clock::time_point(
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(uploader->retryAt())));
+            changed.wait_until(lock, until, wokenOrStopping);
+        } else {
+            changed.wait(lock, wokenOrStopping);
+        }
+    }
+}
+
+} // namespace md

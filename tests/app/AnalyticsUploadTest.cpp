@@ -1,0 +1,241 @@
+// Analytics delivery against a real collector on 127.0.0.1: the queue's events arrive in order and, once
+// the collector drops copies by (install, run, seq), exactly once, whatever the collector does on the way;
+// a game killed in the middle of a send loses nothing.
+#include "app/CurlSender.h"
+#include "platform/prefs/Saves.h"
+#include "platform/prefs/ScratchFolder.h"
+#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/services/Json.h"
+#include "platform/services/Log.h"
+#include "platform/services/Uploader.h"
+#include "support/TestCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace md {
+namespace {
+
+using test::ArrivedEvent;
+using test::TestCollector;
+using Answer = TestCollector::Answer;
+
+const char* const kLevels[] = {"GoalkeeperBlock", "ThrowIn", "CrowdWave", "FreeKick", "Passing"};
+
+// Quick failures and short waits, so a misbehaving collector costs the test little time.
+UploadSettings quickSettings(const std::string& url) {
+    UploadSettings settings;
+    settings.url = url;
+    settings.batchSize = 8;
+    settings.firstBackoffSeconds = 0.02;
+    settings.maxBackoffSeconds = 0.1;
+    return settings;
+}
+CurlSender::Timeouts quickTimeouts() { return {500, 300}; }
+
+// What the collector must end up with for `sent` events of one run.
+std::vector<ArrivedEvent> expectedEvents(const SqliteAnalytics& queue, const std::vector<std::pair<Progression, std::string>>& sent) {
+    std::vector<ArrivedEvent> events;
+    long long seq = 1;
+    for (const auto& [status, name] : sent)
+        events.push_back({queue.installId(), queue.runId(), seq++, progressionStatusName(status), name});
+    return events;
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<Answer> firstAnswers; ///< then Ok
+    bool startsDown;                  ///< no collector at all at first
+    bool storesCopies;                ///< the collector keeps a batch whose answer the game never read
+};
+
+class CollectorFaults : public ::testing::TestWithParam<FaultCase> {
+protected:
+    void SetUp() override {
+        log.setSilenced(true);
+        saves = openSaves(folder.path(), log);
+        ASSERT_NE(saves.queue, nullptr);
+    }
+    test::ScratchFolder folder;
+    Log log;
+    Saves saves;
+};
+
+TEST_P(CollectorFaults, EveryEventArrivesInOrderAndOnceAfterDeduplication) {
+    const FaultCase& c = GetParam();
+    SqliteAnalytics& queue = *saves.queue;
+    std::vector<std::pair<Progression, std::string>> sent;
+    auto play = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const Progression status = i % 3 == 0 ? Progression::Start : (i % 3 == 1 ? Progression::Fail : Progression::Complete);
+            const std::string name = kLevels[sent.size() % 5];
+            queue.progression(status, name);
+            sent.emplace_back(status, name);
+        }
+    };
+    // 1. Events queued while the game was offline.
+    play(21);
+
+    auto collector = std::make_unique<TestCollector>();
+    ASSERT_TRUE(collector->listening());
+    const int port = collector->port();
+    const std::string url = collector->url();
+    collector->answerNext(c.firstAnswers);
+    collector->setSlowMilliseconds(1000);
+    if (c.startsDown) collector->stop();
+
+    CurlSender sender(quickTimeouts());
+    AnalyticsWorker worker(queue, log, &sender, quickSettings(url));
+    // 2. More events while the worker runs, handed over from this (the game's) thread.
+    play(12);
+
+    if (c.startsDown) {
+        // 3. The collector comes up where it was only after the game has failed to reach it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!log.contains("could not deliver") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(log.contains("could not deliver"));
+        collector = std::make_unique<TestCollector>(port);
+        ASSERT_TRUE(collector->listening());
+    }
+    ASSERT_TRUE(collector->waitFor([&](const TestCollector& t) { return test::deduplicated(t.lines()).size() >= sent.size(); }))
+        << collector->lines().size() << " lines arrived of " << sent.size();
+    ASSERT_TRUE(collector->waitFor([&](const TestCollector&) { return queue.queuedCount() == 0; }));
+    worker.stop();
+
+    int unreadable = 0;
+    EXPECT_EQ(test::deduplicated(collector->lines(), &unreadable), expectedEvents(queue, sent));
+    EXPECT_EQ(unreadable, 0);
+    if (c.storesCopies) {
+        EXPECT_GT(collector->lines().size(), sent.size()) << "the lost answers' batches came twice";
+    }
+    EXPECT_EQ(collector->lastRequestLine(), "POST /ingest HTTP/1.1");
+    EXPECT_EQ(collector->lastContentType(), "application/x-ndjson");
+    EXPECT_EQ(worker.deliveredCount(), static_cast<std::int64_t>(sent.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uploads, CollectorFaults,
+    ::testing::Values(FaultCase{"Healthy", {}, false, false},
+                      FaultCase{"DownAtFirst", {}, true, false},
+                      FaultCase{"Answers500", {Answer::Error500, Answer::Error500, Answer::Error500}, false, false},
+                      FaultCase{"AnswersTooSlowly", {Answer::Slow, Answer::Slow}, false, true},
+                      FaultCase{"ClosesMidAnswer", {Answer::CloseMidAnswer, Answer::CloseMidAnswer}, false, true},
+                      FaultCase{"ClosesUnanswered", {Answer::CloseUnanswered, Answer::CloseUnanswered}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uploads, StoppingGivesUpASendUnderWayAndKeepsItsEvents) {
+    test::ScratchFolder folder;
+    Log log;
+    log.setSilenced(true);
+    Saves saves = openSaves(folder.path(), log);
+    ASSERT_NE(saves.queue, nullptr);
+    for (int i = 0; i < 5; ++i) saves.queue->progression(Progression::Start, "FreeKick");
+
+    TestCollector collector;
+    collector.answerNext({Answer::Slow});
+    collector.setSlowMilliseconds(60000);
+    CurlSender sender({500, 60000}); // the game would wait a minute for this answer
+    AnalyticsWorker worker(*saves.queue, log, &sender, quickSettings(collector.url()));
+    ASSERT_TRUE(collector.waitFor([](const TestCollector& t) { return t.requestCount() == 1; }));
+
+    const auto before = std::chrono::steady_clock::now();
+    worker.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "an exit waits for no collector";
+    EXPECT_EQ(saves.queue->queuedCount(), 5);
+    EXPECT_EQ(worker.deliveredCount(), 0);
+}
+
+// ---- A real game killed while its send is under way ----
+
+std::vector<std::pair<std::string, std::string>> progressionsIn(const std::string& eventsFile) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::ifstream in(eventsFile);
+    std::map<std::string, std::string> m;
+    for (std::string line; std::getline(in, line);)
+        if (parseFlatJson(line, m) && m["type"] == "progression") out.emplace_back(m["status"], m["name"]);
+    return out;
+}
+
+TEST(Uploads, AGameKilledDuringASendLosesNothing) {
+    test::ScratchFolder folder;
+    const std::string data = folder / "data", events = folder / "events.txt", taps = folder / "taps.txt";
+    {
+        // Taps that keep the game retrying the level: a new start and fail every few seconds of play.
+        std::ofstream script(taps);
+        for (int i = 1; i < 20000; ++i) script << i * 0.5 << " tap 0.5 0.5\n";
+    }
+    TestCollector collector;
+    ASSERT_TRUE(collector.listening());
+    // The first batch is stored but its answer never comes in time: the game is killed while it waits.
+    collector.answerNext({Answer::Slow});
+    collector.setSlowMilliseconds(30000);
+
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execl(MATCHDAY_BINARY, MATCHDAY_BINARY, "--headless", "--data", data.c_str(), "--level", "1", "--seconds",
+              "100000", "--input", taps.c_str(), "--events", events.c_str(), "--analytics-url",
+              collector.url().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool sending = collector.waitFor([](const TestCollector& t) { return t.requestCount() == 1; });
+    // Let the game play on (and queue more) while the send hangs, then kill it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(game, SIGKILL);
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(sending) << "the game never sent";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
+
+    Log log;
+    log.setSilenced(true);
+    Saves saves = openSaves(data, log);
+    ASSERT_NE(saves.queue, nullptr);
+    // Everything the killed run committed is still queued, the batch under way included: its events are a
+    // prefix of what the run played, in order and with no gap.
+    const auto queued = saves.queue->pending(100000);
+    const auto played = progressionsIn(events);
+    const auto firstBatch = test::deduplicated(collector.lines());
+    ASSERT_FALSE(firstBatch.empty());
+    ASSERT_GE(queued.size(), firstBatch.size());
+    ASSERT_LE(queued.size(), played.size());
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(queued[i].seq, static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(progressionStatusName(queued[i].status), played[i].first);
+        EXPECT_EQ(queued[i].name, played[i].second);
+    }
+
+    // The next start delivers them; the collector drops the first batch's copy.
+    CurlSender sender(quickTimeouts());
+    AnalyticsWorker worker(*saves.queue, log, &sender, quickSettings(collector.url()));
+    ASSERT_TRUE(collector.waitFor([&](const TestCollector&) { return saves.queue->queuedCount() == 0; }));
+    worker.stop();
+    const auto arrived = test::deduplicated(collector.lines());
+    ASSERT_EQ(arrived.size(), queued.size());
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        EXPECT_EQ(arrived[i].seq, queued[i].seq);
+        EXPECT_EQ(arrived[i].run, queued[i].run);
+        EXPECT_EQ(arrived[i].install, saves.queue->installId());
+    }
+    EXPECT_GT(collector.lines().size(), arrived.size()) << "the batch under way at the kill came twice";
+}
+
+} // namespace
+} // namespace md
