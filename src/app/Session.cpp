@@ -8,7 +8,7 @@
 #include "platform/prefs/SqliteAnalytics.h"
 #include "platform/services/Uploader.h"
 #ifdef __EMSCRIPTEN__
-#include "app/WebSender.h"
+#include "app/web/WebSender.h"
 #else
 #include "app/CurlSender.h"
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FunnelReport.h"
 #include "app/Session.h"
 #include "app/WindowedRun.h"
 #include "scenes/Scenes.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         std::fputs(md::usageText(), stdout);
         return 0;
     }
+    if (!cl->report.empty()) return md::runFunnelReport(cl->report, cl->reportInputs, cl->session.dataDir);
     auto session = std::make_unique<md::Session>(cl->session, md::gameScenes());
     if (!session->inputErrors().empty()) {
         for (const auto& e : session->inputErrors())

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxUrlLength = 2048;
 
-double steadyNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 std::string lowerPrefix(const std::string& text, std::size_t length) {
     std::string out = text.substr(0, length);
     for (char& c : out)
@@ -131,6 +127,10 @@ Uploader::Uploader(SqliteAnalytics& queue, UploadSettings settings, Log& log)
 
 std::optional<Uploader::Batch> Uploader::next(double now) {
     if (backingOff(now)) return std::nullopt;
+    return oldestBatch();
+}
+
+std::optional<Uploader::Batch> Uploader::oldestBatch() {
     const auto events = queue.pending(config.batchSize);
     if (events.empty()) return std::nullopt;
     Batch batch;
@@ -163,6 +163,12 @@ void Uploader::answered(const Batch& batch, const HttpAnswer& answer, double now
 }
 
 // ---- AnalyticsWorker ----
+#ifndef __EMSCRIPTEN__
+namespace {
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
 
 AnalyticsWorker::AnalyticsWorker(SqliteAnalytics& queue, Log& log, HttpSender* sender, UploadSettings settings)
     : queue(queue), sender(sender) {
@@ -234,5 +240,7 @@ void AnalyticsWorker::run() {
         }
     }
 }
+
+#endif
 
 } // namespace md

@@ -78,6 +78,8 @@ public:
     /// The next batch to send at `now` (seconds on a steady clock), or nothing while the queue is empty or a
     /// back-off runs.
     std::optional<Batch> next(double now);
+    /// The oldest batch whatever the back-off, for a send whose answer never comes back (a page's beacon).
+    std::optional<Batch> oldestBatch();
     /// The answer to `batch`: acknowledges it on success, else starts the next back-off from `now`.
     void answered(const Batch& batch, const HttpAnswer& answer, double now);
     /// When the current back-off ends (a time of next()'s clock); now or earlier when none runs.
@@ -97,6 +99,7 @@ private:
     std::minstd_rand jitter;
 };
 
+#ifndef __EMSCRIPTEN__
 class AnalyticsWorker {
 public:
     /// Starts the thread: from now on `queue` hands events over to it. With a `sender` and `settings.url`
@@ -127,5 +130,6 @@ private:
     std::int64_t delivered = 0;
     std::thread thread;
 };
+#endif
 
 } // namespace md
