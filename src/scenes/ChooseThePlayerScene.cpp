@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "career/LoadVal.h"
 #include "passing/SwitchController.h"
@@ -34,9 +36,15 @@ constexpr Color kChoiceRing = Color::rgb(255, 255, 255, 0.55f);
 constexpr Color kChosen = Color::rgb(255, 214, 40);
 
 // ---- Shapes ----
-/// A candidate's pick collider: a capsule round the standing figure.
+/// A candidate's pick colliders: a capsule round the standing figure, and a flat disc as wide as the
+/// white ring round his feet (what is drawn is what can be tapped).
 constexpr float kPickRadius = 0.45f;
 constexpr float kPickHeight = 1.9f;
+constexpr float kRingDiameter = 1.2f;
+/// The disc is a star of thin boxes, turned 180° / count apart, whose corners lie just outside the ring:
+/// it covers the whole ring (its narrowest reach, across a box's end, is cos(90° / count) of the corner's).
+constexpr int kDiscBoxes = 8;
+constexpr float kDiscThickness = 0.04f;
 constexpr float kRingLift = 0.015f; // rings lie just above the grass and its lines
 
 // ---- Plan times (real seconds from the scene's load) ----
@@ -75,17 +83,50 @@ CharacterDef teamMate(const std::string& name, Vec3 at, ClipChooser chooser) {
     return def;
 }
 
-/// One of the two candidates as he stands during the choice: a pick collider tagged "a" or "b" and a
-/// white ring round his feet that says "tap here".
+/// A flat pick disc under `parent`, tagged as it is, covering a ring of `diameter` on the grass.
+void pickDisc(Engine& engine, GameObject& parent, float diameter) {
+    const float half = glm::pi<float>() / (2.0f * kDiscBoxes); // each box reaches this far either side of its axis
+    const float corner = diameter * 0.5f / std::cos(half) + 0.02f;
+    const Vec3 size{2.0f * corner * std::cos(half), kDiscThickness, 2.0f * corner * std::sin(half)};
+    for (int i = 0; i < kDiscBoxes; ++i) {
+        GameObject& g = engine.spawn(parent.name + "Disc", &parent);
+        g.tag = parent.tag;
+        g.transform.localPosition = {0.0f, kRingLift, 0.0f};
+        g.transform.localRotation = glm::angleAxis(2.0f * half * static_cast<float>(i), Vec3{0, 1, 0});
+        g.add<Collider>(Collider::box(size));
+    }
+}
+
+/// One of the two candidates as he stands during the choice: pick colliders tagged "a" or "b" round
+/// his body and over the white ring round his feet that says "tap here".
 GameObject& candidate(Engine& engine, const LevelShell& shell, const std::string& name, Vec3 at, const char* tag) {
     const Character c = spawnCharacter(engine, teamMate(name, at, ClipChooser::standingPlayer()));
     shell.dress(c);
     GameObject& g = *c.root;
     g.tag = tag;
     g.add<Collider>(Collider::capsule(kPickRadius, kPickHeight, {0.0f, kPickHeight * 0.5f, 0.0f}));
-    ring(engine, g, name + "Ring", 1.2f, kChoiceRing);
+    ring(engine, g, name + "Ring", kRingDiameter, kChoiceRing);
+    pickDisc(engine, g, kRingDiameter);
     return g;
 }
+
+/// Scene content of the tackle: a runner who is brought down stays where he fell, and so does `emp`
+/// (and the run view on it), instead of sliding on along the rest of the run.
+class FallsWhereHit : public Cloneable<FallsWhereHit, Behaviour> {
+public:
+    Animator* animator = nullptr;
+    GameObject* emp = nullptr;
+
+    void update() override {
+        if (stopped || !animator->getBool("Hit")) return;
+        stopped = true;
+        engine().tweens().cancelOwner(gameObject().id());
+        engine().tweens().cancelOwner(emp->id());
+    }
+
+private:
+    bool stopped = false;
+};
 
 /// The runner who sets off when his candidate is chosen; hidden until then.
 GameObject& runner(Engine& engine, const LevelShell& shell, const std::string& name, Vec3 at) {
@@ -187,6 +228,9 @@ void buildChooseThePlayer(Engine& engine) {
 
     // ---- emp: moves with the runner and carries the run view ----
     GameObject& emp = point(engine, "emp", (kLeftSpot + kRightSpot) * 0.5f);
+    auto& falls = leftplayer.add<FallsWhereHit>();
+    falls.animator = leftplayer.get<Animator>();
+    falls.emp = &emp;
 
     // ---- Cameras: the choice from behind the ball, the run from behind the runners' right ----
     VirtualCamera& vcam1 = camera(engine, "vcam1", nullptr, kPasserSpot + Vec3{0.6f, 6.5f, -8.5f}, 100, 55.0f);

@@ -58,6 +58,7 @@ public:
     bool leftMarkerSeen = false;
     bool rightMarkerSeen = false;
     std::optional<Vec3> runnerAtResult;
+    std::optional<Vec3> runnerAtHit;
 
 protected:
     void observe() override {
@@ -71,7 +72,10 @@ protected:
         }
         if (!runAt && !fakeleft->activeSelf() && !fakeright->activeSelf()) runAt = at;
         if (!slideAt && enemyy->get<Animator>()->getBool("Slide")) slideAt = at;
-        if (!hitAt && leftplayer->get<Animator>()->getBool("Hit")) hitAt = at;
+        if (!hitAt && leftplayer->get<Animator>()->getBool("Hit")) {
+            hitAt = at;
+            runnerAtHit = leftplayer->transform.position();
+        }
         const bool jumping = rightplayer->get<Animator>()->getBool("Jump");
         if (!jumpAt && jumping) jumpAt = at;
         if (jumpAt && !jumpEndAt && !jumping) jumpEndAt = at;

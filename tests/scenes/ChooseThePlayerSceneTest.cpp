@@ -1,6 +1,7 @@
 // The choose-the-player level played through the session with real taps on the built scene.
 #include "scenes/ChooseThePlayerScene.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -80,14 +81,19 @@ TEST_P(ChooseThePlayerPlanTest, TheChoiceDecidesOnTheTimesFromTheTap) {
     EXPECT_NEAR(run.resultAt - tap, 6.0, 1.5 * kTick);
     EXPECT_EQ(run.scaleAtResult, 1.0f);
 
-    // At the hand-over the run view is live and the runner is still on his way to friendwin.
+    // At the hand-over the run view is live. The runner who jumped is still on his way to friendwin;
+    // the one who was brought down lies where the tackle caught him.
     Engine& e = run.engine();
     EXPECT_EQ(e.cameraBrain().live(), e.find("vcam2")->get<VirtualCamera>());
-    const Vec3 spot = (c.won ? choosetheplayer::kRightSpot : choosetheplayer::kLeftSpot);
     ASSERT_TRUE(run.runnerAtResult.has_value());
-    const float left = glm::distance(*run.runnerAtResult, choosetheplayer::kFriendWin);
-    EXPECT_GT(left, 0.05f);
-    EXPECT_LT(left, glm::distance(spot, choosetheplayer::kFriendWin) * 0.1f);
+    if (c.won) {
+        const float left = glm::distance(*run.runnerAtResult, choosetheplayer::kFriendWin);
+        EXPECT_GT(left, 0.05f);
+        EXPECT_LT(left, glm::distance(choosetheplayer::kRightSpot, choosetheplayer::kFriendWin) * 0.1f);
+    } else {
+        ASSERT_TRUE(run.runnerAtHit.has_value());
+        EXPECT_LT(glm::distance(*run.runnerAtResult, *run.runnerAtHit), 0.01f);
+    }
 
     // The tutorial was done at the choice, whatever came of it; the level counts no "again".
     EXPECT_EQ(run.keyAtChoice, 1);
@@ -122,6 +128,62 @@ TEST(ChooseThePlayerSceneTest, RaysThroughTheCameraFindEachCandidateAndTheGrass)
     // Left and right on the screen as in the world.
     EXPECT_LT(screenPositionOf(e, "fakeleft")->x, screenPositionOf(e, "fakeright")->x);
 }
+
+// A tap anywhere on the white ring round a candidate's feet (1.2 m across) chooses him, as does a tap
+// on his body; a tap on the grass just outside the ring, on the camera's side, chooses nobody.
+constexpr float kRingRadius = 0.6f;
+
+struct RingTap {
+    std::string name;
+    const char* candidate;
+    float radius; ///< from the candidate's feet, in ring radii
+    float degrees;
+    const char* marker; ///< the marker the tap shows (null: nobody is chosen)
+};
+void PrintTo(const RingTap& t, std::ostream* os) { *os << t.name; }
+
+std::vector<RingTap> ringTaps() {
+    std::vector<RingTap> taps;
+    for (int d = 0; d < 360; d += 30) {
+        taps.push_back({"LeftRingEdge" + std::to_string(d), "fakeleft", 0.97f, float(d), "seleceterleft"});
+        taps.push_back({"RightRingEdge" + std::to_string(d), "fakeright", 0.97f, float(d), "seleceterright"});
+    }
+    // Outside the ring toward the camera (−z, at 180°), where no body stands in the ray's way.
+    taps.push_back({"LeftJustOutside", "fakeleft", 1.25f, 180.0f, nullptr});
+    taps.push_back({"RightJustOutside", "fakeright", 1.25f, 200.0f, nullptr});
+    return taps;
+}
+
+class ChooseThePlayerRingTest : public ::testing::TestWithParam<RingTap> {};
+
+TEST_P(ChooseThePlayerRingTest, WhatIsDrawnIsWhatCanBeTapped) {
+    const RingTap& t = GetParam();
+    // Where the point on the grass is on the screen, through the choice view.
+    Vec2 at{0.0f};
+    {
+        ChooseThePlayerRun look;
+        look.runUntil(0.5);
+        Engine& e = look.engine();
+        const float a = glm::radians(t.degrees);
+        const Vec3 feet = e.find(t.candidate)->transform.position();
+        const float r = kRingRadius * t.radius;
+        const Vec3 point = feet + Vec3{std::sin(a) * r, 0.015f, std::cos(a) * r};
+        const auto screen = e.camera().worldToScreen(point, e.screenSize());
+        ASSERT_TRUE(screen.has_value());
+        at = *screen / e.screenSize();
+    }
+    ChooseThePlayerRun run({ScriptStep{1.0, "tap", {std::to_string(at.x), std::to_string(at.y)}}});
+    run.runUntil(1.3);
+    if (t.marker) {
+        ASSERT_TRUE(run.choiceAt.has_value());
+        EXPECT_TRUE(run.engine().find(t.marker)->activeSelf());
+    } else {
+        EXPECT_FALSE(run.choiceAt.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, ChooseThePlayerRingTest, ::testing::ValuesIn(ringTaps()),
+                         [](const ::testing::TestParamInfo<RingTap>& info) { return info.param.name; });
 
 } // namespace
 } // namespace md
