@@ -1,5 +1,6 @@
 #include "scenes/OneTwoScene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <vector>
@@ -101,6 +102,60 @@ void faceUpThePitch(GameObject& root) {
         for (Transform* c : t->childList()) open.push_back(c);
     }
 }
+
+/// Scene content of a stop that the tap answered: from the tap until the attacker is off the ground, the
+/// slide of the defender in his lane comes no nearer than his feet, so a late tap never shows the slide
+/// going through a man who is still standing; once he is up the slide goes on under him and makes up the
+/// ground it was held back, so the defender's run ends where the level's run steps put it.
+class SlideWaitsForTheJump : public Cloneable<SlideWaitsForTheJump, Behaviour> {
+public:
+    Animator* attacker = nullptr;
+    const char* passBool = "Pass"; ///< the bool his pass at this stop sets
+    GameObject* defender = nullptr;
+    /// The slide's leading foot stays this far short of the attacker's feet (metres along the run).
+    static constexpr float kClearOfFeet = 0.35f;
+    /// Feet this high over the grass count as off the ground.
+    static constexpr float kOffGround = 0.22f;
+    /// Held-back ground made up per tick once he is up (metres).
+    static constexpr float kCatchUpPerTick = 0.08f;
+
+    void update() override {
+        if (done) {
+            if (withheld > 0.0f) {
+                const float step = std::min(withheld, kCatchUpPerTick);
+                withheld -= step;
+                defender->transform.setPosition(defender->transform.position() + Vec3{0.0f, 0.0f, step});
+            }
+            return;
+        }
+        if (!holding) {
+            if (attacker->getBool("Hit")) done = true;
+            holding = attacker->getBool(passBool);
+            if (!holding) return;
+        }
+        const float ground = attacker->gameObject().transform.position().y;
+        const bool up = attacker->getBool("Jump") &&
+                        attacker->boneWorldPosition(Bone::FootL).y > ground + kOffGround &&
+                        attacker->boneWorldPosition(Bone::FootR).y > ground + kOffGround;
+        if (up) {
+            done = true;
+            return;
+        }
+        // The defender runs along +z at the attacker, who runs along −z.
+        const Animator& slide = *defender->get<Animator>();
+        const float lead = std::max(slide.boneWorldPosition(Bone::FootL).z, slide.boneWorldPosition(Bone::FootR).z);
+        const float limit = attacker->gameObject().transform.position().z - kClearOfFeet;
+        if (lead > limit) {
+            withheld += lead - limit;
+            defender->transform.setPosition(defender->transform.position() - Vec3{0.0f, 0.0f, lead - limit});
+        }
+    }
+
+private:
+    bool holding = false;
+    bool done = false;
+    float withheld = 0.0f;
+};
 
 std::vector<ScriptStep> tapsAt(std::initializer_list<double> seconds) {
     std::vector<ScriptStep> steps;
@@ -214,6 +269,13 @@ void buildOneTwo(Engine& engine) {
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
     // The cue goes the moment the tap is taken; the hint once the stop is over or the level has ended.
+    auto& firstStop = friend1.add<SlideWaitsForTheJump>();
+    firstStop.attacker = friend1.get<Animator>();
+    firstStop.defender = enemy1.root;
+    auto& secondStop = friend2.add<SlideWaitsForTheJump>();
+    secondStop.attacker = friend2.get<Animator>();
+    secondStop.passBool = "Pass2";
+    secondStop.defender = enemy2.root;
     cue.open = [&c] { return c.acceptsTap(); };
     auto& hintDone = canvas.add<HintDone>();
     hintDone.hint = &tutoOB;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -192,6 +193,55 @@ TEST(OneTwoSceneTest, ATapAfterAMissedDeadlinePassesButTheLevelStaysLost) {
     EXPECT_LT(run.engine().find("ball")->transform.position().x, onetwo::kRunStart.x);
     EXPECT_FALSE(run.on("enemy2.Slide").has_value());
     EXPECT_EQ(run.progressions.size(), 2u);
+}
+
+TEST(OneTwoSceneTest, TheTapCueGoesWhenTheTapIsTaken) {
+    const std::vector<ScriptStep> taps = levelPlans(OneTwoRun::kBuildIndex)->win;
+    OneTwoRun run(taps);
+    GameObject* cue = run.engine().find("tapCue");
+    for (const ScriptStep& tap : taps) {
+        SCOPED_TRACE(tap.at);
+        run.runUntil(tap.at - kTick);
+        EXPECT_TRUE(cue->activeSelf()) << "up while the stop waits for the tap";
+        // The tap is taken in the tick it lands; the cue is gone by the next.
+        run.runUntil(tap.at + 2.0 * kTick);
+        EXPECT_FALSE(run.controller->acceptsTap());
+        EXPECT_FALSE(cue->activeSelf());
+    }
+}
+
+TEST(OneTwoSceneTest, AfterALateTapTheSlideWaitsForTheJumpThenGoesOnUnderHim) {
+    // The tap comes 0.45 s of the 0.5 s window after the first slide: the slide is at his feet by then.
+    OneTwoRun probe;
+    while (!probe.on("enemy1.Slide")) probe.tick();
+    const double slideAt = probe.on("enemy1.Slide")->real;
+    const std::vector<ScriptStep> plan = {tapAt(slideAt + 0.45 / 0.2)};
+    OneTwoRun run(plan);
+    run.runUntil(plan[0].at);
+    Animator& attacker = *run.animators["friend1"];
+    const Animator& slider = *run.animators["enemy1"];
+    const float ground = attacker.gameObject().transform.position().y;
+    auto leadingFoot = [&] {
+        return std::max(slider.boneWorldPosition(Bone::FootL).z, slider.boneWorldPosition(Bone::FootR).z);
+    };
+    auto airborne = [&] {
+        return attacker.boneWorldPosition(Bone::FootL).y > ground + 0.2f &&
+               attacker.boneWorldPosition(Bone::FootR).y > ground + 0.2f;
+    };
+    // Until he is up, the slide's leading foot stays short of his feet (the defender runs along +z).
+    bool up = false;
+    while (!up && run.session.realTime() < plan[0].at + 4.0) {
+        run.tick();
+        up = attacker.getBool("Jump") && airborne();
+        if (!up) EXPECT_LT(leadingFoot(), attacker.gameObject().transform.position().z - 0.3f) << run.session.realTime();
+    }
+    ASSERT_TRUE(up) << "he jumps";
+    // Then it goes through under him, and the run goes on to the second stop.
+    run.runUntil(run.session.realTime() + 0.4);
+    EXPECT_GT(leadingFoot(), attacker.gameObject().transform.position().z);
+    EXPECT_FALSE(attacker.getBool("Hit"));
+    while (!run.on("enemy2.Slide") && run.session.realTime() < plan[0].at + 10.0) run.tick();
+    EXPECT_TRUE(run.on("enemy2.Slide").has_value());
 }
 
 } // namespace

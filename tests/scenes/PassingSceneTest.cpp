@@ -106,5 +106,28 @@ TEST(PassingScene, HintFollowsTheTutorialKey) {
     }
 }
 
+// On a replay (no hint) the stop still says what to do: the SWIPE! cue is up, within a tick, exactly
+// while the slow motion waits for the swipe; a stop that nobody answers loses its cue with the tackle.
+TEST(PassingScene, TheSwipeCueShowsAtTheStopOfEveryPlayUntilTheSwipe) {
+    for (const bool swiped : {true, false}) {
+        SCOPED_TRACE(swiped ? "swiped" : "tackled");
+        PassingRun run(swiped ? levelPlans(5)->win : std::vector<ScriptStep>{}, {true, 0});
+        GameObject& cue = run.object("swipeCue");
+        bool wasOpen = false, opened = false;
+        while (!run.result && run.session.realTime() < 30.0) {
+            run.tick();
+            const bool open = run.controller->swipeOpen() && run.engine().timeScale() < 1.0f;
+            opened = opened || open;
+            if (open == wasOpen) EXPECT_EQ(cue.activeSelf(), open) << run.session.realTime();
+            wasOpen = open;
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(cue.activeSelf());
+        EXPECT_FALSE(run.object("tutoOB").activeSelf());
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_EQ(*run.result, swiped);
+    }
+}
+
 } // namespace
 } // namespace md
