@@ -330,6 +330,7 @@ void buildInjuryTreatment(Engine& engine) {
     // ---- The hints never stay under the result screen (a clock run out mid-spray would leave one) ----
     shell.guard(spraytuto);
     shell.guard(bandagetuto);
+    shell.guard(clockPanel); // the clock has nothing to say once the level is decided
 
     assert(c.spray && c.sphr && c.skmsh && c.bndgg && c.loadVal && c.cameraa);
 }

@@ -155,7 +155,7 @@ void buildRefereeDialog(Engine& engine) {
     cnvs.add<Canvas>();
     GameObject& question = uiObject(engine, "question", cnvs, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {960.0f, 190.0f}));
     question.add<Image>(kPanel, "round");
-    label(engine, "questionText", question, "FOUL! What should the ref give?", 62.0f, kWhite);
+    label(engine, "questionText", question, "FOUL!\nWhat should the ref give?", 60.0f, kWhite);
 
     std::vector<Button*> buttons;
     for (int i = 0; i < kAnswerCount; ++i) {
