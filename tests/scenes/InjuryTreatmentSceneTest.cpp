@@ -151,5 +151,19 @@ TEST(InjuryTreatmentSceneTest, TheTreatmentClockDrainsAndStopsWhenTheLevelIsWon)
     EXPECT_EQ(run.progressions.back().what, "complete");
 }
 
+TEST(InjuryTreatmentSceneTest, NoHintOrClockStaysUnderTheResultScreen) {
+    // A first play left alone: the spray hint is up when the clock runs out, and the loss's result screen
+    // comes with nothing of the play under it.
+    InjuryTreatmentRun run;
+    run.runUntil(2.0);
+    ASSERT_TRUE(run.object("spraytuto").activeSelf());
+    run.runToResult();
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_FALSE(*run.result);
+    run.tick();
+    EXPECT_TRUE(run.object("Normalcnv").activeSelf());
+    for (const char* name : {"spraytuto", "bandagetuto", "clockPanel"}) EXPECT_FALSE(run.object(name).activeSelf()) << name;
+}
+
 } // namespace
 } // namespace md
