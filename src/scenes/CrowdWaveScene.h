@@ -5,6 +5,8 @@
 // The progress bar "scbar" (with "scrollbar", "scbarimage" and the window markers "gr1" .. "gr4" under it,
 // each where the bar's handle is during its window) sits at the top, the tap marker "hndl" at the bottom,
 // the tutorial hint "tutoOB" between them; all wired to one waveController (named "waveController").
+// WaveCues ticks a window's marker once it is answered and lights the TAP circle only while a tap
+// counts; the hint goes with the tap, and the TAP circle with the wave's end (the shell's HintGuard).
 //
 // Input plans (times in real seconds from the scene's load; a tap anywhere counts): window 1 opens at
 // 0.4 s and lasts 4 s unless answered; an answered window's rest runs at normal speed, and the next one
