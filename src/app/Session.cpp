@@ -16,6 +16,13 @@
 namespace md {
 
 namespace {
+
+#ifndef MATCHDAY_ANALYTICS_URL
+#define MATCHDAY_ANALYTICS_URL ""
+#endif
+// The collector a build sends to when a run names none (CMake's MATCHDAY_ANALYTICS_URL; empty: none).
+constexpr const char* kBuiltInCollector = MATCHDAY_ANALYTICS_URL;
+
 std::string number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4f", v);
@@ -84,7 +91,14 @@ Session::~Session() { stopUploads(); }
 void Session::startUploads() {
     if (!queue || uploads) return;
     UploadSettings settings;
-    const std::string url = options.analyticsUrl.empty() ? store->getString(kAnalyticsUrlKey) : options.analyticsUrl;
+#ifdef __EMSCRIPTEN__
+    // A page's options come from its address, which anyone can write into a link: there the collector is
+    // only ever the one the game was built with.
+    const std::string url = kBuiltInCollector;
+#else
+    std::string url = options.analyticsUrl.empty() ? store->getString(kAnalyticsUrlKey) : options.analyticsUrl;
+    if (url.empty()) url = kBuiltInCollector;
+#endif
     std::string whyNot;
     if (url.empty()) {
         // No collector: events stay queued for a later run that has one.

@@ -32,7 +32,7 @@ struct SessionOptions {
     std::string eventsFile;              ///< JSON lines of scenes, progressions, results
     std::string inputFile;               ///< scripted input
     std::string recordFile;              ///< writes the real pointer input as a script
-    std::string analyticsUrl;            ///< the collector for this run; else the stored kAnalyticsUrlKey; none: off
+    std::string analyticsUrl;            ///< the collector for this run; else the stored kAnalyticsUrlKey, else the build's; none: off
     bool quietLog = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/services/Json.h"
 #include "platform/services/Log.h"
 #include "platform/services/Uploader.h"
+#include "support/RunGame.h"
 #include "support/TestCollector.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,55 @@ TEST(Uploads, AGameKilledDuringASendLosesNothing) {
         EXPECT_EQ(arrived[i].install, saves.queue->installId());
     }
     EXPECT_GT(collector.lines().size(), arrived.size()) << "the batch under way at the kill came twice";
+}
+
+
+TEST(Uploads, TheGameSendsToTheStoredCollectorAndRefusesABadOne) {
+    test::ScratchFolder folder;
+    const std::string data = folder / "data", events = folder / "events.txt";
+    TestCollector collector;
+    ASSERT_TRUE(collector.listening());
+    const std::string told = "analytics: sending events to http://127.0.0.1:" + std::to_string(collector.port());
+    int status = 0;
+    // The setting is stored by the first run and names the collector for the later ones too.
+    std::string out = test::runGame("--headless --autoplay --data " + data + " --events " + events +
+                                        " --set AnalyticsUrl=" + collector.url(),
+                                    status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(told), std::string::npos) << out;
+    out = test::runGame("--headless --level 1 --seconds 1 --data " + data, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(out.find(told), std::string::npos) << out;
+
+    // What the autoplay run played has been delivered or is still queued (an exit gives up a send under
+    // way), in order and once.
+    Log log;
+    log.setSilenced(true);
+    Saves saves = openSaves(data, log);
+    ASSERT_NE(saves.queue, nullptr);
+    std::map<std::string, std::map<long long, std::pair<std::string, std::string>>> byRun;
+    for (const ArrivedEvent& e : test::deduplicated(collector.lines())) byRun[e.run][e.seq] = {e.status, e.name};
+    for (const auto& e : saves.queue->pending(100000)) byRun[e.run][e.seq] = {progressionStatusName(e.status), e.name};
+    const auto played = progressionsIn(events);
+    ASSERT_FALSE(played.empty());
+    ASSERT_FALSE(collector.lines().empty());
+    bool found = false;
+    for (const auto& [run, bySeq] : byRun) {
+        if (bySeq.size() != played.size()) continue;
+        found = true;
+        long long seq = 1;
+        for (const auto& [number, event] : bySeq) {
+            EXPECT_EQ(number, seq++);
+            EXPECT_EQ(event, played[static_cast<std::size_t>(number - 1)]);
+        }
+    }
+    EXPECT_TRUE(found) << "no run with all " << played.size() << " events of the autoplay run";
+
+    for (const char* bad : {"file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1:8080"}) {
+        const std::string refused = test::runGame(std::string("--headless --seconds 0 --analytics-url ") + bad, status);
+        EXPECT_EQ(status, 2) << bad;
+        EXPECT_NE(refused.find("--analytics-url"), std::string::npos) << refused;
+    }
 }
 
 } // namespace
