@@ -5,8 +5,14 @@
 // client, and the queue written inside the call as it was before the worker (its own synchronous=FULL
 // commit per event). 2,000 events per run, one every tick, far more than play sends.
 //
+// BM_AutoplayTick: the whole game played by autoplay (every level once) on saves in a fresh folder, each
+// tick timed but those that load the next scene; the worst is the lowest of the runs' worst ticks, as bench/report takes it (one preempted
+// tick on a shared machine is the scheduler's). No collector, refusing, blackhole.
+//
 // Goal: with an unreachable collector the worst call is unchanged: at most 0.1 ms (a fifth of the tick's
-// 0.5 ms budget) and within 0.05 ms of the worst with no collector. A missed goal says OVER in the label.
+// 0.5 ms budget) and within 0.05 ms of the worst with no collector; the game's worst tick with an
+// unreachable collector within 25 % (or 0.1 ms) of its worst with none, and at most 0.5 ms. A missed goal
+// says OVER in the label.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -23,11 +29,14 @@
 #include <string>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/CurlSender.h"
+#include "app/Session.h"
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/SqliteAnalytics.h"
 #include "platform/services/Log.h"
 #include "platform/services/Uploader.h"
+#include "scenes/Scenes.h"
 
 namespace md {
 namespace {
@@ -137,6 +146,64 @@ BENCHMARK(BM_ProgressionOnTheTick)
     ->Arg(static_cast<int>(Collector::Blackhole))
     ->Arg(static_cast<int>(Collector::OnTheTick))
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+std::map<Collector, double> worstTickByCase;
+
+void BM_AutoplayTick(benchmark::State& state) {
+    const auto kind = static_cast<Collector>(state.range(0));
+    Blackhole blackhole;
+    double worst = 1e9, total = 0.0;
+    long ticks = 0;
+    for (auto _ : state) {
+        const std::string folder = scratchFolder();
+        SessionOptions options;
+        options.dataDir = folder;
+        options.quietLog = true;
+        if (kind == Collector::Refusing) options.analyticsUrl = "http://127.0.0.1:" + std::to_string(refusingPort()) + "/in";
+        if (kind == Collector::Blackhole) options.analyticsUrl = "http://127.0.0.1:" + std::to_string(blackhole.port) + "/in";
+        double runWorst = 0.0;
+        {
+            Session session(options, gameScenes());
+            session.start();
+            Autoplay bot(session);
+            while (session.realTime() < 3600.0) {
+                bot.beforeTick();
+                if (bot.done()) break;
+                const int scene = session.engine().sceneIndex();
+                const auto before = std::chrono::steady_clock::now();
+                session.tick();
+                const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+                // A tick that loads the next scene builds it: that is the load's time, not a tick's.
+                if (session.engine().sceneIndex() != scene) continue;
+                runWorst = std::max(runWorst, took);
+                total += took;
+                ++ticks;
+            }
+        }
+        worst = std::min(worst, runWorst);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    worstTickByCase[kind] = worst;
+    state.counters["worst_tick_ms"] = worst;
+    state.counters["mean_tick_ms"] = ticks > 0 ? total / static_cast<double>(ticks) : 0.0;
+    if (kind == Collector::None) {
+        state.SetLabel("no collector");
+        return;
+    }
+    const double calm = worstTickByCase.count(Collector::None) != 0 ? worstTickByCase[Collector::None] : worst;
+    const bool unchanged = worst <= std::max(calm * 1.25, calm + 0.1);
+    state.SetLabel(std::string(kind == Collector::Refusing ? "refusing" : "blackhole") +
+                   "; goal: worst unchanged (<= no collector's x1.25 or +0.1 ms): " + (unchanged ? "ok" : "OVER") +
+                   "; worst <= 0.5 ms: " + (worst <= 0.5 ? "ok" : "OVER"));
+}
+BENCHMARK(BM_AutoplayTick)
+    ->ArgName("case")
+    ->Arg(static_cast<int>(Collector::None))
+    ->Arg(static_cast<int>(Collector::Refusing))
+    ->Arg(static_cast<int>(Collector::Blackhole))
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
