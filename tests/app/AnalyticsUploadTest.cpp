@@ -13,12 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -285,6 +289,66 @@ TEST(Uploads, TheGameSendsToTheStoredCollectorAndRefusesABadOne) {
         EXPECT_EQ(status, 2) << bad;
         EXPECT_NE(refused.find("--analytics-url"), std::string::npos) << refused;
     }
+}
+
+// ---- TLS: a collector the system does not trust gets nothing ----
+
+TEST(Uploads, ACollectorWithAnUntrustedCertificateGetsNothing) {
+    test::ScratchFolder folder;
+    const std::string cert = folder / "cert.pem", key = folder / "key.pem";
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                             "-subj /CN=127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl (Debian's, with ca-certificates) makes the test's certificate";
+    int port = 0;
+    {
+        TestCollector probe; // a free port, given back at once
+        port = probe.port();
+    }
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port).c_str(), "-cert",
+               cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait for it to listen.
+    bool up = false;
+    for (int i = 0; i < 500 && !up; ++i) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        up = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(probe);
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    Log log;
+    log.setSilenced(true);
+    Saves saves = openSaves(folder / "data", log);
+    ASSERT_NE(saves.queue, nullptr);
+    saves.queue->progression(Progression::Start, "FreeKick");
+    CurlSender sender(quickTimeouts());
+    const HttpAnswer answer =
+        sender.post("https://127.0.0.1:" + std::to_string(port) + "/ingest", kBatchContentType, "{}\n");
+    {
+        AnalyticsWorker worker(*saves.queue, log, &sender, quickSettings("https://127.0.0.1:" + std::to_string(port) + "/in"));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!log.contains("could not deliver") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(up) << "openssl s_server did not start";
+    EXPECT_FALSE(answer.ok());
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_NE(answer.error.find("certificate"), std::string::npos) << answer.error;
+    EXPECT_TRUE(log.contains("could not deliver to https://127.0.0.1:" + std::to_string(port)));
+    EXPECT_EQ(saves.queue->queuedCount(), 1) << "the event waits for a collector it can trust";
 }
 
 } // namespace
