@@ -1,10 +1,12 @@
 #include "career/CountryLadder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "career/PrefKeys.h"
+#include "platform/core/Saturating.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Log.h"
@@ -93,66 +95,82 @@ void CountryLadder::exchange(GameObject& player, GameObject& above) {
     ++Countrynum;
 }
 
-void CountryLadder::instantMoveNow() {
-    if (!canClimb()) return;
-    GameObject& p = *CountryShort[Countrynum];
-    GameObject& q = *CountryShort[Countrynum + 1];
-    RectTransform* pr = rectOf(p);
-    RectTransform* qr = rectOf(q);
-    if (pr && qr) std::swap(pr->anchoredPosition, qr->anchoredPosition);
-    exchange(p, q);
+void CountryLadder::requestMove(bool men, Seconds pause, std::function<void()> started) {
+    pending.push_back(Move{men, pause, std::move(started)});
+    if (!engine().routines().running(runner)) runner = startRoutine(runMoves());
 }
 
-Routine CountryLadder::move(bool men) {
-    // With no row above the player's, a move does nothing.
-    if (!canClimb()) co_return;
-    GameObject* p = CountryShort[Countrynum];
-    GameObject* q = CountryShort[Countrynum + 1];
-    const Vec2 pPos = rectOf(*p) ? rectOf(*p)->anchoredPosition : Vec2{0.0f};
-    if (men) {
-        co_await wait(0.0f);
-        // Rows may have been moved by another move meanwhile; act on the player's current row.
-        instantMoveNow();
-        co_return;
+Routine CountryLadder::runMoves() {
+    TweenSystem& tweens = engine().tweens();
+    while (!pending.empty()) {
+        Move next = std::move(pending.front());
+        pending.pop_front();
+        runnerBusy = true;
+        if (next.pause > 0.0f) co_await wait(next.pause);
+        if (next.started) next.started();
+        // With no row above the player's, a move does nothing.
+        if (!canClimb()) {
+            runnerBusy = false;
+            continue;
+        }
+        const bool men = next.men;
+        // 1. The player's row and the row above, as they stand now.
+        GameObject* p = CountryShort[Countrynum];
+        GameObject* q = CountryShort[Countrynum + 1];
+        RectTransform* pr = rectOf(*p);
+        RectTransform* qr = rectOf(*q);
+        const Vec2 pPos = pr ? pr->anchoredPosition : Vec2{0.0f};
+        if (men) {
+            // 2. Instant: the rows trade places in the next frame.
+            co_await wait(0.0f);
+            if (pr && qr) std::swap(pr->anchoredPosition, qr->anchoredPosition);
+            exchange(*p, *q);
+            runnerBusy = false;
+            continue;
+        }
+        // 3. Animated: the highlight grows, then both rows slide, then the highlight shrinks back.
+        GameObject* highlight =
+            static_cast<int>(p->transform.childCount()) > kHighlightChild ? &p->transform.child(kHighlightChild).gameObject() : nullptr;
+        if (highlight) tweens.scale(*highlight, highlight->transform.localScale * kHighlightGrow, kHighlightSeconds);
+        co_await wait(kHighlightSeconds);
+        const Vec2 qPos = qr ? qr->anchoredPosition : Vec2{0.0f};
+        CountryLadder* self = this;
+        shrinkBack = {};
+        playerSlide = tweenAnchor(tweens, *p, qPos, kSwapSeconds)
+                          .setOnComplete([self] {
+                              GameObject* row = self->CountryShort[self->Countrynum];
+                              if (static_cast<int>(row->transform.childCount()) <= kHighlightChild) return;
+                              GameObject& h = row->transform.child(kHighlightChild).gameObject();
+                              self->shrinkBack =
+                                  self->engine().tweens().scale(h, h.transform.localScale / kHighlightGrow, kSwapSeconds).handle();
+                          })
+                          .handle();
+        aboveSlide = tweenAnchor(tweens, *q, pPos, kSwapSeconds).handle();
+        exchange(*p, *q);
+        // The next move starts once both rows stand in their new places and the highlight is back.
+        co_await waitUntil([self, &tweens] {
+            return !tweens.running(self->playerSlide) && !tweens.running(self->aboveSlide) &&
+                   !tweens.running(self->shrinkBack);
+        });
+        runnerBusy = false;
     }
-    GameObject* highlight =
-        static_cast<int>(p->transform.childCount()) > kHighlightChild ? &p->transform.child(kHighlightChild).gameObject() : nullptr;
-    if (highlight)
-        engine().tweens().scale(*highlight, highlight->transform.localScale * kHighlightGrow, kHighlightSeconds);
-    co_await wait(kHighlightSeconds);
-    const Vec2 qPos = rectOf(*q) ? rectOf(*q)->anchoredPosition : Vec2{0.0f};
-    CountryLadder* self = this;
-    tweenAnchor(engine().tweens(), *p, qPos, kSwapSeconds).setOnComplete([self] {
-        GameObject* row = self->CountryShort[self->Countrynum];
-        if (static_cast<int>(row->transform.childCount()) <= kHighlightChild) return;
-        GameObject& h = row->transform.child(kHighlightChild).gameObject();
-        self->engine().tweens().scale(h, h.transform.localScale / kHighlightGrow, kSwapSeconds);
-    });
-    tweenAnchor(engine().tweens(), *q, pPos, kSwapSeconds);
-    exchange(*p, *q);
 }
 
 Routine CountryLadder::roundUpWaiter() {
-    // 1. Replay the earlier climbs.
-    for (int i = 0; i < upcount; ++i) {
-        co_await wait(kRoundUpReplayWait);
-        co_await wait(0.0f); // the instant move's own frame
-        instantMoveNow();
-    }
-    // 2. This round-up's climb, animated.
-    co_await wait(kRoundUpMoveWait);
-    startRoutine(move(false));
-    // 3. Stored at once, not when the animation ends.
-    ++upcount;
-    engine().prefs().setInt(keys::Upcount, upcount);
+    // 1. Replay the earlier climbs (past the top a climb does nothing, so a huge stored count is cut).
+    for (int i = 0; i < std::min(upcount, kLadderRows - 1); ++i) requestMove(true, kRoundUpReplayWait);
+    // 2. This round-up's climb, animated; 3. "Upcount" stored as it starts, not when it ends.
+    requestMove(false, kRoundUpMoveWait, [this] {
+        upcount = saturatingAdd(upcount, 1);
+        engine().prefs().setInt(keys::Upcount, upcount);
+    });
+    co_return;
 }
 
 Routine CountryLadder::menuWaiter() {
-    for (int i = 0; i < upcount; ++i) {
-        co_await wait(kMenuReplayWait);
-        co_await wait(0.0f);
-        instantMoveNow();
-    }
+    // As many climbs as were stored when the menu started; a key P meanwhile adds its own move.
+    for (int i = 0; i < std::min(upcount, kLadderRows - 1); ++i) requestMove(true, kMenuReplayWait);
+    co_return;
 }
 
 // ---- Builder ----

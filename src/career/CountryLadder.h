@@ -6,12 +6,15 @@
 // A row is a RectTransform with children by index: 0 highlight image, 1 name label, 2 flag image,
 // 3 place label (a decimal number), 4 plus label ("+" and one digit). `buildCountryLadder` lays it out.
 #include <array>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Types.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/tween/Tween.h"
 
 namespace md {
 
@@ -56,21 +59,38 @@ public:
     /// True when there is a row above the player's row to swap with.
     bool canClimb() const { return Countrynum + 1 < static_cast<int>(CountryShort.size()); }
 
-    /// One move of the player's row up by one place (RoundUpp / UpRank): `men` true = instant (next
-    /// frame), false = animated (highlight grows for 0.4 s, then both rows slide for 0.2 s). Does
-    /// nothing when the player's row is on top.
-    Routine move(bool men);
+    /// Asks for one move of the player's row up by one place (RoundUpp / UpRank): `men` true = instant
+    /// (next frame), false = animated (highlight grows for 0.4 s, then both rows slide for 0.2 s and the
+    /// highlight shrinks back for 0.2 s). Moves run one after another in the order asked: a move asked
+    /// for while another runs waits until that one has finished, then pauses `pause` seconds, then works
+    /// on the player's row as it stands. `started` (optional) runs as the move starts, also when there is
+    /// no row above the player's and the move does nothing.
+    void requestMove(bool men, Seconds pause = 0.0f, std::function<void()> started = {});
+    /// True while a move runs or waits.
+    bool moving() const { return !pending.empty() || runnerBusy; }
     /// LoadVal's round-up sequence: `upcount` instant moves 0.005 s apart, then after 0.02 s an animated
-    /// move, then "Upcount" = upcount + 1 is stored (also when there was no row left to climb).
+    /// move; as that move starts "Upcount" = upcount + 1 is stored (also when there was no row left to
+    /// climb). Returns at once; the moves run on.
     Routine roundUpWaiter();
-    /// MenuController's replay: `upcount` instant moves 0.02 s apart; writes nothing.
+    /// MenuController's replay: `upcount` instant moves 0.02 s apart (as many as `upcount` held when the
+    /// replay began); writes nothing. Returns at once; the moves run on.
     Routine menuWaiter();
 
 private:
     /// Step 4 of a move: labels, the swap in CountryShort, Countrynum + 1.
     void exchange(GameObject& player, GameObject& above);
-    /// An instant move done in this frame (after its zero wait).
-    void instantMoveNow();
+    /// Runs the asked-for moves, oldest first, until none is left.
+    Routine runMoves();
+
+    struct Move {
+        bool men;
+        Seconds pause;
+        std::function<void()> started;
+    };
+    std::deque<Move> pending;  ///< moves asked for and not yet started
+    bool runnerBusy = false;   ///< runMoves is working on a move
+    RoutineHandle runner;
+    TweenHandle playerSlide, aboveSlide, shrinkBack;
 };
 
 /// Where the builder puts the ladder inside its parent rect (canvas units, y up).

@@ -1,6 +1,7 @@
 #include "career/LevelContract.h"
 
 #include "career/LoadVal.h"
+#include "platform/core/Saturating.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Analytics.h"
@@ -21,7 +22,7 @@ LevelStart startLevel(Engine& engine, const LevelRow& row, GameObject* hint) {
         else if (!result.istuto && row.hint == HintAtStart::ShownOrHidden) hint->setActive(false);
     }
     // 4. The counting levels.
-    if (row.countsAgain) prefs.setInt(keys::Again, prefs.getInt(keys::Again) + 1);
+    if (row.countsAgain) prefs.setInt(keys::Again, saturatingAdd(prefs.getInt(keys::Again), 1));
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "career/LevelSequence.h"
 #include "career/MoneyPulse.h"
 #include "career/PrefKeys.h"
+#include "platform/core/Saturating.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
@@ -94,7 +95,7 @@ void LoadVal::finishRound() {
     // Every fifth league a win climbs the ladder on the round-up screen instead.
     if (league > 0 && league % kRoundUpEvery == 0 && win && !fnsh) {
         fnsh = true;
-        ++league;
+        league = saturatingAdd(league, 1);
         store.setInt(keys::Level, buildIndex + 1);
         show(rountuppcnv);
         Waiter();
@@ -106,7 +107,7 @@ void LoadVal::finishRound() {
     show(Normalcnv);
     fnsh = true;
     if (win) {
-        ++league;
+        league = saturatingAdd(league, 1);
         store.setInt(keys::League, league);
         store.setInt(keys::Level, buildIndex + 1);
         startMoneyCount();
@@ -122,7 +123,7 @@ void LoadVal::MoneyUp() {
         cancelInvoke("MoneyUp");
         stopPulse(mnyGO);
         stopPulse(mnyGO2);
-        prefs().setInt(keys::Money, prefs().getInt(keys::Money) + money);
+        prefs().setInt(keys::Money, saturatingAdd(prefs().getInt(keys::Money), money));
         show(nextGO);
         show(HomeGo);
         return;

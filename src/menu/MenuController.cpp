@@ -6,6 +6,7 @@
 #include "career/LevelSequence.h"
 #include "career/PrefKeys.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Saturating.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderables.h"
@@ -116,8 +117,8 @@ void MenuController::PlayGames() {
 }
 
 void MenuController::upp() {
-    ladder->startRoutine(ladder->move(false));
-    ladder->upcount += 1;
+    ladder->requestMove(false);
+    ladder->upcount = saturatingAdd(ladder->upcount, 1);
     prefs().setInt(keys::Upcount, ladder->upcount);
 }
 
