@@ -1,7 +1,14 @@
 #include "app/CommandLine.h"
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
+#include "career/LevelSequence.h"
+#include "platform/core/Numbers.h"
 #include "platform/prefs/Saves.h"
 #include "platform/services/Uploader.h"
 
@@ -39,19 +46,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         }
         return &args[++i];
     };
-    auto toInt = [&](const std::string& s, const std::string& name, long& out) {
-        char* end = nullptr;
-        out = std::strtol(s.c_str(), &end, 10);
-        if (s.empty() || *end != '\0') {
-            error = name + " wants a whole number, not \"" + s + "\"";
-            return false;
-        }
-        return true;
+    auto fail = [&](const std::string& message) {
+        error = message;
+        return std::nullopt;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const std::string* v = nullptr;
-        long n = 0;
         if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--headless") {
@@ -63,44 +64,39 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (a == "--print-prefs") {
             cl.printPrefs = true;
         } else if (a == "--level") {
-            if (!(v = needs(i, a)) || !toInt(*v, a, n)) return std::nullopt;
-            cl.session.level = static_cast<int>(n);
+            if (!(v = needs(i, a))) return std::nullopt;
+            int level = 0;
+            if (!parseWhole(*v, level) || level < kMenuIndex || level > kLastLevel)
+                return fail("--level wants a scene index 0.." + std::to_string(kLastLevel) + ", not \"" + *v + "\"");
+            cl.session.level = level;
         } else if (a == "--seed") {
-            if (!(v = needs(i, a)) || !toInt(*v, a, n)) return std::nullopt;
-            cl.session.seed = static_cast<std::uint32_t>(n);
+            if (!(v = needs(i, a))) return std::nullopt;
+            std::uint32_t seed = 0;
+            if (!parseWhole(*v, seed)) return fail("--seed wants a whole number 0..4294967295, not \"" + *v + "\"");
+            cl.session.seed = seed;
         } else if (a == "--data") {
             if (!(v = needs(i, a))) return std::nullopt;
+            if (v->empty()) return fail("--data wants a folder, not \"\"");
             cl.session.dataDir = *v;
             dataGiven = true;
         } else if (a == "--set") {
             if (!(v = needs(i, a))) return std::nullopt;
             const auto eq = v->find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "--set wants KEY=VALUE, not \"" + *v + "\"";
-                return std::nullopt;
-            }
+            if (eq == std::string::npos || eq == 0) return fail("--set wants KEY=VALUE, not \"" + *v + "\"");
             cl.session.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--seconds") {
             if (!(v = needs(i, a))) return std::nullopt;
-            char* end = nullptr;
-            const double s = std::strtod(v->c_str(), &end);
-            if (*end != '\0' || s < 0) {
-                error = "--seconds wants a number of seconds, not \"" + *v + "\"";
-                return std::nullopt;
-            }
-            cl.seconds = s;
-        } else if (a == "--input") {
+            double seconds = 0.0;
+            if (!parseFinite(*v, seconds) || seconds < 0.0)
+                return fail("--seconds wants a number of seconds, 0 or more, not \"" + *v + "\"");
+            cl.seconds = seconds;
+        } else if (a == "--input" || a == "--record" || a == "--events" || a == "--screenshot") {
             if (!(v = needs(i, a))) return std::nullopt;
-            cl.session.inputFile = *v;
-        } else if (a == "--record") {
-            if (!(v = needs(i, a))) return std::nullopt;
-            cl.session.recordFile = *v;
-        } else if (a == "--events") {
-            if (!(v = needs(i, a))) return std::nullopt;
-            cl.session.eventsFile = *v;
-        } else if (a == "--screenshot") {
-            if (!(v = needs(i, a))) return std::nullopt;
-            cl.screenshot = *v;
+            if (v->empty()) return fail(a + " wants a file, not \"\"");
+            if (a == "--input") cl.session.inputFile = *v;
+            else if (a == "--record") cl.session.recordFile = *v;
+            else if (a == "--events") cl.session.eventsFile = *v;
+            else cl.screenshot = *v;
         } else if (a == "--analytics-url") {
             if (!(v = needs(i, a))) return std::nullopt;
             std::string whyNot;
@@ -116,20 +112,60 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.reportInputs.push_back(args[++i]);
         } else if (a == "--size") {
             if (!(v = needs(i, a))) return std::nullopt;
+            const auto x = v->find('x');
             int w = 0, h = 0;
-            if (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64) {
-                error = "--size wants WxH, like 540x960";
-                return std::nullopt;
-            }
+            if (x == std::string::npos || !parseWhole(std::string_view(*v).substr(0, x), w) ||
+                !parseWhole(std::string_view(*v).substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
+                h > kMaxSide)
+                return fail("--size wants WxH, each " + std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) +
+                            " (like 540x960), not \"" + *v + "\"");
             cl.width = w;
             cl.height = h;
         } else {
-            error = "unknown option \"" + a + "\" (see --help)";
-            return std::nullopt;
+            return fail("unknown option \"" + a + "\" (see --help)");
         }
     }
     if (!dataGiven) cl.session.dataDir = defaultDataDir();
     return cl;
+}
+
+namespace {
+// Opens `path` for writing without truncating it; a file that was not there is removed again.
+bool canWrite(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && std::filesystem::is_directory(path, ec)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(path, ec);
+    return true;
+}
+} // namespace
+
+bool checkFiles(const CommandLine& cl, std::string& error) {
+    const std::string& input = cl.session.inputFile;
+    if (!input.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(input, ec)) {
+            error = "--input " + input + " is a folder, not a script file";
+            return false;
+        }
+        std::FILE* f = std::fopen(input.c_str(), "rb");
+        if (!f) {
+            error = "--input " + input + " cannot be read";
+            return false;
+        }
+        std::fclose(f);
+    }
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--events", &cl.session.eventsFile}, {"--record", &cl.session.recordFile}, {"--screenshot", &cl.screenshot}};
+    for (const auto& [option, path] : outputs) {
+        if (path->empty() || canWrite(*path)) continue;
+        error = std::string(option) + " " + *path + " cannot be written";
+        return false;
+    }
+    return true;
 }
 
 } // namespace md

@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl->report.empty()) return md::runFunnelReport(cl->report, cl->reportInputs, cl->session.dataDir);
+    if (!md::checkFiles(*cl, error)) {
+        std::fprintf(stderr, "matchday: %s\n", error.c_str());
+        return 2;
+    }
     auto session = std::make_unique<md::Session>(cl->session, md::gameScenes());
     if (!session->inputErrors().empty()) {
         for (const auto& e : session->inputErrors())

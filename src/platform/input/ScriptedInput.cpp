@@ -1,8 +1,9 @@
 #include "platform/input/ScriptedInput.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cctype>
 
+#include "platform/core/Numbers.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Log.h"
@@ -18,30 +19,81 @@ int arity(const std::string& verb) {
     if (verb == "drag-object") return 3;
     return -1;
 }
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool isScreenCoordinate(const std::string& text) {
+    double v = 0.0;
+    return parseFinite(text, v) && v >= 0.0 && v <= 1.0;
+}
+
+// What is wrong with the arguments of a step whose verb and count are right; empty when nothing is.
+std::string badArguments(const ScriptStep& step) {
+    if (step.verb == "down" || step.verb == "move" || step.verb == "tap") {
+        for (int i = 0; i < 2; ++i)
+            if (!isScreenCoordinate(step.args[i]))
+                return std::string(i == 0 ? "x" : "y") + " \"" + step.args[i] + "\" is not a number in 0..1";
+    }
+    if (step.verb == "drag-object") {
+        double seconds = 0.0;
+        if (!parseFinite(step.args[2], seconds) || seconds <= 0.0)
+            return "drag seconds \"" + step.args[2] + "\" is not a number above 0";
+    }
+    return {};
+}
 } // namespace
 
 std::vector<ScriptStep> parseScript(const std::string& text, std::vector<std::string>* errors) {
     std::vector<ScriptStep> out;
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
-    while (std::getline(lines, line)) {
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        std::string line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
         ++number;
         const auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) {
+            if (errors) errors->push_back("line " + std::to_string(number) + ": " + why);
+        };
         ScriptStep step;
         step.line = number;
-        if (!(words >> step.at)) {
-            std::string rest;
-            if (std::istringstream(line) >> rest && errors) errors->push_back("line " + std::to_string(number) + ": no time");
+        if (!parseFinite(w[0], step.at) || step.at < 0.0) {
+            bad("time \"" + w[0] + "\" is not a number of seconds, 0 or more");
             continue;
         }
-        words >> step.verb;
-        for (std::string w; words >> w;) step.args.push_back(w);
+        if (w.size() < 2) {
+            bad("a time with no verb");
+            continue;
+        }
+        step.verb = w[1];
+        step.args.assign(w.begin() + 2, w.end());
         const int want = arity(step.verb);
-        if (want < 0 || static_cast<int>(step.args.size()) != want) {
-            if (errors) errors->push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
+        if (want < 0) {
+            bad("unknown verb \"" + step.verb + "\"");
+            continue;
+        }
+        if (static_cast<int>(step.args.size()) != want) {
+            bad("\"" + step.verb + "\" wants " + std::to_string(want) + " argument" + (want == 1 ? "" : "s") + ", not " +
+                std::to_string(step.args.size()));
+            continue;
+        }
+        if (const std::string why = badArguments(step); !why.empty()) {
+            bad(why);
             continue;
         }
         out.push_back(std::move(step));
@@ -97,37 +149,45 @@ void ScriptPlayer::feed(double now, Engine& engine, PointerTracker& pointer) {
 }
 
 void ScriptPlayer::run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now) {
+    const std::string where = "line " + std::to_string(step.line) + ": ";
+    // Steps made in code skip parseScript; their numbers are read here the same way.
+    double x = 0.0, y = 0.0, seconds = 0.0;
+    const bool atPoint = step.verb == "down" || step.verb == "move" || step.verb == "tap";
+    if (atPoint && (step.args.size() != 2 || !isScreenCoordinate(step.args[0]) || !isScreenCoordinate(step.args[1]) ||
+                    !parseFinite(step.args[0], x) || !parseFinite(step.args[1], y)))
+        return problem(engine, where + "bad point");
+    if (step.verb == "drag-object" && (step.args.size() != 3 || !parseFinite(step.args[2], seconds) || seconds <= 0.0))
+        return problem(engine, where + "bad drag seconds");
+    if ((step.verb == "key" || step.verb == "tap-object" || step.verb == "press-button") && step.args.size() != 1)
+        return problem(engine, where + "wants one name");
     const Vec2 screen = engine.screenSize();
-    auto xy = [&](std::size_t i) { return Vec2{std::stof(step.args[i]) * screen.x, std::stof(step.args[i + 1]) * screen.y}; };
-    try {
-        if (step.verb == "down") {
-            pointer.down(xy(0));
-        } else if (step.verb == "move") {
-            pointer.move(xy(0));
-        } else if (step.verb == "up") {
-            pointer.up();
-        } else if (step.verb == "tap") {
-            pointer.down(xy(0));
-            pendingUpTicks = 2;
-        } else if (step.verb == "key") {
-            pointer.key(step.args[0]);
-        } else if (step.verb == "tap-object" || step.verb == "press-button") {
-            GameObject* g = engine.find(step.args[0]);
-            if (!g) return problem(engine, "line " + std::to_string(step.line) + ": no object \"" + step.args[0] + "\"");
-            auto at = screenPositionOf(engine, *g);
-            if (!at) return problem(engine, "line " + std::to_string(step.line) + ": \"" + step.args[0] + "\" is off screen");
-            pointer.down(*at);
-            pendingUpTicks = 2;
-        } else if (step.verb == "drag-object") {
-            auto from = screenPositionOf(engine, step.args[0]);
-            if (!from || !engine.find(step.args[1]))
-                return problem(engine, "line " + std::to_string(step.line) + ": cannot drag \"" + step.args[0] + "\" to \"" +
-                                           step.args[1] + "\"");
-            pointer.down(*from);
-            drag = Drag{step.args[0], step.args[1], now, std::stod(step.args[2])};
-        }
-    } catch (const std::exception&) {
-        problem(engine, "line " + std::to_string(step.line) + ": bad number");
+    const Vec2 at{static_cast<float>(x) * screen.x, static_cast<float>(y) * screen.y};
+    if (step.verb == "down") {
+        pointer.down(at);
+    } else if (step.verb == "move") {
+        pointer.move(at);
+    } else if (step.verb == "up") {
+        pointer.up();
+    } else if (step.verb == "tap") {
+        pointer.down(at);
+        pendingUpTicks = 2;
+    } else if (step.verb == "key") {
+        pointer.key(step.args[0]);
+    } else if (step.verb == "tap-object" || step.verb == "press-button") {
+        GameObject* g = engine.find(step.args[0]);
+        if (!g) return problem(engine, where + "no object \"" + step.args[0] + "\"");
+        auto target = screenPositionOf(engine, *g);
+        if (!target) return problem(engine, where + "\"" + step.args[0] + "\" is off screen");
+        pointer.down(*target);
+        pendingUpTicks = 2;
+    } else if (step.verb == "drag-object") {
+        auto from = screenPositionOf(engine, step.args[0]);
+        if (!from || !engine.find(step.args[1]))
+            return problem(engine, where + "cannot drag \"" + step.args[0] + "\" to \"" + step.args[1] + "\"");
+        pointer.down(*from);
+        drag = Drag{step.args[0], step.args[1], now, seconds};
+    } else {
+        problem(engine, where + "unknown verb \"" + step.verb + "\"");
     }
 }
 

@@ -23,7 +23,8 @@ struct ScriptStep {
     int line = 0;
 };
 
-/// Parses a plan; a bad line gives an error naming the line and is skipped.
+/// Parses a plan; a bad line gives an error naming the line and is skipped. Times must be finite and 0 or
+/// more, x and y finite in 0..1, drag seconds finite and above 0.
 std::vector<ScriptStep> parseScript(const std::string& text, std::vector<std::string>* errors = nullptr);
 
 /// Where a named object is on the screen, in pixels: the centre of a UI rect, else its collider's centre

@@ -13,11 +13,27 @@ std::mutex& logMutex() {
 }
 } // namespace
 
-void Log::info(std::string_view line) {
+std::string Log::oneLine(std::string_view text) {
+    // Trailing line breaks go; each run of breaks inside (a library's message over two lines) becomes " ".
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    std::string out;
+    out.reserve(text.size());
+    bool inBreak = false;
+    for (char c : text) {
+        const bool isBreak = c == '\n' || c == '\r';
+        if (isBreak && !inBreak) out += ' ';
+        if (!isBreak) out += c;
+        inBreak = isBreak;
+    }
+    return out;
+}
+
+void Log::info(std::string_view text) {
+    std::string line = oneLine(text);
     std::lock_guard<std::mutex> hold(logMutex());
-    kept.emplace_back(line);
+    if (!silenced) std::fprintf(stderr, "[matchday] %s\n", line.c_str());
+    kept.push_back(std::move(line));
     if (kept.size() > 4096) kept.erase(kept.begin(), kept.begin() + 2048);
-    if (!silenced) std::fprintf(stderr, "[matchday] %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 bool Log::contains(std::string_view text) const {

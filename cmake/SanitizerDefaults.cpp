@@ -1,0 +1,40 @@
+// Defaults the sanitizer runtimes read at start-up, linked only into sanitized builds (see
+// cmake/Sanitizers.cmake). Options from the environment (ASAN_OPTIONS, ...) still win over these.
+extern "C" {
+
+// Every report is a failure: print the stack and end the run with a failing status.
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0:halt_on_error=1"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// The GL, EGL and X driver stack (and the audio and bus clients under SDL) keeps allocations for the
+// life of the process and frees none of them at exit; they are not ours.
+const char* __lsan_default_suppressions() {
+    return "leak:libGL\n"
+           "leak:libGLX\n"
+           "leak:libEGL\n"
+           "leak:libgallium\n"
+           "leak:_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libX11\n"
+           "leak:libxcb\n"
+           "leak:libXi\n"
+           "leak:libXext\n"
+           "leak:libdbus\n"
+           "leak:libasound\n"
+           "leak:libpulse\n"
+           "leak:libSDL2\n";
+}
+
+// The same libraries run threads of their own that the thread sanitizer cannot see into.
+const char* __tsan_default_suppressions() {
+    return "called_from_lib:libGLX_mesa.so\n"
+           "called_from_lib:libEGL_mesa.so\n"
+           "called_from_lib:libgallium\n"
+           "called_from_lib:swrast_dri.so\n"
+           "called_from_lib:libLLVM\n"
+           "called_from_lib:libasound.so\n"
+           "called_from_lib:libpulse.so\n"
+           "called_from_lib:libdbus-1.so\n";
+}
+
+} // extern "C"
