@@ -30,7 +30,7 @@ TEST(MatchdayBinary, RefusesAMalformedInputFileNamingTheLine) {
     const std::string path = ::testing::TempDir() + "bad_input_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path) << "0.5 tap 0.5 0.5\n1.0 jump 3\n";
     int status = 0;
-    const std::string out = test::runGame("--headless --data " + ::testing::TempDir() + "md_bad --input " + path, status);
+    const std::string out = test::runGame("--headless --data " + ::testing::TempDir() + "md_bad_" + std::to_string(::getpid()) + " --input " + path, status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
 }

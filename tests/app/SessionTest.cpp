@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -109,7 +111,7 @@ namespace {
 
 TEST(SessionRecord, RecordedInputReadsBackAsAScriptThatPlaysTheSameTaps) {
     std::vector<std::string> hits;
-    const std::string path = ::testing::TempDir() + "recorded_input.txt";
+    const std::string path = ::testing::TempDir() + "recorded_input_" + std::to_string(::getpid()) + ".txt";
     {
         SessionOptions options;
         options.quietLog = true;
@@ -146,6 +148,51 @@ TEST(SessionRecord, RecordedInputReadsBackAsAScriptThatPlaysTheSameTaps) {
     again.start();
     again.runUntil(1.0);
     EXPECT_EQ(hits, std::vector<std::string>{"Edit"});
+}
+
+} // namespace
+} // namespace md
+
+namespace md {
+namespace {
+
+TEST(SessionStart, ResetWipesTheSavesBeforeTheSetsApply) {
+    std::vector<std::string> hits;
+    SessionOptions options;
+    options.quietLog = true;
+    options.reset = true;
+    options.sets = {{"Money", "7"}, {"Clothesmat", "03"}};
+    Session s(options, tapScene(hits));
+    s.prefs().setInt("Money", 500);
+    s.prefs().setInt("league", 3);
+    s.start();
+    EXPECT_EQ(s.prefs().getInt("Money"), 7) << "the set outlives the reset";
+    EXPECT_EQ(s.prefs().getString("Clothesmat"), "03");
+    EXPECT_EQ(s.prefs().getInt("league"), 0) << "the reset wiped what was there";
+}
+
+// Events carry real seconds from the start of the run, whatever the game's time scale.
+TEST(SessionEvents, SecondsAreRealTimeUnderATimeScale) {
+    SceneTable scenes;
+    scenes.add(0, "Slow", [](Engine& e) {
+        auto& probe = e.spawn("probe").add<test::Probe>();
+        probe.onStart = [](test::Probe& self) {
+            self.engine().setTimeScale(0.5f);
+            // One second of game time: two of real time.
+            self.invoke("report", 1.0f, [&self] { self.engine().analytics().progression(Progression::Complete, "Slow"); });
+        };
+    });
+    SessionOptions options;
+    options.quietLog = true;
+    Session s(options, std::move(scenes));
+    s.start();
+    s.runUntil(3.0);
+    ASSERT_EQ(s.eventLines().size(), 2u);
+    const std::string& line = s.eventLines()[1];
+    const auto at = line.find("\"seconds\":");
+    ASSERT_NE(at, std::string::npos) << line;
+    const double seconds = std::strtod(line.c_str() + at + 10, nullptr);
+    EXPECT_NEAR(seconds, 2.0, 1.5 / 60.0) << line;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/render/GlRenderer.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,7 +272,9 @@ TEST_P(GlRendererTest, ResizedWindowKeepsTheUiInsideTheScreen) {
         });
 
         // And the screenshot of it is a PNG of that size.
-        const std::string path = ::testing::TempDir() + "matchday-render-" + std::to_string(s.width) + ".png";
+        // Its own file per GL flavour and process: ctest runs both flavours at once.
+        const std::string path = ::testing::TempDir() + "matchday-render-" + glApiName(GetParam()) + "-" +
+                                 std::to_string(::getpid()) + "-" + std::to_string(s.width) + ".png";
         renderer->draw(f);
         std::string error;
         ASSERT_TRUE(Screenshot::writePng(path, s.width, s.height, &error)) << error;

@@ -88,6 +88,28 @@ TEST(TwoBoneIK, WeightBlendsFromNoChangeToFullReach) {
     EXPECT_LT(half, untouched);
 }
 
+TEST(TwoBoneIK, EachTurnAtAWeightIsThatFractionOfTheFullTurn) {
+    const Vec3 target{0.3f, 1.3f, 0.4f};
+    const Vec3 hint{0.3f, 0.8f, 0.0f};
+    Quat fullRoot, fullMid;
+    solveTwoBoneIK(kBentArm.root, kBentArm.mid, kBentArm.end, target, hint, 1.0f, fullRoot, fullMid);
+    ASSERT_GT(glm::angle(fullRoot), 0.1f);
+    ASSERT_GT(glm::angle(fullMid), 0.1f);
+    for (float weight : {0.25f, 0.5f, 0.75f}) {
+        SCOPED_TRACE("weight " + std::to_string(weight));
+        Quat rootDelta, midDelta;
+        solveTwoBoneIK(kBentArm.root, kBentArm.mid, kBentArm.end, target, hint, weight, rootDelta, midDelta);
+        EXPECT_NEAR(glm::angle(rootDelta), weight * glm::angle(fullRoot), 1e-4f);
+        EXPECT_NEAR(glm::angle(midDelta), weight * glm::angle(fullMid), 1e-4f);
+        // About the same axes as the full turns: the root's in the world, the middle joint's as the bone
+        // sees it once the root has turned (the middle turn is given after the root's).
+        EXPECT_GT(glm::dot(glm::axis(rootDelta), glm::axis(fullRoot)), 0.9999f);
+        const Quat midInBone = glm::inverse(rootDelta) * midDelta * rootDelta;
+        const Quat fullMidInBone = glm::inverse(fullRoot) * fullMid * fullRoot;
+        EXPECT_GT(glm::dot(glm::axis(midInBone), glm::axis(fullMidInBone)), 0.9999f);
+    }
+}
+
 // The goalkeeper's limbs dragged onto handles: on a real pose under a turned, placed root.
 TEST(TwoBoneIK, PullsARigLimbOntoItsTargetAndLeavesTheOthers) {
     const Mat4 root = glm::rotate(glm::translate(Mat4{1.0f}, {4.39f, 0.0f, 15.22f}), glm::radians(180.0f), {0.0f, 1.0f, 0.0f});

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "support/TestEngine.h"
@@ -51,6 +54,76 @@ TEST(CameraBrain, TheHighestPriorityDrivesTheViewAfterABlend) {
     t.advance(1.0);
     EXPECT_EQ(t.engine.camera().position, b.transform.position());
 }
+
+// Every blend takes the brain's blend time of game time: the first switch, a later one, one after a
+// scene load that cut a blend short, and under a time scale.
+struct BlendCase {
+    const char* name;
+    float timeScale;
+    bool secondSwitch;    ///< measure the switch back after a first blend has ended
+    bool afterSceneLoad;  ///< a scene load cuts a blend short before the measured switch
+};
+
+class CameraBlend : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(CameraBlend, TakesItsBlendTimeOfGameTime) {
+    const BlendCase& c = GetParam();
+    SceneTable scenes;
+    scenes.add(0, "Cameras", [](Engine& e) {
+        GameObject& a = e.spawn("a");
+        a.transform.localPosition = {0, 5, -10};
+        a.add<VirtualCamera>().priority = 100;
+        GameObject& b = e.spawn("b");
+        b.transform.localPosition = {0, 20, 0};
+        b.add<VirtualCamera>().priority = 10;
+    });
+    test::TestEngine t(std::move(scenes));
+    t.engine.loadSceneNow(0);
+    t.ticks(1);
+    auto cam = [&](const char* name) { return t.engine.find(name)->get<VirtualCamera>(); };
+    auto switchTo = [&](const char* name) {
+        cam("a")->priority = std::string(name) == "a" ? 100 : 10;
+        cam("b")->priority = std::string(name) == "b" ? 100 : 10;
+    };
+    if (c.secondSwitch) {
+        switchTo("b");
+        t.advance(2.0);
+    }
+    if (c.afterSceneLoad) {
+        switchTo("b");
+        t.ticks(10);
+        t.engine.loadSceneNow(0); // rebuilt: "a" drives the view again, at once
+        t.ticks(1);
+    }
+    t.engine.setTimeScale(c.timeScale);
+    const char* target = c.secondSwitch ? "a" : "b";
+    const Vec3 goal = t.engine.find(target)->transform.position();
+    switchTo(target);
+
+    const float blend = t.engine.cameraBrain().blendSeconds;
+    const double step = kTickSeconds * c.timeScale;
+    double gameSeconds = 0.0;
+    bool sawMidway = false;
+    while (glm::distance(t.engine.camera().position, goal) > 1e-4f && gameSeconds < 10.0) {
+        t.ticks(1);
+        gameSeconds += step;
+        if (std::abs(gameSeconds - blend / 2) < step) {
+            const float travelled = glm::distance(t.engine.camera().position, goal);
+            sawMidway = travelled > 1.0f && travelled < 14.0f;
+        }
+    }
+    EXPECT_TRUE(sawMidway) << "half-way through the blend the view is between the two cameras";
+    EXPECT_GE(gameSeconds, blend - step * 0.5) << "the blend was cut short";
+    EXPECT_LE(gameSeconds, blend + step * 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, CameraBlend,
+                         ::testing::Values(BlendCase{"FirstSwitch", 1.0f, false, false},
+                                           BlendCase{"SecondSwitch", 1.0f, true, false},
+                                           BlendCase{"SwitchAfterASceneLoad", 1.0f, false, true},
+                                           BlendCase{"UnderTimeScaleHalf", 0.5f, false, false},
+                                           BlendCase{"SecondSwitchUnderTimeScaleHalf", 0.5f, true, false}),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace md

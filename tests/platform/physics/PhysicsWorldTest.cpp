@@ -114,7 +114,12 @@ TEST_P(TriggerFlyThroughTest, EntersOncePerPassWithTheRightIds) {
 INSTANTIATE_TEST_SUITE_P(Speeds, TriggerFlyThroughTest,
                          testing::Values(FlyThrough{1.0f, 2.0f},    // many steps inside
                                          FlyThrough{30.0f, 0.2f},   // 0.6 m per step over 0.2 m
-                                         FlyThrough{80.0f, 0.02f})); // far past it within a step
+                                         FlyThrough{80.0f, 0.02f}), // far past it within a step
+                         [](const testing::TestParamInfo<FlyThrough>& info) {
+                             const int cm = static_cast<int>(info.param.thickness * 100.0f + 0.5f);
+                             return std::to_string(static_cast<int>(info.param.speedPerSecond)) + "MetresPerSecondThrough" +
+                                    std::to_string(cm) + "cm";
+                         });
 
 // A body that starts inside a trigger enters once, stays quiet while it stays inside (a keeper's bones
 // overlap each other for a whole level), and enters once more after it has been out for a while. The

@@ -44,7 +44,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoutineWaits,
                                            WaitCase{1.0f, 1.5f, 0.5f, {1, 91, 121}}, // 1.5 s = 90 ticks
                                            WaitCase{0.5f, 1.0f, 0.0f, {1, 121, 122}},
                                            WaitCase{1.0f, 0.001f, 0.0f, {1, 2, 3}}, // shorter than a tick
-                                           WaitCase{0.01f, 0.05f, 0.0f, {1, 301, 302}})); // slow motion: 5 s real
+                                           WaitCase{0.01f, 0.05f, 0.0f, {1, 301, 302}}), // slow motion: 5 s real
+                         [](const ::testing::TestParamInfo<WaitCase>& info) {
+                             // "scale0p01_wait0p05_then0": the numbers of the case, '.' written as 'p'
+                             auto n = [](float v) {
+                                 std::string s = std::to_string(v);
+                                 while (s.back() == '0') s.pop_back();
+                                 if (s.back() == '.') s.pop_back();
+                                 for (char& c : s)
+                                     if (c == '.') c = 'p';
+                                 return s;
+                             };
+                             const WaitCase& c = info.param;
+                             return "scale" + n(c.timeScale) + "_wait" + n(c.first) + "_then" + n(c.second);
+                         });
 
 TEST(Routines, StoppingAStaleHandleStopsNothing) {
     TestEngine t;

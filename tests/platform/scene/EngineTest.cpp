@@ -38,6 +38,33 @@ TEST(EngineTick, StepsRunInContractOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"update", "routine"}));
 }
 
+// A routine and a repeating call due in the same tick: the routine (step 4) before the call (step 5),
+// however they were set up.
+TEST(EngineTick, ARoutineAndARepeatingCallDueTogetherRunInContractOrder) {
+    for (const bool callFirst : {true, false}) {
+        SCOPED_TRACE(callFirst ? "call set up first" : "routine set up first");
+        TestEngine t;
+        std::vector<std::string> seen;
+        auto& p = t.engine.spawn("probe").add<Probe>();
+        p.onStart = [&](Probe& self) {
+            auto call = [&] { self.invokeRepeating("call", 0.5f, 0.5f, [&] { seen.push_back("repeating"); }); };
+            if (callFirst) call();
+            self.startRoutine([](std::vector<std::string>& s) -> Routine {
+                co_await wait(0.5f);
+                s.push_back("routine");
+            }(seen));
+            if (!callFirst) call();
+        };
+        t.ticks(1);
+        std::size_t ticks = 1;
+        while (seen.empty() && ticks < 120) {
+            t.ticks(1);
+            ++ticks;
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"routine", "repeating"})) << "both due in tick " << ticks;
+    }
+}
+
 TEST(EngineTick, EveryAwakeComesBeforeAnyStartAndLateObjectsWakeNextTick) {
     TestEngine t;
     std::vector<std::string> seen;

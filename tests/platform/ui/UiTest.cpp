@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiTween.h"
 #include "support/TestEngine.h"
@@ -75,6 +79,58 @@ TEST_F(UiFixture, AButtonClicksOnlyWhenPressedAndReleasedOnItAndTheTopmostWins) 
     press(centre, centre);
     EXPECT_EQ(underButton.clicks, 2);
 }
+
+// Gestures over two buttons side by side and a third that cannot be used: only a press and a release
+// on the same usable button clicks it.
+struct Gesture {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> frames; // ("down" | "held" | "up", where)
+    int leftClicks, rightClicks, lockedClicks;
+};
+
+class UiGestures : public ::testing::TestWithParam<Gesture> {};
+
+TEST_P(UiGestures, ClickOnlyWhatWasPressedAndReleased) {
+    const Gesture& c = GetParam();
+    test::TestEngine t;
+    GameObject& canvas = t.engine.spawn("canvas");
+    canvas.add<Canvas>();
+    auto button = [&](const char* name, float x) -> Button& {
+        GameObject& g = t.engine.spawn(name, &canvas);
+        g.add<RectTransform>(RectTransform::at({0.5f, 0.5f}, {x, 0}, {200, 200}));
+        return g.add<Button>();
+    };
+    Button& left = button("left", -300);
+    Button& right = button("right", 0);
+    Button& locked = button("locked", 300);
+    locked.interactable = false;
+    auto at = [&](const std::string& where) {
+        const std::string names[] = {"left", "right", "locked"};
+        for (const std::string& n : names)
+            if (n == where) return t.engine.ui().screenRect(*t.engine.find(n)).center();
+        return Vec2{5, 5}; // empty space
+    };
+    for (const auto& [what, where] : c.frames) {
+        const std::string w = what;
+        t.engine.tick({w == "down", w != "up", w == "up", at(where), {}});
+    }
+    EXPECT_EQ(left.clicks, c.leftClicks);
+    EXPECT_EQ(right.clicks, c.rightClicks);
+    EXPECT_EQ(locked.clicks, c.lockedClicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UiGestures,
+    ::testing::Values(Gesture{"DownAndUpOnOne", {{"down", "left"}, {"up", "left"}}, 1, 0, 0},
+                      Gesture{"DownOnOneUpOnAnother", {{"down", "left"}, {"held", "right"}, {"up", "right"}}, 0, 0, 0},
+                      Gesture{"DownOnEmptySlideOntoAButtonUp",
+                              {{"down", "empty"}, {"held", "left"}, {"held", "left"}, {"up", "left"}},
+                              0, 0, 0},
+                      Gesture{"SlideOffAndBackOnto", {{"down", "right"}, {"held", "empty"}, {"up", "right"}}, 0, 1, 0},
+                      Gesture{"NonInteractableIsNeverClicked", {{"down", "locked"}, {"up", "locked"}}, 0, 0, 0},
+                      Gesture{"DownOnNonInteractableUpOnAButton", {{"down", "locked"}, {"held", "right"}, {"up", "right"}},
+                              0, 0, 0}),
+    [](const ::testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, AnchorTweenSlidesAPanel) {
     GameObject& shop = rect("ShopGO", RectTransform::at({0.5f, 1}, {0, -1604}, {1000, 1500}));

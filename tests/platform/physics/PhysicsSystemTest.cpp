@@ -1,0 +1,100 @@
+// Colliders on scene objects through the engine: what a thin trigger hears when something crosses it,
+// and what rays see, as the object's active flag, its body and its way of moving say.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/Tween.h"
+#include "support/TestEngine.h"
+
+namespace md {
+namespace {
+
+enum class Mover { Thrown, Tweened };
+
+struct Crossing {
+    const char* name;
+    Mover mover;
+    float speedPerSecond;   ///< thrown: its velocity; tweened: 6 m over 6 / speed seconds
+    float triggerThickness; ///< along the path
+    bool moverActive, triggerActive;
+    int enters; ///< trigger enters that each of the two objects hears
+};
+
+class TriggerCrossing : public ::testing::TestWithParam<Crossing> {};
+
+TEST_P(TriggerCrossing, EntersAsOftenAsTheMoverReallyCrosses) {
+    const Crossing& c = GetParam();
+    test::TestEngine t;
+    t.engine.physics().gravity() = Vec3{0.0f};
+
+    GameObject& gate = t.engine.spawn("gate");
+    gate.tag = "Net";
+    gate.transform.localPosition = {0, 1, 0};
+    gate.add<Collider>(Collider::box({2, 2, c.triggerThickness}), true);
+    std::vector<std::string> heard;
+    gate.add<test::Probe>().onTrigger = [&](test::Probe&, const TriggerContact& contact) { heard.push_back(contact.tag); };
+    gate.setActive(c.triggerActive);
+
+    GameObject& ball = t.engine.spawn("ball");
+    ball.tag = "Ball";
+    // End-of-step poses at 15 m/s fall 0.15 m either side of the gate: only a sweep sees the crossing.
+    ball.transform.localPosition = {0, 1, -3.15f};
+    ball.add<Collider>(Collider::sphere(0.11f));
+    std::vector<std::string> ballHeard;
+    ball.add<test::Probe>().onTrigger = [&](test::Probe&, const TriggerContact& contact) { ballHeard.push_back(contact.tag); };
+    auto& body = ball.add<Rigidbody>();
+    body.isKinematic = c.mover == Mover::Tweened;
+    ball.setActive(c.moverActive);
+    t.ticks(1);
+    if (c.mover == Mover::Thrown) body.setVelocity({0, 0, c.speedPerSecond});
+    else t.engine.tweens().move(ball, {0, 1, 2.85f}, 6.0f / c.speedPerSecond).setEase(Ease::Linear);
+
+    t.advance(6.0 / c.speedPerSecond + 0.5);
+    EXPECT_EQ(static_cast<int>(heard.size()), c.enters);
+    EXPECT_EQ(static_cast<int>(ballHeard.size()), c.enters);
+    if (c.moverActive) {
+        EXPECT_GT(ball.transform.position().z, 2.8f) << "the trigger does not stop it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerCrossing,
+    ::testing::Values(
+        // 0.3 m per 0.02 s step across 0.02 m: only a sweep sees the overlap.
+        Crossing{"ThrownAt15ThroughTwoCentimetres", Mover::Thrown, 15.0f, 0.02f, true, true, 1},
+        Crossing{"ThrownSlowlyThroughAThickTrigger", Mover::Thrown, 1.0f, 1.0f, true, true, 1},
+        Crossing{"TweenedKinematicThroughTwoCentimetres", Mover::Tweened, 15.0f, 0.02f, true, true, 1},
+        Crossing{"TweenedKinematicFasterStill", Mover::Tweened, 40.0f, 0.02f, true, true, 1},
+        Crossing{"InactiveTriggerHearsNothing", Mover::Thrown, 15.0f, 0.02f, true, false, 0},
+        Crossing{"InactiveMoverIsNotReported", Mover::Tweened, 15.0f, 0.5f, false, true, 0}),
+    [](const ::testing::TestParamInfo<Crossing>& info) { return std::string(info.param.name); });
+
+TEST(PhysicsSystemRays, AnInactiveObjectsColliderIsNotHit) {
+    test::TestEngine t;
+    auto place = [&](const char* name, float z) -> GameObject& {
+        GameObject& g = t.engine.spawn(name);
+        g.tag = name;
+        g.transform.localPosition = {0, 1, z};
+        g.add<Collider>(Collider::box(Vec3{1.0f}));
+        return g;
+    };
+    GameObject& near = place("near", 0);
+    place("far", 5);
+    const Ray ray{{0, 1, -10}, {0, 0, 1}};
+    near.setActive(false);
+    auto hit = t.engine.physics().raycast(ray);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->tag, "far");
+    // Hidden after it was seen once: still not hit.
+    near.setActive(true);
+    ASSERT_EQ(t.engine.physics().raycast(ray)->tag, "near");
+    near.setActive(false);
+    EXPECT_EQ(t.engine.physics().raycast(ray)->tag, "far");
+}
+
+} // namespace
+} // namespace md
