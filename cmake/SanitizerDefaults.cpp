@@ -2,6 +2,12 @@
 // cmake/Sanitizers.cmake). Options from the environment (ASAN_OPTIONS, ...) still win over these.
 extern "C" {
 
+// The GL driver is loaded and unloaded by EGL/GLX; once unloaded its frames can no longer be named, so
+// neither a leak suppression by library name nor the thread sanitizer's called_from_lib can match it
+// (the thread sanitizer even stops the run when such a library goes). In a sanitized build nothing is
+// unloaded: libraries stay until exit.
+int dlclose(void*) { return 0; }
+
 // Every report is a failure: print the stack and end the run with a failing status.
 const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0:halt_on_error=1"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
