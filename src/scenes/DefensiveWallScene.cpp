@@ -44,17 +44,63 @@ constexpr double kPlanHoldSeconds = 4.0;
 constexpr double kPlanShootAfter = 0.5;
 
 /// A wall player faces the kicker (−z), so a move toward −x is a step to his own right: the wall's
-/// "Left" (toward −x) plays the walk to his right and "Right" the walk to his left.
+/// "Left" (toward −x) plays the walk to his right and "Right" the walk to his left. Told to "Jump" at
+/// the run-up, he stands braced until WallLeap sends him up ("Leap") as the ball comes.
 ClipChooser facingKickerWall() {
     return ClipChooser{Clip::WallStand,
                        {
                            ClipRule{{"Win"}, Clip::Celebrate0, {}, 0.0f, true},
                            ClipRule{{"Fail"}, Clip::Dejected},
-                           ClipRule{{"Jump"}, Clip::Jump},
+                           ClipRule{{"Leap"}, Clip::Jump},
+                           ClipRule{{"Jump"}, Clip::WallStand},
                            ClipRule{{"Left"}, Clip::WalkRight},
                            ClipRule{{"Right"}, Clip::WalkLeft},
                        }};
 }
+
+/// Scene content of the wall's jump: the level says "Jump" 0.8 s before the ball flies, so the players
+/// brace and leave the ground as the ball comes at them: they leap when the flying ball is the jump's
+/// rise (take-off to the top) from the wall's line, and are in the air as it gets there.
+class WallLeap : public Cloneable<WallLeap, Behaviour> {
+public:
+    std::vector<Animator*> players;
+    GameObject* ball = nullptr;
+    float lineZ = 0.0f; ///< the front of the wall
+    /// From "Leap" to the top of the jump (the clip's apex).
+    static constexpr Seconds kRiseSeconds = 0.45f;
+
+    void update() override {
+        const float z = ball->transform.position().z;
+        const Seconds dt = engine().deltaTime();
+        const float speed = dt > 0.0f ? (z - lastZ) / dt : 0.0f;
+        lastZ = z;
+        if (leapt || players.empty() || !players.front()->getBool("Jump")) return;
+        const bool coming = speed > 0.5f && (lineZ - z) <= speed * kRiseSeconds;
+        const bool past = z >= lineZ;
+        if (!coming && !past) return;
+        leapt = true;
+        for (Animator* p : players) p->setBool("Leap", true);
+    }
+
+private:
+    float lastZ = 0.0f;
+    bool leapt = false;
+};
+
+/// The cue of the drag: "KEEP HOLDING" while the wall walks after the finger (its players' walk bools
+/// are on from the press on the grid until the release), before the kick.
+class WallWalkCue : public Cloneable<WallWalkCue, Behaviour> {
+public:
+    std::vector<Animator*> players;
+    GameObject* cue = nullptr;
+    GameObject* button = nullptr; ///< the shoot button: the cue goes with it at the kick
+
+    void update() override {
+        bool walking = false;
+        for (Animator* p : players) walking = walking || p->getBool("Left") || p->getBool("Right");
+        cue->setActive(walking && button->activeSelf());
+    }
+};
 
 /// Where the path from the ball to `end` crosses the front of the wall's line.
 Vec3 wallCrossing(Vec3 end) {
@@ -218,7 +264,19 @@ void buildDefensiveWall(Engine& engine) {
     caption.add<RectTransform>(RectTransform::fill());
     caption.add<Text>("SHOOT", 84.0f, Color::rgb(255, 255, 255));
 
-    GameObject& tutoOB = addHintPanel(engine, canvas, "tutoOB", "Drag the wall into the ball's path\nthen tap SHOOT");
+    GameObject& tutoOB =
+        addHintPanel(engine, canvas, "tutoOB", "Hold on the wall and drag it\ninto the ball's path, then SHOOT");
+    GameObject& holdCue = engine.spawn("holdCue", &canvas);
+    holdCue.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 330.0f}, {600.0f, 110.0f}));
+    holdCue.add<Image>(Color::rgb(255, 214, 40, 0.95f), "round");
+    GameObject& holdText = engine.spawn("holdCueText", &holdCue);
+    holdText.add<RectTransform>(RectTransform::fill());
+    holdText.add<Text>("KEEP HOLDING", 64.0f, Color::rgb(20, 24, 34));
+    holdCue.setActive(false);
+    auto& walkCue = canvas.add<WallWalkCue>();
+    walkCue.players = wallplayers;
+    walkCue.cue = &holdCue;
+    walkCue.button = &btnn;
 
     // ---- Plan targets where each path crosses the wall's line ----
     planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);
@@ -254,6 +312,10 @@ void buildDefensiveWall(Engine& engine) {
     shootButton.onClick = [&c] { c.shoot(); };
 
     ball.ball->wallc = &c;
+    auto& leap = wallref.add<WallLeap>();
+    leap.players = wallplayers;
+    leap.ball = ball.object;
+    leap.lineZ = kWallStart.z - kWallBox.z * 0.5f;
     ball.ball->pathFollower = &follower;
 
     // ---- Autoplay: the wall goes onto whichever path the start drew ----

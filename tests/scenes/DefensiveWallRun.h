@@ -4,6 +4,7 @@
 // SHOOT button went) and the moment the ball is stopped (the goal's animation switches on), all in game
 // time since the session's start.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
@@ -15,6 +16,7 @@ namespace md::test {
 struct WallStart {
     bool tutorialDone = false; ///< "Wall" = 1 before the start
     unsigned seed = 20261223u;
+    int selectedAnim = 0; ///< "SelectedAnim" before the start
 };
 
 class DefensiveWallRun : public LevelRun {
@@ -59,6 +61,7 @@ private:
         o.contactsOf = "ballreff";
         o.clock = LevelClock::Session;
         if (s.tutorialDone) o.sets.push_back({"Wall", "1"});
+        o.sets.push_back({"SelectedAnim", std::to_string(s.selectedAnim)});
         return o;
     }
 };

@@ -3,13 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/camera/VirtualCamera.h"
 #include "platform/path/Path.h"
 #include "scenes/DefensiveWallRun.h"
 #include "scenes/LevelPlans.h"
+#include "scenes/NetShake.h"
 #include "setpiece/Ball.h"
 
 namespace md {
@@ -25,6 +29,8 @@ struct PlanCase {
     std::vector<ScriptStep> plan;
     bool won;
 };
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<PlanCase> planCases() {
     const LevelPlans* plans = levelPlans(7);
@@ -179,6 +185,95 @@ TEST(DefensiveWallSceneTest, TheWallFollowsAPointerWithinReachAndWalksThatWay) {
         run.runUntil(2.3);
         EXPECT_FALSE(player->getBool("Right") || player->getBool("Left"));
     }
+}
+
+// The shot and the wall on the level's clock: a ball past the wall is in the net (which ripples) when
+// the shot routine stops it; a blocked one meets the wall while its players are off the ground.
+TEST_P(DefensiveWallPlanTest, AShotPastTheWallReachesTheNetAndABlockedOneMeetsJumpingPlayers) {
+    const PlanCase& c = GetParam();
+    DefensiveWallRun run(c.plan);
+    std::vector<Animator*> players;
+    for (int i = 0; i < 3; ++i) players.push_back(run.engine().find("wallplayers[" + std::to_string(i) + "]")->get<Animator>());
+    auto offTheGround = [&] {
+        for (Animator* p : players) {
+            const float ground = p->gameObject().transform.position().y;
+            if (std::min(p->boneWorldPosition(Bone::FootL).y, p->boneWorldPosition(Bone::FootR).y) < ground + 0.15f) return false;
+        }
+        return true;
+    };
+    std::optional<bool> upAtContact;
+    std::optional<Vec3> ballAtStop;
+    while (!run.result && run.session.realTime() < 40.0) {
+        run.tick();
+        if (!upAtContact && run.wallContact()) upAtContact = offTheGround();
+        if (!ballAtStop && run.stoppedAt) ballAtStop = run.ball->transform.position();
+    }
+    ASSERT_TRUE(ballAtStop.has_value());
+    const bool netMoved = run.engine().find("netting")->get<NetShake>()->met();
+    if (c.won) {
+        ASSERT_TRUE(upAtContact.has_value());
+        EXPECT_TRUE(*upAtContact) << "the wall is in the air as the ball gets there";
+        EXPECT_LT(ballAtStop->z, defensivewall::kGoalLine.z);
+        EXPECT_FALSE(netMoved);
+    } else {
+        EXPECT_GT(ballAtStop->z, defensivewall::kGoalLine.z + kBallRadius) << "over the line";
+        EXPECT_LT(std::abs(ballAtStop->x - defensivewall::kGoalLine.x), kGoalWidth * 0.5f);
+        EXPECT_LT(ballAtStop->y, defensivewall::kGoalLine.y + kGoalHeight);
+        EXPECT_TRUE(netMoved);
+    }
+}
+
+// The views at the kick: the kicker's view takes over, and the placement view comes back 2.3 s later.
+TEST(DefensiveWallSceneTest, TheKickersViewLeadsFromTheKickUntilTheBallFlies) {
+    DefensiveWallRun run(levelPlans(7)->lose[0]);
+    Engine& e = run.engine();
+    auto* vcam1 = e.find("vcam1")->get<VirtualCamera>();
+    auto* vcam2 = e.find("vcam2")->get<VirtualCamera>();
+    run.runUntil(0.5);
+    EXPECT_EQ(e.cameraBrain().live(), vcam1) << "placing the wall";
+    run.runUntilAfterKick(2.0 * kTick);
+    EXPECT_EQ(vcam2->priority, 100);
+    EXPECT_EQ(vcam1->priority, 10);
+    EXPECT_EQ(e.cameraBrain().live(), vcam2);
+    run.runUntilAfterKick(2.3 - 2.0 * kTick);
+    EXPECT_EQ(e.cameraBrain().live(), vcam2);
+    run.runUntilAfterKick(2.3 + 2.0 * kTick);
+    EXPECT_EQ(vcam1->priority, 100);
+    EXPECT_EQ(vcam2->priority, 10);
+    EXPECT_EQ(e.cameraBrain().live(), vcam1);
+}
+
+// Won: every wall player celebrates with the chosen celebration (Blend = SelectedAnim × 0.2). Lost: the
+// keeper is beaten ("Fail2") and the wall dejected ("Fail"), and nobody celebrates.
+TEST(DefensiveWallSceneTest, TheEndingsPlayTheCelebrationOrTheBeatenBools) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        DefensiveWallRun run(won ? levelPlans(7)->win : levelPlans(7)->lose[0], {.selectedAnim = 3});
+        run.runToResult();
+        ASSERT_TRUE(run.result.has_value());
+        ASSERT_EQ(*run.result, won);
+        const Animator& keeper = *run.engine().find("goalkeeper")->get<Animator>();
+        EXPECT_EQ(keeper.getBool("Fail2"), !won);
+        for (int i = 0; i < 3; ++i) {
+            const Animator& p = *run.engine().find("wallplayers[" + std::to_string(i) + "]")->get<Animator>();
+            EXPECT_EQ(p.getBool("Win"), won);
+            EXPECT_EQ(p.getBool("Fail"), !won);
+            if (won) EXPECT_FLOAT_EQ(p.getFloat("Blend"), 3 * 0.2f);
+        }
+    }
+}
+
+// Holding on the wall shows "KEEP HOLDING" while the wall walks; letting go and the kick take it away.
+TEST(DefensiveWallSceneTest, TheHoldCueShowsWhileTheWallWalks) {
+    const std::vector<ScriptStep> plan = levelPlans(7)->win;
+    DefensiveWallRun run(plan);
+    GameObject* cue = run.engine().find("holdCue");
+    run.runUntil(plan[0].at - 0.1);
+    EXPECT_FALSE(cue->activeSelf());
+    run.runUntil(plan[0].at + 0.5);
+    EXPECT_TRUE(cue->activeSelf()) << "the wall walks after the finger";
+    run.runUntilAfterKick(0.1);
+    EXPECT_FALSE(cue->activeSelf());
 }
 
 } // namespace

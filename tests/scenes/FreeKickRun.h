@@ -2,6 +2,7 @@
 // One headless run of the free-kick level through the real session (see LevelRun), the store preset for
 // the tutorial; the ball's trigger contacts recorded, all in game time since the session's start.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
@@ -12,8 +13,8 @@ namespace md::test {
 
 class FreeKickRun : public LevelRun {
 public:
-    explicit FreeKickRun(const std::vector<ScriptStep>& plan = {}, bool tutorialDone = false)
-        : LevelRun(options(plan, tutorialDone)) {
+    explicit FreeKickRun(const std::vector<ScriptStep>& plan = {}, bool tutorialDone = false, int selectedAnim = 0)
+        : LevelRun(options(plan, tutorialDone, selectedAnim)) {
         ball = engine().find("ball");
         controller = engine().find("FreekickController")->get<FreekickController>();
         keeper = engine().find("goalkeeperOB")->get<Animator>();
@@ -27,7 +28,7 @@ public:
     Animator* keeper = nullptr;
 
 private:
-    static LevelRunOptions options(const std::vector<ScriptStep>& plan, bool tutorialDone) {
+    static LevelRunOptions options(const std::vector<ScriptStep>& plan, bool tutorialDone, int selectedAnim) {
         LevelRunOptions o;
         o.level = 4;
         o.sceneName = "FreeKick";
@@ -35,6 +36,7 @@ private:
         o.contactsOf = "ball";
         o.clock = LevelClock::Session;
         if (tutorialDone) o.sets.push_back({"Freekickk", "1"});
+        o.sets.push_back({"SelectedAnim", std::to_string(selectedAnim)});
         return o;
     }
 };

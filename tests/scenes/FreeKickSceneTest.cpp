@@ -1,16 +1,16 @@
 // The free-kick level played through the session with real pointer input on the built scene.
 #include "scenes/FreeKickScene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <ostream>
 
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/path/Path.h"
-#include "scenes/NetShake.h"
 #include "scenes/FreeKickRun.h"
 #include "scenes/LevelPlans.h"
+#include "scenes/NetShake.h"
 
 namespace md {
 namespace {
@@ -25,6 +25,8 @@ struct PlanCase {
     bool won;
     const char* contact; ///< the tag that ends the shot
 };
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<PlanCase> planCases() {
     const LevelPlans* plans = levelPlans(4);
@@ -152,6 +154,23 @@ TEST(FreeKickSceneTest, APressOffTheGridAimsNothing) {
     EXPECT_FALSE(run.controller->kickTaken());
     EXPECT_FALSE(run.result.has_value());
     EXPECT_EQ(run.prefs().getInt("Freekickk"), 0);
+}
+
+// A goal: the kicker celebrates with the chosen celebration (Blend = SelectedAnim × 0.2) and the keeper
+// is beaten ("Fail"). A miss: the kicker is dejected ("Fail") and nobody celebrates.
+TEST(FreeKickSceneTest, TheEndingsPlayTheCelebrationOrTheKickersFail) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "goal" : "blocked");
+        FreeKickRun run(won ? levelPlans(4)->win : levelPlans(4)->lose[0], false, 4);
+        run.runToResult();
+        ASSERT_TRUE(run.result.has_value());
+        ASSERT_EQ(*run.result, won);
+        const Animator& kicker = *run.engine().find("shooter")->get<Animator>();
+        EXPECT_EQ(kicker.getBool("Win"), won);
+        EXPECT_EQ(kicker.getBool("Fail"), !won);
+        if (won) EXPECT_FLOAT_EQ(kicker.getFloat("Blend"), 4 * 0.2f);
+        EXPECT_EQ(run.keeper->getBool("Fail"), won);
+    }
 }
 
 } // namespace
