@@ -31,20 +31,24 @@ constexpr Vec3 kLeftHandTarget{4.18f, 8.30f, kTargetZ};
 constexpr Vec3 kLeftFootTarget{4.87f, 6.54f, kTargetZ};
 // Where each shot crosses the keeper's plane: the markers sit there, on the grid.
 constexpr float kMarkerZ = kGridZ - 0.03f;
-constexpr Vec3 kRightHandMark{7.00f, 7.93f, kMarkerZ};
-constexpr Vec3 kRightFootMark{6.45f, 6.53f, kMarkerZ};
-constexpr Vec3 kLeftHandMark{4.39f, 7.93f, kMarkerZ};
-constexpr Vec3 kLeftFootMark{4.94f, 6.53f, kMarkerZ};
+constexpr Vec3 crossing(Vec3 target) {
+    const float k = (kMarkerZ - kBallSpot.z) / (target.z - kBallSpot.z);
+    return {kBallSpot.x + (target.x - kBallSpot.x) * k, kBallSpot.y + (target.y - kBallSpot.y) * k, kMarkerZ};
+}
+constexpr Vec3 kRightHandMark = crossing(kRightHandTarget);
+constexpr Vec3 kRightFootMark = crossing(kRightFootTarget);
+constexpr Vec3 kLeftHandMark = crossing(kLeftHandTarget);
+constexpr Vec3 kLeftFootMark = crossing(kLeftFootTarget);
 constexpr float kShooterSide = 0.28f;            // the shooter stands beside the ball, kicking foot at it
 constexpr float kShooterBack = 0.45f;
 constexpr float kHandleSize = 0.34f;
 constexpr float kGloveRadius = 0.15f;
 constexpr float kBootRadius = 0.2f;
-/// The flight view of a side stands on the shot's line, this far along it from the ball's spot (of the
-/// way to the target) and a little above it: it looks along the shot, so through the slow motion the ball
-/// is seen where it will cross the keeper's plane, on its marker.
-constexpr float kFlightViewAlong = 0.12f;
-constexpr float kFlightViewLift = 0.22f;
+/// The flight view stands on the shot's line, this far along it from the ball's spot and a little above
+/// it (metres): it looks along the shot, so through the slow motion the ball is seen where it will cross
+/// the keeper's plane, on its marker (the lift puts it off by under a third of the ball's size).
+constexpr float kFlightViewAlong = 0.6f;
+constexpr float kFlightViewLift = 0.2f;
 constexpr float kFlightViewFov = 72.0f;
 
 // ---- Colours ----
@@ -169,9 +173,41 @@ void goalEnd(Engine& engine) {
 
 std::vector<ScriptStep> steps(std::initializer_list<ScriptStep> list) { return std::vector<ScriptStep>(list); }
 
-/// Where the flight view of a side stands: on the line of its two shots (the mean of their directions).
+/// Scene content of the flight views: as the ball leaves its spot, both views (the level shows the one
+/// of the shot's side) move onto the line it flies along and look down it. The blend into the view runs
+/// on game time, so it would stop part-way through the slow motion: it is finished as time slows.
+class ShotView : public Cloneable<ShotView, Behaviour> {
+public:
+    GameObject* ball = nullptr;
+    std::vector<VirtualCamera*> views;
+
+    void start() override { spot = ball->transform.position(); }
+    void update() override {
+        if (placed && !settled && engine().timeScale() < 1.0f) {
+            settled = true;
+            engine().cameraBrain().snap(engine().camera());
+        }
+        if (placed) return;
+        const Vec3 moved = ball->transform.position() - spot;
+        if (glm::length(moved) < 0.01f) return;
+        placed = true;
+        const Vec3 along = glm::normalize(moved);
+        for (VirtualCamera* v : views) {
+            v->transform().setPosition(spot + along * kFlightViewAlong + Vec3{0.0f, kFlightViewLift, 0.0f});
+            v->lookAtPoint = spot + along * 12.0f;
+        }
+    }
+
+private:
+    Vec3 spot{0.0f};
+    bool placed = false;
+    bool settled = false;
+};
+
+/// Where a side's flight view waits before the shot: on the line of its two shots (the mean of their
+/// directions); ShotView puts it on the line of the one taken.
 Vec3 flightViewSpot(Vec3 handTarget, Vec3 footTarget) {
-    const Vec3 along = ((handTarget - kBallSpot) + (footTarget - kBallSpot)) * 0.5f;
+    const Vec3 along = glm::normalize((handTarget - kBallSpot) + (footTarget - kBallSpot));
     return kBallSpot + along * kFlightViewAlong + Vec3{0.0f, kFlightViewLift, 0.0f};
 }
 
@@ -339,6 +375,9 @@ void buildGoalkeeperBlock(Engine& engine) {
                         (kLeftHandMark + kLeftFootMark) * 0.5f, 10, kFlightViewFov);
     gc.myCam20 = &camera(engine, "myCam20", flightViewSpot(kRightHandTarget, kRightFootTarget),
                          (kRightHandMark + kRightFootMark) * 0.5f, 10, kFlightViewFov);
+    auto& shotView = controllerObject.add<ShotView>();
+    shotView.ball = ball.object;
+    shotView.views = {gc.myCam2, gc.myCam20};
     GameObject& rig = point(engine, "mancamm", {4.3f, 9.2f, 9.0f});
     gc.mancamm = &rig;
     gc.myCam3 = &camera(engine, "myCam3", {4.3f, 9.2f, 9.0f}, {4.6f, 7.0f, kGoalLineZ}, 10, 50.0f, &rig);

@@ -10,6 +10,8 @@
 #include "platform/prefs/PrefStore.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/LevelPlans.h"
+#include "scenes/NetShake.h"
+#include "setpiece/Ball.h"
 #include "GoalkeeperBlockRun.h"
 
 namespace md {
@@ -96,6 +98,13 @@ TEST(GoalkeeperBlockScene, SavedBallDropsAtItsTargetSideAndTheKeeperThrows) {
     run.runUntilClock(6.75 + 1.6);
     EXPECT_NEAR(run.engine().find("ballreff")->transform.position().z, 0.0f, 1e-3f);
     EXPECT_NEAR(run.engine().find("myCam4")->transform.position().z, GameController::kThrowCameraZ, 1e-3f);
+    // One ball flies out, from his hand: the one he gathered is out of sight. The net never moved.
+    int shown = 0;
+    for (GameObject* g : run.engine().objects())
+        if (g->get<Ball>() && g->activeInHierarchy() && !g->destroyed()) ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(run.engine().find("ballreff")->activeInHierarchy());
+    EXPECT_FALSE(run.engine().find("netting")->get<NetShake>()->met());
 }
 
 TEST(GoalkeeperBlockScene, GoalSendsTheKeeperToTheFailSpot) {
@@ -111,6 +120,7 @@ TEST(GoalkeeperBlockScene, GoalSendsTheKeeperToTheFailSpot) {
         const Vec3 ball = run.engine().find("ball")->transform.position();
         EXPECT_GT(ball.z, goalkeeperblock::kGoalLineZ + 0.5f);
         EXPECT_LT(ball.z, goalkeeperblock::kGoalLineZ + 3.0f);
+        EXPECT_TRUE(run.engine().find("netting")->get<NetShake>()->met()) << "the net takes the ball";
     }
 }
 

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collider.h"
 #include "platform/input/ScriptedInput.h"
 #include "scenes/GoalkeeperBlockScene.h"
+#include "scenes/Scenes.h"
+#include "scenes/SetPieceParts.h"
 #include "../scenes/GoalkeeperBlockRun.h"
 
 namespace md {
@@ -190,6 +194,81 @@ TEST(GameControllerHandles, PressDragAndReleaseThroughTheCamera) {
     // The glove follows its handle under IK.
     run.runUntilClock(kWindowCloseSeconds - 0.005);
     EXPECT_LT(glm::distance(gc.goalkepperanim->boneWorldPosition(Bone::HandR), last), 0.12f);
+}
+
+// ---- What the player sees and does in the slow motion ----
+
+struct SeenShot {
+    const char* name;
+    GoalkeeperShot shot;
+    const char* handle; ///< the limb that the shot calls for
+    const char* marker;
+    const char* flightView;
+    const char* closingView;
+};
+void PrintTo(const SeenShot& s, std::ostream* os) { *os << s.name; }
+
+const SeenShot kSeenShots[] = {
+    {"RightHand", {0, true, kHandShotSeed}, "RhndRef", "handSpriter", "myCam20", "myCam4"},
+    {"RightFoot", {0, true, kFootShotSeed}, "LfootRef", "footSpriter", "myCam20", "myCam4"},
+    {"LeftHand", {1, true, kHandShotSeed}, "LhndRef", "handSpritel", "myCam2", "myCam3"},
+    {"LeftFoot", {1, true, kFootShotSeed}, "RfootRef", "footSpritel", "myCam2", "myCam3"},
+};
+
+class SlowMotionView : public ::testing::TestWithParam<SeenShot> {};
+
+// The flight view looks along the shot: through the window the ball is seen on its marker.
+TEST_P(SlowMotionView, TheBallIsSeenOnItsMarker) {
+    const SeenShot& c = GetParam();
+    GoalkeeperRun run(c.shot);
+    Engine& e = run.engine();
+    run.runUntilClock(kWindowOpenSeconds + 0.02);
+    ASSERT_TRUE(e.find(c.marker)->activeSelf());
+    const Vec2 ball = *screenPositionOf(e, "ball");
+    const Vec2 marker = *screenPositionOf(e, c.marker);
+    // Within a third of the ball's own size on the screen (its radius at its distance).
+    const Camera& cam = e.camera();
+    const Vec3 at = e.find("ball")->transform.position();
+    const Vec2 rim = *cam.worldToScreen(at + (cam.rotation * Vec3{1.0f, 0.0f, 0.0f}) * kBallRadius, e.screenSize());
+    EXPECT_LT(glm::distance(ball, marker), glm::distance(ball, rim) / 3.0f);
+}
+
+// Putting the glove or boot on the ball as it is seen saves the shot.
+TEST_P(SlowMotionView, TheLimbDraggedOntoTheBallAsSeenSaves) {
+    const SeenShot& c = GetParam();
+    const double drag = 3.2; // real seconds: inside the window (2.5 s to 7.5 s)
+    GoalkeeperRun run(c.shot, {ScriptStep{drag, "drag-object", {c.handle, "ball", "0.6"}}});
+    run.runToResult();
+    ASSERT_TRUE(run.result.has_value());
+    EXPECT_TRUE(*run.result);
+}
+
+// The views by side: the flight view from the shot, the closing view 0.2 s after the window.
+TEST_P(SlowMotionView, FlightAndClosingViewsOfTheShotsSide) {
+    const SeenShot& c = GetParam();
+    GoalkeeperRun run(c.shot);
+    Engine& e = run.engine();
+    run.runUntilClock(2.0);
+    EXPECT_EQ(e.cameraBrain().live(), e.find("myCam")->get<VirtualCamera>());
+    run.runUntilClock(2.1 + 0.01);
+    EXPECT_EQ(e.cameraBrain().live(), e.find(c.flightView)->get<VirtualCamera>());
+    run.runUntilClock(2.75 - 0.03);
+    EXPECT_EQ(e.cameraBrain().live(), e.find(c.flightView)->get<VirtualCamera>());
+    run.runUntilClock(2.75 + 0.03);
+    EXPECT_EQ(e.cameraBrain().live(), e.find(c.closingView)->get<VirtualCamera>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, SlowMotionView, ::testing::ValuesIn(kSeenShots),
+                         [](const ::testing::TestParamInfo<SeenShot>& info) { return std::string(info.param.name); });
+
+// ---- The controller's creation ----
+
+TEST(GameControllerCreation, InitialisesTheAnalyticsClient) {
+    test::TestEngine t{gameScenes()};
+    t.engine.loadScene(1);
+    t.ticks(2);
+    ASSERT_NE(t.engine.find("GameController"), nullptr);
+    EXPECT_EQ(t.analytics.initializeCount(), 1);
 }
 
 } // namespace
