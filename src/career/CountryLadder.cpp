@@ -96,21 +96,21 @@ void CountryLadder::exchange(GameObject& player, GameObject& above) {
 }
 
 void CountryLadder::requestMove(bool men, Seconds pause, std::function<void()> started) {
-    pending.push_back(Move{men, pause, std::move(started)});
-    if (!engine().routines().running(runner)) runner = startRoutine(runMoves());
+    moves.pending.push_back(Move{men, pause, std::move(started)});
+    if (!engine().routines().running(moves.runner)) moves.runner = startRoutine(runMoves());
 }
 
 Routine CountryLadder::runMoves() {
     TweenSystem& tweens = engine().tweens();
-    while (!pending.empty()) {
-        Move next = std::move(pending.front());
-        pending.pop_front();
-        runnerBusy = true;
+    while (!moves.pending.empty()) {
+        Move next = std::move(moves.pending.front());
+        moves.pending.pop_front();
+        moves.busy = true;
         if (next.pause > 0.0f) co_await wait(next.pause);
         if (next.started) next.started();
         // With no row above the player's, a move does nothing.
         if (!canClimb()) {
-            runnerBusy = false;
+            moves.busy = false;
             continue;
         }
         const bool men = next.men;
@@ -125,7 +125,7 @@ Routine CountryLadder::runMoves() {
             co_await wait(0.0f);
             if (pr && qr) std::swap(pr->anchoredPosition, qr->anchoredPosition);
             exchange(*p, *q);
-            runnerBusy = false;
+            moves.busy = false;
             continue;
         }
         // 3. Animated: the highlight grows, then both rows slide, then the highlight shrinks back.
@@ -135,24 +135,24 @@ Routine CountryLadder::runMoves() {
         co_await wait(kHighlightSeconds);
         const Vec2 qPos = qr ? qr->anchoredPosition : Vec2{0.0f};
         CountryLadder* self = this;
-        shrinkBack = {};
-        playerSlide = tweenAnchor(tweens, *p, qPos, kSwapSeconds)
-                          .setOnComplete([self] {
-                              GameObject* row = self->CountryShort[self->Countrynum];
-                              if (static_cast<int>(row->transform.childCount()) <= kHighlightChild) return;
-                              GameObject& h = row->transform.child(kHighlightChild).gameObject();
-                              self->shrinkBack =
-                                  self->engine().tweens().scale(h, h.transform.localScale / kHighlightGrow, kSwapSeconds).handle();
-                          })
-                          .handle();
-        aboveSlide = tweenAnchor(tweens, *q, pPos, kSwapSeconds).handle();
+        moves.shrinkBack = {};
+        moves.playerSlide = tweenAnchor(tweens, *p, qPos, kSwapSeconds)
+                                .setOnComplete([self] {
+                                    GameObject* row = self->CountryShort[self->Countrynum];
+                                    if (static_cast<int>(row->transform.childCount()) <= kHighlightChild) return;
+                                    GameObject& h = row->transform.child(kHighlightChild).gameObject();
+                                    self->moves.shrinkBack =
+                                        self->engine().tweens().scale(h, h.transform.localScale / kHighlightGrow, kSwapSeconds).handle();
+                                })
+                                .handle();
+        moves.aboveSlide = tweenAnchor(tweens, *q, pPos, kSwapSeconds).handle();
         exchange(*p, *q);
         // The next move starts once both rows stand in their new places and the highlight is back.
         co_await waitUntil([self, &tweens] {
-            return !tweens.running(self->playerSlide) && !tweens.running(self->aboveSlide) &&
-                   !tweens.running(self->shrinkBack);
+            return !tweens.running(self->moves.playerSlide) && !tweens.running(self->moves.aboveSlide) &&
+                   !tweens.running(self->moves.shrinkBack);
         });
-        runnerBusy = false;
+        moves.busy = false;
     }
 }
 

@@ -67,7 +67,7 @@ public:
     /// no row above the player's and the move does nothing.
     void requestMove(bool men, Seconds pause = 0.0f, std::function<void()> started = {});
     /// True while a move runs or waits.
-    bool moving() const { return !pending.empty() || runnerBusy; }
+    bool moving() const { return !moves.pending.empty() || moves.busy; }
     /// LoadVal's round-up sequence: `upcount` instant moves 0.005 s apart, then after 0.02 s an animated
     /// move; as that move starts "Upcount" = upcount + 1 is stored (also when there was no row left to
     /// climb). Returns at once; the moves run on.
@@ -87,10 +87,16 @@ private:
         Seconds pause;
         std::function<void()> started;
     };
-    std::deque<Move> pending;  ///< moves asked for and not yet started
-    bool runnerBusy = false;   ///< runMoves is working on a move
-    RoutineHandle runner;
-    TweenHandle playerSlide, aboveSlide, shrinkBack;
+    /// The moves of this ladder; a copied ladder starts with none (its runner is its own).
+    struct Moves {
+        std::deque<Move> pending; ///< asked for and not yet started
+        bool busy = false;        ///< runMoves is working on a move
+        RoutineHandle runner;
+        TweenHandle playerSlide, aboveSlide, shrinkBack;
+        Moves() = default;
+        Moves(const Moves&) {}
+        Moves& operator=(const Moves&) { return *this; }
+    } moves;
 };
 
 /// Where the builder puts the ladder inside its parent rect (canvas units, y up).
