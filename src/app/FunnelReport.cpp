@@ -38,12 +38,6 @@ std::string percent(double share) {
     return text;
 }
 
-std::string fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 // Text for SVG: the names come from files, so escape what XML would read.
 std::string xml(const std::string& text) {
     std::string out;
@@ -177,7 +171,7 @@ std::string funnelTable(const Funnel& funnel) {
         std::snprintf(line, sizeof line, "%-3s %-16s %7d %7d %9d %6d %8s %11s %9s\n",
                       l.buildIndex > 0 ? std::to_string(l.buildIndex).c_str() : "?", l.name.c_str(), l.players,
                       l.starts, l.completes, l.fails, percent(l.winRate).c_str(),
-                      l.players > 0 ? fixed(l.retriesPerPlayer, 2).c_str() : "-", percent(l.dropOff).c_str());
+                      l.players > 0 ? fixedDecimals(l.retriesPerPlayer, 2).c_str() : "-", percent(l.dropOff).c_str());
         out += line;
     }
     std::snprintf(line, sizeof line, "%d players, %d runs, %d events (%d copies dropped)\n", funnel.players, funnel.runs,
@@ -245,7 +239,7 @@ std::string funnelSvg(const Funnel& funnel, const std::string& subtitle) {
                                       std::to_string(l.completes),
                                       std::to_string(l.fails),
                                       percent(l.winRate),
-                                      l.players > 0 ? fixed(l.retriesPerPlayer, 2) : "-",
+                                      l.players > 0 ? fixedDecimals(l.retriesPerPlayer, 2) : "-",
                                       percent(l.dropOff)};
         for (int c = 0; c < 7; ++c) {
             std::string colour = "#1d2b3a";

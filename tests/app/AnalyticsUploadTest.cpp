@@ -165,6 +165,20 @@ TEST(Uploads, StoppingGivesUpASendUnderWayAndKeepsItsEvents) {
 
 // ---- A real game killed while its send is under way ----
 
+// Starts `args` (found on PATH) with its output thrown away; its process id, or -1.
+pid_t spawnQuietly(const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 std::vector<std::pair<std::string, std::string>> progressionsIn(const std::string& eventsFile) {
     std::vector<std::pair<std::string, std::string>> out;
     std::ifstream in(eventsFile);
@@ -188,17 +202,9 @@ TEST(Uploads, AGameKilledDuringASendLosesNothing) {
     collector.answerNext({Answer::Slow});
     collector.setSlowMilliseconds(30000);
 
-    const pid_t game = fork();
-    ASSERT_GE(game, 0);
-    if (game == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        execl(MATCHDAY_BINARY, MATCHDAY_BINARY, "--headless", "--data", data.c_str(), "--level", "1", "--seconds",
-              "100000", "--input", taps.c_str(), "--events", events.c_str(), "--analytics-url",
-              collector.url().c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t game = spawnQuietly({MATCHDAY_BINARY, "--headless", "--data", data, "--level", "1", "--seconds", "100000",
+                                     "--input", taps, "--events", events, "--analytics-url", collector.url()});
+    ASSERT_GT(game, 0);
     const bool sending = collector.waitFor([](const TestCollector& t) { return t.requestCount() == 1; });
     // Let the game play on (and queue more) while the send hangs, then kill it.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -304,16 +310,9 @@ TEST(Uploads, ACollectorWithAnUntrustedCertificateGetsNothing) {
         TestCollector probe; // a free port, given back at once
         port = probe.port();
     }
-    const pid_t server = fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port).c_str(), "-cert",
-               cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t server = spawnQuietly(
+        {"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port), "-cert", cert, "-key", key});
+    ASSERT_GT(server, 0);
     // Wait for it to listen.
     bool up = false;
     for (int i = 0; i < 500 && !up; ++i) {

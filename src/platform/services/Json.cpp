@@ -27,6 +27,12 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+std::string fixedDecimals(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 namespace {
 
 void skipSpace(const std::string& s, std::size_t& i) {

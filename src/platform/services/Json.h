@@ -8,6 +8,8 @@ namespace md {
 
 /// A JSON string literal for `text` (quotes and escapes).
 std::string jsonString(const std::string& text);
+/// `value` written with exactly `decimals` decimals ("12.7667" for 4).
+std::string fixedDecimals(double value, int decimals);
 
 /// The members of one flat JSON object (`{"a":1,"b":"x"}`): strings unescaped, numbers, true, false and
 /// null as written. False when `line` is not such an object (nested values are refused).

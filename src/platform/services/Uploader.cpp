@@ -38,12 +38,6 @@ std::string hostAndPort(const std::string& url) {
     return authority;
 }
 
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    return buf;
-}
-
 } // namespace
 
 bool checkCollectorUrl(const std::string& url, std::string& whyNot) {
@@ -105,7 +99,7 @@ std::string isoUtcTime(double unixSeconds) {
 std::string encodeBatch(const std::vector<SqliteAnalytics::QueuedEvent>& events, const std::string& installId) {
     std::string body;
     for (const auto& e : events) {
-        body += "{\"tick\":" + std::to_string(e.tick) + ",\"seconds\":" + number(e.seconds) +
+        body += "{\"tick\":" + std::to_string(e.tick) + ",\"seconds\":" + fixedDecimals(e.seconds, 4) +
                 ",\"type\":\"progression\",\"status\":" + jsonString(progressionStatusName(e.status)) +
                 ",\"name\":" + jsonString(e.name) + ",\"install\":" + jsonString(installId) +
                 ",\"run\":" + jsonString(e.run) + ",\"seq\":" + std::to_string(e.seq) +
