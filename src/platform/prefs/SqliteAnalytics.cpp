@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -126,58 +128,64 @@ bool SqliteAnalytics::prepareLayout(std::string& whyNot) {
 
 void SqliteAnalytics::initialize() { ++initializeRuns; }
 
+SqliteAnalytics::~SqliteAnalytics() { takeHandedIn(); }
+
 void SqliteAnalytics::progression(Progression status, const std::string& name) {
     if (queueing) {
         const RunClock clock = runClock ? runClock() : RunClock{};
-        bool background = false, dropped = false;
-        std::function<void()> wakeWriter;
-        {
-            std::lock_guard<std::mutex> hold(handMutex);
-            if (static_cast<int>(handedIn.size()) >= limit) {
-                handedIn.erase(handedIn.begin());
-                dropped = true;
-            }
-            handedIn.push_back({status, name, unixNow(), clock, nextSeq++});
-            background = deferred;
-            if (background) wakeWriter = wake;
+        // Pushed on the list without a lock: the writer, however it is scheduled, never holds up the tick.
+        HandedIn* event = new HandedIn{status, name, unixNow(), clock, nextSeq++, handedIn.load(std::memory_order_relaxed)};
+        while (!handedIn.compare_exchange_weak(event->next, event, std::memory_order_release, std::memory_order_relaxed)) {
         }
-        if (dropped) tellDropping();
-        if (!background)
+        if (!deferred)
             commitHandedIn();
-        else if (wakeWriter)
-            wakeWriter();
+        else if (wake)
+            wake();
     }
     if (onEvent) onEvent(status, name);
 }
 
 void SqliteAnalytics::setBackgroundWriter(bool on, std::function<void()> wakeWriter) {
-    std::lock_guard<std::mutex> hold(handMutex);
     deferred = on;
     wake = on ? std::move(wakeWriter) : nullptr;
 }
 
-bool SqliteAnalytics::commitHandedIn() {
+std::vector<SqliteAnalytics::HandedIn> SqliteAnalytics::takeHandedIn() {
+    HandedIn* newestFirst = handedIn.exchange(nullptr, std::memory_order_acquire);
     std::vector<HandedIn> events;
-    {
-        std::lock_guard<std::mutex> hold(handMutex);
-        events.swap(handedIn);
+    while (newestFirst != nullptr) {
+        HandedIn* next = newestFirst->next;
+        events.push_back(std::move(*newestFirst));
+        delete newestFirst;
+        newestFirst = next;
     }
-    if (events.empty()) return true;
+    std::reverse(events.begin(), events.end());
+    return events;
+}
+
+bool SqliteAnalytics::commitHandedIn(int* written) {
+    if (written != nullptr) *written = 0;
+    std::vector<HandedIn> taken = takeHandedIn();
     std::lock_guard<std::mutex> holdDb(dbMutex);
-    if (!queueing) return true;
-    if (writeLocked(events)) return true;
+    std::vector<HandedIn> events = std::move(retry);
+    retry.clear();
+    events.insert(events.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    if (static_cast<int>(events.size()) > limit) {
+        // More than the queue may hold came in while the file could not be written: the oldest go.
+        events.erase(events.begin(), events.end() - limit);
+        tellDropping();
+    }
+    if (events.empty() || !queueing) return true;
+    if (writeLocked(events)) {
+        if (written != nullptr) *written = static_cast<int>(events.size());
+        return true;
+    }
     if (!meansBusy(db.lastCode())) {
         stopQueueingLocked("queue an event in");
         return true;
     }
-    // Busy: put them back in front of whatever came in meanwhile, for the next commit.
-    std::lock_guard<std::mutex> hold(handMutex);
-    events.insert(events.end(), handedIn.begin(), handedIn.end());
-    handedIn.swap(events);
-    if (static_cast<int>(handedIn.size()) > limit) {
-        handedIn.erase(handedIn.begin(), handedIn.end() - limit);
-        tellDropping();
-    }
+    // Busy: they go first with the next commit.
+    retry = std::move(events);
     return false;
 }
 

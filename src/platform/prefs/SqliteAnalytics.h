@@ -11,9 +11,9 @@
 //
 // Writing. Without a background writer each event is its own synchronous=FULL transaction, written
 // inside progression() (tests, tools, the web build, where the file lives in memory). Once
-// setBackgroundWriter() is called, progression() only hands the event over (a short lock, no disk) and
-// the writer's commitHandedIn() writes every event handed over since, in one transaction: an event is
-// durable once the writer has committed it.
+// setBackgroundWriter() is called, progression() only hands the event over (a push on a lock-free list:
+// no lock the writer could hold, no disk) and the writer's commitHandedIn() writes every event handed
+// over since, in one transaction: an event is durable once the writer has committed it.
 //
 // Bound. The queue keeps at most `limit` events (kQueueLimit unless told): past that the oldest are
 // dropped first, with one log line per run, so a device that is never online cannot fill its disk.
@@ -21,7 +21,8 @@
 // If the disk fails during a run, the queue logs one line and stops queueing (events still reach onEvent);
 // analytics must never cost the player a level. A busy file is retried by the next commit.
 //
-// Threads: progression() is for the game's thread; every other member may be called from any thread.
+// Threads: progression(), setRunClock() and setBackgroundWriter() are for the game's thread; every other
+// member may be called from any thread.
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
 #include "platform/services/Analytics.h"
@@ -73,6 +74,8 @@ public:
     static bool readQueue(const std::string& dbPath, std::vector<QueuedEvent>& events, std::string& installId,
                           std::string& whyNot);
 
+    ~SqliteAnalytics() override;
+
     void initialize() override;
     void progression(Progression status, const std::string& name) override;
 
@@ -82,9 +85,9 @@ public:
     /// game's thread after each, and the writer calls commitHandedIn(). Turned off, progression() writes
     /// again itself (the writer commits what it was handed before it goes).
     void setBackgroundWriter(bool on, std::function<void()> wake = {});
-    /// Writes every event handed over and not yet written, in one transaction; false when some are still
-    /// waiting (the file was busy; they go with the next call).
-    bool commitHandedIn();
+    /// Writes every event handed over and not yet written, in one transaction (how many in `written`);
+    /// false when some are still waiting (the file was busy; they go with the next call).
+    bool commitHandedIn(int* written = nullptr);
 
     /// Queued events, oldest first, at most `limit` of them. Rows with an unknown status are skipped
     /// (and go with the next acknowledge() past them).
@@ -107,9 +110,12 @@ private:
         double createdUnixSeconds;
         RunClock clock;
         std::int64_t seq;
+        HandedIn* next; ///< the one handed over before it
     };
 
     explicit SqliteAnalytics(Log& log) : log(log) {}
+    /// Takes every event handed over so far, oldest first.
+    std::vector<HandedIn> takeHandedIn();
     bool prepareLayout(std::string& whyNot);
     bool writeLocked(const std::vector<HandedIn>& events);
     void stopQueueingLocked(const char* action);
@@ -123,11 +129,11 @@ private:
     std::function<RunClock()> runClock;
     std::int64_t nextSeq = 1;
 
-    // Events handed over by the game's thread; guarded by `handMutex`, never held over the disk.
-    std::mutex handMutex;
-    std::vector<HandedIn> handedIn;
-    bool deferred = false;
-    std::function<void()> wake;
+    // Events handed over by the game's thread, newest first; the writer takes the whole list at once.
+    std::atomic<HandedIn*> handedIn{nullptr};
+    bool deferred = false;       ///< game's thread only
+    std::function<void()> wake;  ///< game's thread only
+    std::vector<HandedIn> retry; ///< taken but not written (a busy file); under `dbMutex`, before any newer
 
     // The connection and its statements; guarded by `dbMutex`.
     mutable std::mutex dbMutex;

@@ -188,10 +188,11 @@ void AnalyticsWorker::stop() {
 }
 
 void AnalyticsWorker::wake() {
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        woken = true;
-    }
+    wakeAsked = true;
+    std::unique_lock<std::mutex> hold(mutex, std::try_to_lock);
+    if (!hold.owns_lock()) return; // the thread is between looks: it sees wakeAsked on its next one
+    woken = true;
+    hold.unlock();
     changed.notify_one();
 }
 
@@ -203,35 +204,43 @@ std::int64_t AnalyticsWorker::deliveredCount() const {
 void AnalyticsWorker::run() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kBusyRetry = std::chrono::milliseconds(50);
+    // Whether the queue may hold something to send: it is only read again when something changed.
+    bool mayHoldEvents = true;
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
         woken = false;
+        wakeAsked = false;
         lock.unlock();
         // 1. What the game handed over goes to disk first: the queue is durable before any send.
-        const bool committed = queue.commitHandedIn();
+        int written = 0;
+        const bool committed = queue.commitHandedIn(&written);
+        if (written > 0) mayHoldEvents = true;
         // 2. One batch, if one is due.
         bool sent = false;
-        if (uploader) {
+        if (uploader && mayHoldEvents && !uploader->backingOff(steadyNow())) {
             if (std::optional<Uploader::Batch> batch = uploader->next(steadyNow())) {
                 const HttpAnswer answer = sender->post(uploader->settings().url, kBatchContentType, batch->body);
                 uploader->answered(*batch, answer, steadyNow());
                 sent = true;
+            } else {
+                mayHoldEvents = false;
             }
         }
         lock.lock();
         if (uploader) delivered = uploader->deliveredCount();
         // 3. Look again at once after a send or a wake; else sleep until woken or the back-off ends.
-        if (stopping || sent || woken) continue;
-        auto wokenOrStopping = [this] { return woken || stopping; };
+        if (stopping || sent || woken || wakeAsked) continue;
+        auto wokenOrStopping = [this] { return woken || stopping || wakeAsked; };
+        // A wake that found the lock taken is seen at the latest after kMissedWakeSeconds.
+        auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(kMissedWakeSeconds));
         if (!committed) {
-            changed.wait_for(lock, kBusyRetry, wokenOrStopping);
+            until = std::min(until, Clock::now() + kBusyRetry);
         } else if (uploader && uploader->backingOff(steadyNow())) {
-            const auto until = Clock::time_point(
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(uploader->retryAt())));
-            changed.wait_until(lock, until, wokenOrStopping);
-        } else {
-            changed.wait(lock, wokenOrStopping);
+            until = std::min(until, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(uploader->retryAt()))));
         }
+        changed.wait_until(lock, until, wokenOrStopping);
     }
 }
 

@@ -14,6 +14,7 @@
 // and fetch instead (app/WebSender).
 #include "platform/prefs/SqliteAnalytics.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -112,8 +113,11 @@ public:
 
     /// Gives up a send under way (its events stay queued), commits every event handed over, ends the thread.
     void stop();
-    /// Wakes the thread: new events, or a reason to look again.
+    /// Wakes the thread: new events, or a reason to look again. Never waits for the thread (the game's
+    /// thread calls it on the tick): when the thread holds its lock this moment, it looks again within
+    /// kMissedWakeSeconds.
     void wake();
+    static constexpr double kMissedWakeSeconds = 0.25;
     /// Events delivered so far in this run.
     std::int64_t deliveredCount() const;
 
@@ -126,6 +130,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool woken = false;
+    std::atomic<bool> wakeAsked{false};
     bool stopping = false;
     std::int64_t delivered = 0;
     std::thread thread;
