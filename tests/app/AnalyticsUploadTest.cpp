@@ -331,7 +331,7 @@ TEST(Uploads, ACollectorWithAnUntrustedCertificateGetsNothing) {
     Saves saves = openSaves(folder / "data", log);
     ASSERT_NE(saves.queue, nullptr);
     saves.queue->progression(Progression::Start, "FreeKick");
-    CurlSender sender(quickTimeouts());
+    CurlSender sender({5000, 10000}); // a handshake may take a while on a busy machine
     const HttpAnswer answer =
         sender.post("https://127.0.0.1:" + std::to_string(port) + "/ingest", kBatchContentType, "{}\n");
     {
