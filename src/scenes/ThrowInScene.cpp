@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "career/LoadVal.h"
@@ -11,7 +12,9 @@
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/path/Path.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "scenes/HeldBetweenHands.h"
@@ -48,6 +51,41 @@ constexpr float kTakenOnSpeed = 4.5f;
 // Plan times (real seconds from the scene's load): aiming opens at 1.55 s.
 constexpr double kPlanDragAt = 2.0;
 constexpr double kPlanDragSeconds = 0.6;
+
+/// Scene content of the aim: while the finger is held during aiming but off the grid (on the sky, on
+/// the grass behind the line), the landing mark pulses, to show that the throw goes where it stands. Once
+/// aiming has closed, the grid's collider goes, so the ball rolls on the grass and not on the grid
+/// (which lies at the ball's centre height, the height of the landing points).
+class OffGridAim : public Cloneable<OffGridAim, Behaviour> {
+public:
+    const ThrowController* thrower = nullptr;
+    Collider* grid = nullptr;
+    GameObject* mark = nullptr; ///< the landing mark
+    static constexpr float kPulseHz = 3.0f;
+    static constexpr float kPulseGrow = 0.6f; ///< largest extra share of the mark's size
+
+    void update() override {
+        if (thrower->aimingOpen()) opened = true;
+        else if (opened) grid->enabled = false;
+        Input& in = input();
+        bool off = false;
+        if (in.held() && thrower->aimingOpen()) {
+            const auto hit = engine().physics().raycast(engine().screenRay(in.position()));
+            off = !hit || hit->tag != "Gridd";
+        }
+        clock = off ? clock + engine().deltaTime() : 0.0f;
+        const float grow = off ? kPulseGrow * 0.5f * (1.0f - std::cos(clock * kPulseHz * 2.0f * glm::pi<float>())) : 0.0f;
+        mark->transform.localScale = Vec3{1.0f + grow, 1.0f, 1.0f + grow};
+        pulsing = off;
+    }
+    /// True while a held press is off the grid (tools, tests).
+    bool showing() const { return pulsing; }
+
+private:
+    float clock = 0.0f;
+    bool pulsing = false;
+    bool opened = false;
+};
 
 /// Yaw (degrees, 0 faces +z) that turns a character at `from` towards `to`.
 float yawTowards(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
@@ -224,6 +262,10 @@ void buildThrowIn(Engine& engine) {
     c.faill = shell.faill;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
+    auto& offGrid = grid.add<OffGridAim>();
+    offGrid.thrower = &c;
+    offGrid.grid = &gridBox;
+    offGrid.mark = &ballposref;
 
     flying.ball->thrw = &c;
 

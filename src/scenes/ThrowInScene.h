@@ -26,12 +26,17 @@ inline constexpr Vec3 kReceiverSpot{3.2f, kGroundY, 6.0f};
 inline constexpr Vec3 kOpponentSpot{7.8f, kGroundY, 5.4f};
 /// Where the path ends when aiming opens, before the first touch of the grid.
 inline constexpr Vec3 kDefaultLanding{6.1f, kRestY, 8.9f};
-/// The aiming grid: x −2.5..14.5, z −1..10 (short of the inner handle at z 9.8, so a path never hooks back).
-inline constexpr Vec3 kGridCentre{6.0f, kRestY, 4.5f};
-inline constexpr Vec2 kGridSize{17.0f, 11.0f};
+/// The aiming grid: all of the pitch the aiming view shows, x −34..46, from just inside the line the
+/// thrower stands behind (z 15.3) to z −70. An end nearer than the inner handle (z 9.8) bends the path
+/// out and back, as the fixed handles make it; the drawn path shows it before the throw.
+inline constexpr float kGridNearZ = 15.3f;
+inline constexpr float kGridFarZ = -70.0f;
+inline constexpr Vec3 kGridCentre{6.0f, kRestY, (kGridNearZ + kGridFarZ) * 0.5f};
+inline constexpr Vec2 kGridSize{80.0f, kGridNearZ - kGridFarZ};
 } // namespace throwin
 
-/// Lays out the throw-in level and its ThrowController (named "ThrowController"). Besides the
+/// Lays out the throw-in level and its ThrowController (named "ThrowController"). While a press held
+/// during aiming is off the grid, the landing mark pulses: the throw goes there. Besides the
 /// controller's wired objects the scene holds plan targets on the grid for scripted input:
 /// "aimPastReceiver" (open grass beyond the receiver, nearer him), "aimOpponent" (at the opponent's feet) and
 /// "aimWideOfOpponent" (open grass wide of the opponent, nearer him).

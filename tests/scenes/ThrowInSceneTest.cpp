@@ -1,8 +1,13 @@
 // The throw-in level played through the session with real pointer input on the built scene.
 #include "scenes/ThrowInScene.h"
 
+#include <algorithm>
+#include <string>
+
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "platform/camera/VirtualCamera.h"
 #include "platform/render/Renderables.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/ThrowInRun.h"
@@ -169,6 +174,111 @@ TEST(ThrowInSceneTest, ADragOffTheGridKeepsTheLastGridHitAndLaterReleasesAreIgno
     run.runUntil(3.5);
     EXPECT_EQ(run.pathEnd(), end);
     EXPECT_EQ(run.controller->lastAim(), aim);
+}
+
+// The aiming grid covers the pitch the aiming view shows: a press anywhere on it, far or near, wide on
+// either side, puts the throw's end under the finger.
+TEST(ThrowInSceneTest, APressAnywhereOnTheVisiblePitchAims) {
+    // Far, middle and near rows, wide on both sides; the near row beside the thrower (the ball he holds
+    // over his head takes a press on him).
+    const Vec2 presses[] = {{0.04f, 0.3f}, {0.5f, 0.3f},  {0.96f, 0.3f}, {0.04f, 0.45f}, {0.5f, 0.45f},
+                            {0.96f, 0.45f}, {0.04f, 0.6f}, {0.5f, 0.6f},  {0.96f, 0.6f},  {0.04f, 0.8f},
+                            {0.3f, 0.8f},  {0.7f, 0.8f},  {0.96f, 0.8f}};
+    for (const Vec2 press : presses) {
+        const float x = press.x, y = press.y;
+        SCOPED_TRACE(testing::Message() << "screen " << x << ", " << y);
+        ThrowInRun run({ScriptStep{2.0, "down", {std::to_string(x), std::to_string(y)}}});
+        run.runUntil(2.0 + 3.0 * kTick);
+        Engine& e = run.engine();
+        const Ray ray = e.screenRay(Vec2{x, y} * e.screenSize());
+        const Vec3 under = ray.at((throwin::kRestY - ray.origin.y) / ray.direction.y);
+        EXPECT_LT(glm::distance(run.pathEnd(), under), 0.05f);
+    }
+}
+
+// A press held off the grid (the sky, the grass behind the line) leaves the aim where it was, and the
+// landing mark pulses there; once the finger is on the grid the mark is still.
+TEST(ThrowInSceneTest, APressOffTheGridShowsWhereTheThrowGoes) {
+    for (const float y : {0.08f, 0.97f}) {
+        SCOPED_TRACE(y);
+        ThrowInRun run({ScriptStep{2.0, "down", {"0.5", std::to_string(y)}}, ScriptStep{3.0, "move", {"0.5", "0.5"}}});
+        run.runUntil(2.0);
+        const Vec3 aim = run.pathEnd();
+        GameObject* mark = run.engine().find("ballposref");
+        float largest = 1.0f;
+        while (run.session.realTime() < 2.9) {
+            run.tick();
+            largest = std::max(largest, mark->transform.localScale.x);
+        }
+        EXPECT_EQ(run.pathEnd(), aim);
+        EXPECT_GT(largest, 1.3f) << "the mark pulses";
+        EXPECT_NEAR(glm::distance(mark->transform.position(), aim), kBallRadius, 1e-3f);
+        run.runUntil(3.0 + 3.0 * kTick);
+        EXPECT_NE(run.pathEnd(), aim) << "on the grid it aims";
+        EXPECT_FLOAT_EQ(mark->transform.localScale.x, 1.0f);
+    }
+}
+
+// The path from the ball bends over two fixed inner handles whatever the aim.
+TEST(ThrowInSceneTest, ThePathsInnerHandlesStayWhereTheLevelSetsThem) {
+    ThrowInRun run(levelPlans(2)->win);
+    run.runUntil(2.3);
+    const PathPoint& start = run.path->points[0];
+    const PathPoint& end = run.path->points[1];
+    EXPECT_EQ(start.handleOut, (Vec3{6.0f, 7.5f, 13.8f}));
+    EXPECT_EQ(end.handleIn, (Vec3{6.17f, 7.0f, 9.8f}));
+    EXPECT_EQ(start.handleIn, (Vec3{5.9f, 7.5f, 14.2f}));
+    EXPECT_EQ(end.handleOut, (Vec3{6.1f, 5.8f, 7.9f}));
+    // The drawn curve runs through them: the middle of the segment is the Bézier of the four points.
+    const Vec3 mid = (start.position + 3.0f * start.handleOut + 3.0f * end.handleIn + end.position) / 8.0f;
+    const auto& drawn = run.engine().find("linemeshren")->get<LineRenderer>()->points;
+    float nearest = 1e9f;
+    for (const Vec3& p : drawn) nearest = std::min(nearest, glm::distance(p, mid));
+    EXPECT_LT(nearest, 0.1f);
+}
+
+// At the release the flight view takes over and moves to 2 m over its start and 5 m behind the landing
+// point in 1.2 s.
+TEST(ThrowInSceneTest, TheFlightViewCutsInAndEndsBehindTheLandingPoint) {
+    ThrowInRun run(levelPlans(2)->win);
+    Engine& e = run.engine();
+    auto* vcam1 = e.find("vcam1")->get<VirtualCamera>();
+    auto* vcam2 = e.find("vcam2ref")->get<VirtualCamera>();
+    run.runUntil(1.0);
+    EXPECT_EQ(e.cameraBrain().live(), vcam1);
+    const Vec3 start = e.find("vcam2ref")->transform.position();
+    while (!run.releaseAt && run.session.realTime() < 10.0) run.tick();
+    ASSERT_TRUE(run.releaseAt.has_value());
+    EXPECT_EQ(vcam1->priority, 10);
+    EXPECT_EQ(vcam2->priority, 100);
+    EXPECT_EQ(e.cameraBrain().live(), vcam2);
+    run.runUntilAfterRelease(ThrowController::kCameraMoveSeconds + 2.0 * kTick);
+    const Vec2 aim = run.controller->lastAim();
+    const Vec3 end = e.find("vcam2ref")->transform.position();
+    EXPECT_NEAR(end.x, aim.x, 1e-3f);
+    EXPECT_NEAR(end.y, start.y + 2.0f, 1e-3f);
+    EXPECT_NEAR(end.z, aim.y + 5.0f, 1e-3f);
+}
+
+// Both turn tweens start the run, so two schedules of the run step go side by side: from 0.9 s after
+// the release each step tick closes the receiver's gap to the ball twice over.
+TEST(ThrowInSceneTest, TwoRunSchedulesStepTheRunnersTwiceATime) {
+    ThrowInRun run(levelPlans(2)->win);
+    while (!run.releaseAt && run.session.realTime() < 10.0) run.tick();
+    run.runUntilAfterRelease(0.95);
+    int steps = 0;
+    while (run.now() - *run.releaseAt < 1.15 && !run.firstRunnerContact()) {
+        const Vec3 ball = run.ball->transform.position(); // where the run steps of the next tick aim
+        const Vec3 before = run.receiver->transform.position();
+        run.tick();
+        const Vec3 after = run.receiver->transform.position();
+        if (after == before) continue;
+        ++steps;
+        const float kept = glm::distance(after, ball) / glm::distance(before, ball);
+        const float once = 1.0f - ThrowController::kReceiverStep * run.controller->receiverSpeed();
+        EXPECT_NEAR(kept, once * once, 1e-3f);
+    }
+    EXPECT_GT(steps, 3);
 }
 
 } // namespace
