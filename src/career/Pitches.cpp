@@ -79,31 +79,35 @@ void lineZ(Engine& e, GameObject& root, float x, float z0, float z1, Color c) {
 }
 
 void grass(Engine& e, GameObject& root, const PitchLook& look) {
-    box(e, root, "grass", {0.0f, -0.1f, 0.0f}, {2.0f * kHalfWidth + 16.0f, 0.2f, 2.0f * kHalfLength + 20.0f},
-        look.grass);
-    if (look.stripes > 0) {
-        const float len = 2.0f * kHalfLength / static_cast<float>(look.stripes);
-        for (int i = 0; i < look.stripes; i += 2)
-            box(e, root, "stripe", {0.0f, 0.0f, -kHalfLength + len * (static_cast<float>(i) + 0.5f)},
-                {2.0f * kHalfWidth, 0.02f, len}, look.stripe);
+    // The turf is laid as tiles side by side, each pixel of it drawn once: the mown field (one tile per
+    // stripe, or per square when cross-mown) and the plain grass around it, all with their tops on the
+    // grass top (kGrassTopY in the world).
+    constexpr float kTurfTop = 0.0f, kTurfDepth = 0.2f;
+    const float marginX = 8.0f, marginZ = 10.0f;
+    auto tile = [&](const char* name, float x0, float x1, float z0, float z1, Color color) {
+        box(e, root, name, {(x0 + x1) * 0.5f, kTurfTop - kTurfDepth * 0.5f, (z0 + z1) * 0.5f},
+            {x1 - x0, kTurfDepth, z1 - z0}, color);
+    };
+    const float outX = kHalfWidth + marginX, outZ = kHalfLength + marginZ;
+    if (look.stripes <= 0) {
+        tile("grass", -outX, outX, -outZ, outZ, look.grass);
+        return;
     }
-    if (look.checker) {
-        // Cross-mown: the stripes split into squares, every other square in the grass colour again.
-        const int lanes = 8;
-        const float len = 2.0f * kHalfLength / static_cast<float>(look.stripes);
-        const float w = 2.0f * kHalfWidth / static_cast<float>(lanes);
-        for (int i = 0; i < look.stripes; i += 2)
-            for (int j = 1; j < lanes; j += 2)
-                box(e, root, "square",
-                    {-kHalfWidth + w * (static_cast<float>(j) + 0.5f), 0.005f,
-                     -kHalfLength + len * (static_cast<float>(i) + 0.5f)},
-                    {w, 0.02f, len}, look.grass);
-        for (int i = 1; i < look.stripes; i += 2)
-            for (int j = 1; j < lanes; j += 2)
-                box(e, root, "square",
-                    {-kHalfWidth + w * (static_cast<float>(j) + 0.5f), 0.005f,
-                     -kHalfLength + len * (static_cast<float>(i) + 0.5f)},
-                    {w, 0.02f, len}, look.stripe);
+    for (float side : {-1.0f, 1.0f}) {
+        tile("grass", side * kHalfWidth, side * outX, -outZ, outZ, look.grass);
+        tile("grass", -kHalfWidth, kHalfWidth, side * kHalfLength, side * outZ, look.grass);
+    }
+    // Stripes across the length; cross-mown pitches split them into a checkerboard of lanes.
+    const float len = 2.0f * kHalfLength / static_cast<float>(look.stripes);
+    const int lanes = look.checker ? 8 : 1;
+    const float w = 2.0f * kHalfWidth / static_cast<float>(lanes);
+    for (int i = 0; i < look.stripes; ++i) {
+        const float z0 = -kHalfLength + len * static_cast<float>(i);
+        for (int j = 0; j < lanes; ++j) {
+            const float x0 = -kHalfWidth + w * static_cast<float>(j);
+            const bool mown = (i + (look.checker ? j : 0)) % 2 == 0;
+            tile(mown ? "stripe" : "grass", x0, x0 + w, z0, z0 + len, mown ? look.stripe : look.grass);
+        }
     }
 }
 

@@ -18,6 +18,8 @@ constexpr float kMinSkyElevation = 0.05f;    // sine of the elevation the gradie
 // Round parts thinner than these radii on screen (pixels) use the coarse and the tiny meshes.
 constexpr float kCoarseBelowPixels = 8.0f;
 constexpr float kTinyBelowPixels = 3.0f;
+// Opaque meshes at least this long on some axis (metres) are scenery, drawn after everything in front of it.
+constexpr float kSceneryMetres = 4.0f;
 
 // Attribute slots of the mesh program.
 constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6;
@@ -311,12 +313,14 @@ void GlRenderer::bindInstanceAttributes(std::size_t firstInstance) {
                            byteOffset(base + offsetof(MeshInstance, unlit)));
 }
 
-// Orders the meshes into runs that each take one instanced draw: opaque ones by primitive, level of detail
-// and whether the model mirrors (that flips the winding), nearest first within a run; see-through ones
-// farthest first.
+// Orders the meshes into runs that each take one instanced draw: opaque ones front to back as far as
+// instancing allows (the small things in front of the scenery first, then the scenery: pitch, stands and
+// roofs, so the grass under the players is never shaded), by primitive, level of detail and whether the
+// model mirrors (that flips the winding), nearest first within a run; see-through ones farthest first.
 void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
     struct Key {
         bool transparent;
+        bool scenery;
         int primitive;
         int detail;
         bool mirrored;
@@ -337,12 +341,17 @@ void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
         const PrimitiveMesh::Detail detail = pixels < kTinyBelowPixels     ? PrimitiveMesh::Detail::Tiny
                                              : pixels < kCoarseBelowPixels ? PrimitiveMesh::Detail::Coarse
                                                                            : PrimitiveMesh::Detail::Full;
-        keys.push_back({m.color.a < 1.0f, static_cast<int>(m.primitive), static_cast<int>(detail),
-                        glm::determinant(glm::mat3(m.model)) < 0.0f, depth, i});
+        // Scenery: anything longer than kSceneryMetres on some axis (a unit primitive scaled by its model).
+        const float extent = std::max({glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[1])),
+                                       glm::length(Vec3(m.model[2]))}) *
+                             (m.primitive == Primitive::Plane ? 10.0f : 1.0f);
+        keys.push_back({m.color.a < 1.0f, m.color.a >= 1.0f && extent >= kSceneryMetres, static_cast<int>(m.primitive),
+                        static_cast<int>(detail), glm::determinant(glm::mat3(m.model)) < 0.0f, depth, i});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.transparent != b.transparent) return b.transparent;
         if (a.transparent) return a.depth > b.depth;
+        if (a.scenery != b.scenery) return b.scenery;
         if (a.primitive != b.primitive) return a.primitive < b.primitive;
         if (a.detail != b.detail) return a.detail < b.detail;
         if (a.mirrored != b.mirrored) return b.mirrored;
@@ -351,11 +360,14 @@ void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
     instances.clear();
     runs.clear();
     opaqueRunCount = 0;
+    bool lastScenery = false;
     for (const Key& key : keys) {
         const DrawMesh& m = frame.meshes[key.index];
         const auto primitive = static_cast<Primitive>(key.primitive);
         const bool sameRun = !runs.empty() && runs.back().primitive == primitive && runs.back().detail == key.detail &&
-                             runs.back().mirrored == key.mirrored && runs.back().transparent == key.transparent;
+                             runs.back().mirrored == key.mirrored && runs.back().transparent == key.transparent &&
+                             lastScenery == key.scenery;
+        lastScenery = key.scenery;
         if (!sameRun) {
             runs.push_back({primitive, key.detail, key.mirrored, key.transparent, instances.size(), 0});
             if (!key.transparent) opaqueRunCount = runs.size();
@@ -418,16 +430,18 @@ void GlRenderer::draw(const RenderFrame& frame) {
         drawMeshRuns(0, opaqueRunCount, baseCounterClockwise);
     }
 
-    // Over the opaque world, blended, depth-tested but not written: sky, shadows, see-through meshes, ribbons.
+    // The sky, opaque, at the far plane: only the pixels the world left empty are shaded, and nothing is
+    // blended. Then over the world, blended, depth-tested but not written: shadows, see-through meshes,
+    // ribbons.
     buildOverlay(frame, viewProj);
     overlayUploaded = false;
     gl.disable(GL_CULL_FACE);
-    gl.enable(GL_BLEND);
-    gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.depthFunc(GL_LEQUAL);
     gl.depthMask(GL_FALSE);
     const Mat4 identity{1.0f};
     drawOverlay(overlaySky, identity);
+    gl.enable(GL_BLEND);
+    gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     drawOverlay(overlayShadows, viewProj);
     if (opaqueRunCount < runs.size()) {
         gl.enable(GL_CULL_FACE);

@@ -1,6 +1,7 @@
 #include "app/render/UiBatch.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "app/render/UiIcons.h"
@@ -40,9 +41,67 @@ void UiBatch::quad(Vec2 min, Vec2 max, Shape shape, Vec4 params, Vec4 color) {
 
 void UiBatch::rect(Vec2 min, Vec2 max, Vec4 color) { quad(min, max, Shape::Solid, Vec4{0.0f}, color); }
 
+void UiBatch::piece(const std::vector<Vec2>& fan, Vec2 center, Shape shape, Vec4 params, Vec4 color) {
+    for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
+        for (Vec2 p : {fan[0], fan[i], fan[i + 1]}) {
+            Vertex v;
+            v.position = p;
+            v.local = p - center;
+            v.shape = params;
+            v.kind = static_cast<float>(shape);
+            v.color = color;
+            push(v, 0);
+        }
+    }
+}
+
 void UiBatch::roundRect(Vec2 min, Vec2 max, float radius, Vec4 color) {
     const Vec2 half = 0.5f * (max - min);
-    quad(min, max, Shape::RoundRect, {half.x, half.y, std::min(radius, std::min(half.x, half.y)), 0.0f}, color);
+    const float r = std::min(radius, std::min(half.x, half.y));
+    const Vec4 params{half.x, half.y, r, 0.0f};
+    // A panel shades only its own pixels, and only its rim runs the distance field: the inside is solid,
+    // a band of kEdge pixels along the straight sides keeps their soft edge, and each corner is a fan that
+    // follows the arc one pixel outside it. Small shapes stay one quad.
+    constexpr float kEdge = 1.5f;
+    if (r < 2.0f * kEdge || half.x < r + kEdge || half.y < r + kEdge) {
+        quad(min, max, Shape::RoundRect, params, color);
+        return;
+    }
+    const Vec2 c = 0.5f * (min + max);
+    auto box = [&](Vec2 a, Vec2 b, Shape shape) { piece({a, {b.x, a.y}, b, {a.x, b.y}}, c, shape, params, color); };
+    box({min.x + kEdge, min.y + r}, {max.x - kEdge, max.y - r}, Shape::Solid);
+    box({min.x + r, min.y + kEdge}, {max.x - r, min.y + r}, Shape::Solid);
+    box({min.x + r, max.y - r}, {max.x - r, max.y - kEdge}, Shape::Solid);
+    box({min.x + r, min.y}, {max.x - r, min.y + kEdge}, Shape::RoundRect);
+    box({min.x + r, max.y - kEdge}, {max.x - r, max.y}, Shape::RoundRect);
+    box({min.x, min.y + r}, {min.x + kEdge, max.y - r}, Shape::RoundRect);
+    box({max.x - kEdge, min.y + r}, {max.x, max.y - r}, Shape::RoundRect);
+    // Each corner's square cut by lines that touch the circle of radius r + 1 round the arc's centre: every
+    // pixel the soft arc reaches is inside, and few beyond.
+    const int segments = std::clamp(static_cast<int>(std::ceil(r / 6.0f)), 2, 16);
+    const Vec2 centres[4] = {{min.x + r, min.y + r}, {max.x - r, min.y + r}, {max.x - r, max.y - r}, {min.x + r, max.y - r}};
+    const Vec2 outward[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::vector<Vec2> fan, clipped;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vec2 o = centres[corner], d = outward[corner];
+        const Vec2 lo = glm::min(o, o + d * r), hi = glm::max(o, o + d * r);
+        fan = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+        for (int k = 0; k < segments; ++k) {
+            const float a = 1.5707963f * (static_cast<float>(k) + 0.5f) / static_cast<float>(segments);
+            const Vec2 n{d.x * std::cos(a), d.y * std::sin(a)};
+            // Keep the part of the polygon where (p - o) . n <= r + 1.
+            auto outside = [&](Vec2 p) { return glm::dot(p - o, n) - (r + 1.0f); };
+            clipped.clear();
+            for (std::size_t i = 0; i < fan.size(); ++i) {
+                const Vec2 p = fan[i], q = fan[(i + 1) % fan.size()];
+                const float fp = outside(p), fq = outside(q);
+                if (fp <= 0.0f) clipped.push_back(p);
+                if ((fp < 0.0f) != (fq < 0.0f) && fp != fq) clipped.push_back(p + (q - p) * (fp / (fp - fq)));
+            }
+            fan.swap(clipped);
+        }
+        piece(fan, c, Shape::RoundRect, params, color);
+    }
 }
 
 void UiBatch::ellipse(Vec2 min, Vec2 max, Vec4 color, float innerFraction) {

@@ -52,6 +52,8 @@ public:
 
 private:
     void quad(Vec2 min, Vec2 max, Shape shape, Vec4 params, Vec4 color);
+    /// A convex polygon as a triangle fan, its distance field measured from `center`.
+    void piece(const std::vector<Vec2>& fan, Vec2 center, Shape shape, Vec4 params, Vec4 color);
     void push(const Vertex& v, int pagePixelSize);
 
     std::vector<Vertex> verts;
