@@ -15,7 +15,9 @@
 //   frame          the level played in an offscreen window (Mesa llvmpipe here) at 540x960; every third
 //                  tick one level frame (scene to draw list, draw, swap, glFinish) and one bare frame
 //                  (clear, swap, glFinish) at the same size, alternated; median over the level, as a
-//                  ratio. On the park pitch (league 0) and on the world-final stadium (league 21).
+//                  ratio. On the park pitch (league 0) and on the world-final stadium (league 21). In
+//                  brackets the same ratio in CPU time of all the process' threads (llvmpipe draws on
+//                  many): steadier than the wall clock on a busy machine, but not the goal's figure.
 //   first frame    a fresh process (this binary in its --first-frame mode: saves, window, renderer, scene,
 //                  one draw, glFinish), from before the spawn to the drawn frame.
 //   peak RSS       the game binary itself in a window (offscreen) for --window-seconds at each level,
@@ -200,6 +202,7 @@ struct LevelRow {
     int level = 0;
     double tickMean = 0, tickWorst = 1e9, diskMean = 0, diskWorst = 1e9, memoryMean = 0, memoryWorst = 1e9, headless = 0;
     double frameRatioPark = 0, frameRatioStadium = 0, frameMsPark = 0, frameMsStadium = 0, bareMs = 0;
+    double cpuRatioPark = 0, cpuRatioStadium = 0;
     double peakMb = 0, peakRatio = 0;
     bool framesMeasured = false, peakMeasured = false;
 };
@@ -208,7 +211,14 @@ struct LevelRow {
 
 struct FrameResult {
     double levelMs = 0.0, bareMs = 0.0;
+    double cpuRatio = 0.0; ///< CPU time of all the process' threads, level frames over bare ones
 };
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl) {
     LevelPlay play(level, "", league);
@@ -217,10 +227,12 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
     play.start();
     RenderFrame frame;
     std::vector<double> levelTimes, bareTimes;
+    double levelCpu = 0.0, bareCpu = 0.0;
     int tick = 0;
     while (play.playing(level)) {
         play.session.tick();
         if (++tick % 3 != 0) continue;
+        const double c0 = cpuSeconds();
         const auto t0 = Clock::now();
         gl.viewport(0, 0, size.x, size.y);
         gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
@@ -228,15 +240,18 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
         window.swap();
         gl.finish();
         const auto t1 = Clock::now();
+        const double c1 = cpuSeconds();
         buildRenderFrame(play.session.engine(), frame);
         renderer.draw(frame);
         window.swap();
         gl.finish();
         const auto t2 = Clock::now();
+        levelCpu += cpuSeconds() - c1;
+        bareCpu += c1 - c0;
         bareTimes.push_back(ms(t1 - t0));
         levelTimes.push_back(ms(t2 - t1));
     }
-    return {median(levelTimes), median(bareTimes)};
+    return {median(levelTimes), median(bareTimes), levelCpu / std::max(bareCpu, 1e-9)};
 }
 
 // ---- Child processes ----
@@ -435,6 +450,8 @@ int main(int argc, char** argv) {
                 row.bareMs = 0.5 * (park.bareMs + stadium.bareMs);
                 row.frameRatioPark = park.levelMs / std::max(park.bareMs, 1e-6);
                 row.frameRatioStadium = stadium.levelMs / std::max(stadium.bareMs, 1e-6);
+                row.cpuRatioPark = park.cpuRatio;
+                row.cpuRatioStadium = stadium.cpuRatio;
                 row.framesMeasured = true;
                 std::fprintf(stderr, "frames: %-16s done\n", sceneName(row.level).c_str());
             }
@@ -481,18 +498,18 @@ int main(int argc, char** argv) {
 
     // ---- The table ----
     std::printf("Matchday speed and memory report (%s; worst tick: lowest of %d runs' worst)\n", glName.c_str(), runs);
-    const char* row = "%-16s | %-20s | %-20s | %-20s | %-10s | %-17s | %-17s | %-15s\n";
+    const char* row = "%-16s | %-20s | %-20s | %-20s | %-10s | %-22s | %-22s | %-15s\n";
     std::printf(row, "scene", "tick, saves in RAM", "tick, saves on disk", "tick, disk loaded", "headless", "frame, park",
                 "frame, stadium", "peak RSS window");
-    std::printf(row, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "", "x bare, ms", "x bare, ms",
-                "x bare, MB");
+    std::printf(row, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "", "x bare, ms (cpu x)",
+                "x bare, ms (cpu x)", "x bare, MB");
     std::printf(row, "goal", "worst <= 0.50", "worst <= 0.50", "worst <= 0.50", ">= 1000x", "<= 3.0x", "<= 3.0x",
                 "<= 1.25x");
     bool allOk = true;
-    auto cell = [&](bool measured, bool ok, const char* fmt, double a, double b = 0) -> std::string {
+    auto cell = [&](bool measured, bool ok, const char* fmt, double a, double b = 0, double c = 0) -> std::string {
         if (!measured) return "-";
         char value[64];
-        std::snprintf(value, sizeof value, fmt, a, b);
+        std::snprintf(value, sizeof value, fmt, a, b, c);
         if (!ok) allOk = false;
         return std::string(value) + " " + verdict(ok);
     };
@@ -502,9 +519,10 @@ int main(int argc, char** argv) {
         const std::string disk = cell(true, r.diskWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.diskMean, r.diskWorst);
         const std::string headless = cell(true, r.headless >= kHeadlessGoal, "%.0fx", r.headless);
         const std::string park =
-            cell(r.framesMeasured, r.frameRatioPark <= kFrameRatioGoal, "%.2fx %.1f", r.frameRatioPark, r.frameMsPark);
-        const std::string stadium = cell(r.framesMeasured, r.frameRatioStadium <= kFrameRatioGoal, "%.2fx %.1f",
-                                         r.frameRatioStadium, r.frameMsStadium);
+            cell(r.framesMeasured, r.frameRatioPark <= kFrameRatioGoal, "%.1fx %.1f (%.1fx)", r.frameRatioPark,
+                 r.frameMsPark, r.cpuRatioPark);
+        const std::string stadium = cell(r.framesMeasured, r.frameRatioStadium <= kFrameRatioGoal, "%.1fx %.1f (%.1fx)",
+                                         r.frameRatioStadium, r.frameMsStadium, r.cpuRatioStadium);
         const std::string peak = cell(r.peakMeasured, r.peakRatio <= kPeakRatioGoal, "%.2fx %.0f", r.peakRatio, r.peakMb);
         std::printf(row, sceneName(r.level).c_str(), memory.c_str(), tick.c_str(), disk.c_str(), headless.c_str(),
                     park.c_str(), stadium.c_str(), peak.c_str());
