@@ -22,8 +22,13 @@ constexpr float kTinyBelowPixels = 3.0f;
 constexpr float kSceneryMetres = 4.0f;
 
 // Attribute slots of the mesh program.
-constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6;
+constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6, kMeshNormal = 7;
 
+// Flat shading: every triangle has vertices of its own carrying its face normal, so the light is worked
+// out per vertex and the same for the whole face; the fragment shader only writes a colour, which is what
+// a software rasteriser spends least on per pixel. Normals turn by the cofactor of the model matrix (the
+// inverse transpose up to scale), right for any scale and for mirrors; a face seen from behind is lit
+// from the side the camera sees.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -32,37 +37,29 @@ layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in float aUnlit;
+layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-flat out vec4 vColor;
-flat out float vUnlit;
-void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vColor = aColor;
-    vUnlit = aUnlit;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// The face normal comes from the slope of the world position across the screen: exact per triangle,
-// which is the flat low-poly look, and the meshes need no normals.
-const char* kMeshFragment = R"(
-in vec3 vWorld;
-flat in vec4 vColor;
-flat in float vUnlit;
 uniform vec3 uCamera;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-out vec4 fragColor;
+flat out vec4 vColor;
 void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uCamera - vWorld) < 0.0) n = -n;
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vec3 m0 = aModel0.xyz, m1 = aModel1.xyz, m2 = aModel2.xyz;
+    vec3 n = normalize(mat3(cross(m1, m2), cross(m2, m0), cross(m0, m1)) * aNormal);
+    if (dot(n, uCamera - world.xyz) < 0.0) n = -n;
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    vec3 rgb = vUnlit > 0.5 ? vColor.rgb : vColor.rgb * light;
-    fragColor = vec4(min(rgb, vec3(1.0)), vColor.a);
+    vec3 rgb = aUnlit > 0.5 ? aColor.rgb : aColor.rgb * light;
+    vColor = vec4(min(rgb, vec3(1.0)), aColor.a);
+    gl_Position = uViewProj * world;
 }
+)";
+
+const char* kMeshFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Everything drawn over the opaque world that is just a coloured, blended surface: the sky (given in clip
@@ -222,26 +219,44 @@ bool GlRenderer::init(std::string* error) {
         !buildProgram(uiProgram, kUiVertex, kUiFragment, {"uScreen", "uGlyphs"}, error))
         return false;
 
-    // All primitives share one vertex and one index buffer; each draws its own index range.
-    std::vector<Vec3> positions;
+    // All primitives share one vertex and one index buffer; each draws its own index range. Triangles do not
+    // share vertices, so each vertex can carry its face's normal.
+    struct MeshVertex {
+        Vec3 position;
+        Vec3 normal;
+    };
+    std::vector<MeshVertex> positions;
     std::vector<std::uint16_t> indices;
     for (int p = 0; p < kPrimitiveCount; ++p) {
         for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d) {
             const auto mesh = PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d));
-            const auto base = static_cast<std::uint16_t>(positions.size());
             primitiveRanges[p][d] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(mesh.indices.size())};
-            positions.insert(positions.end(), mesh.positions.begin(), mesh.positions.end());
-            for (auto i : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
+            for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                           c = mesh.positions[mesh.indices[t + 2]];
+                const Vec3 normal = glm::normalize(glm::cross(b - a, c - a)); // outward: counter-clockwise outside
+                for (const Vec3& corner : {a, b, c}) {
+                    indices.push_back(static_cast<std::uint16_t>(positions.size()));
+                    positions.push_back({corner, normal});
+                }
+            }
         }
+    }
+    if (positions.size() > 65536) {
+        if (error) *error = "primitive meshes too large for 16-bit indices";
+        return false;
     }
     gl.genVertexArrays(1, &meshVao);
     gl.bindVertexArray(meshVao);
     gl.genBuffers(1, &meshVertices);
     gl.bindBuffer(GL_ARRAY_BUFFER, meshVertices);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(),
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(MeshVertex)), positions.data(),
                   GL_STATIC_DRAW);
     gl.enableVertexAttribArray(kMeshPosition);
-    gl.vertexAttribPointer(kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), byteOffset(0));
+    gl.vertexAttribPointer(kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                           byteOffset(offsetof(MeshVertex, position)));
+    gl.enableVertexAttribArray(kMeshNormal);
+    gl.vertexAttribPointer(kMeshNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(offsetof(MeshVertex, normal)));
     gl.genBuffers(1, &meshIndices);
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices);
     gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),

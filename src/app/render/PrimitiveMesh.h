@@ -1,8 +1,8 @@
 #pragma once
 // The unit primitive meshes the renderer draws every DrawMesh with (sizes as RenderFrame.h documents them).
 // Low-poly on purpose: few segments around, shared corners, and a coarser level for parts that cover only a
-// few pixels. The renderer shades each triangle flat from
-// its screen-space slope, so the meshes carry positions only and can share vertices.
+// few pixels. The renderer shades each triangle flat from its face normal (worked out from its corners when
+// the buffers are made), so the meshes carry positions only and can share vertices.
 #include <cstdint>
 #include <vector>
 
