@@ -158,9 +158,9 @@ GlRenderer::~GlRenderer() {
     if (!gl.deleteBuffers) return; // never initialised
     for (GLuint* program : {&meshProgram.id, &overlayProgram.id, &uiProgram.id})
         if (*program) gl.deleteProgram(*program);
-    const GLuint buffers[] = {meshVertices, meshIndices, meshInstanceBuffer, overlayBuffer, uiBuffer};
+    const GLuint buffers[] = {meshVertices, meshIndices, meshInstanceBuffer, overlayBuffer, uiBuffer, uiSolidBuffer};
     gl.deleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
-    const GLuint arrays[] = {meshVao, overlayVao, uiVao};
+    const GLuint arrays[] = {meshVao, overlayVao, uiVao, uiSolidVao};
     gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     gl.deleteTextures(1, &whiteTexture);
     for (auto& [size, page] : pageTextures) gl.deleteTextures(1, &page.texture);
@@ -269,16 +269,19 @@ bool GlRenderer::init(std::string* error) {
     }
     bindInstanceAttributes(0);
 
-    gl.genVertexArrays(1, &overlayVao);
-    gl.bindVertexArray(overlayVao);
-    gl.genBuffers(1, &overlayBuffer);
-    gl.bindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
-                           byteOffset(offsetof(RibbonMesh::Vertex, position)));
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
-                           byteOffset(offsetof(RibbonMesh::Vertex, color)));
+    // The overlay's layout, twice: the world's overlay, and the UI's solid shapes.
+    for (auto [vao, buffer] : {std::pair{&overlayVao, &overlayBuffer}, std::pair{&uiSolidVao, &uiSolidBuffer}}) {
+        gl.genVertexArrays(1, vao);
+        gl.bindVertexArray(*vao);
+        gl.genBuffers(1, buffer);
+        gl.bindBuffer(GL_ARRAY_BUFFER, *buffer);
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
+                               byteOffset(offsetof(RibbonMesh::Vertex, position)));
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
+                               byteOffset(offsetof(RibbonMesh::Vertex, color)));
+    }
 
     gl.genVertexArrays(1, &uiVao);
     gl.bindVertexArray(uiVao);
@@ -567,28 +570,80 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
     return texture.texture;
 }
 
+// UI in list order. Solid shapes (plain rects, the inside of panels, icons and flags) go through the
+// overlay program, whose fragment shader only writes a colour, with the state the shadows already use
+// (blended, depth-tested at the near plane, so always in front): no further shader variant to compile.
+// Everything else runs the UI program's distance fields and glyph sampling.
 void GlRenderer::drawUi(const RenderFrame& frame) {
     ui.clear();
     for (const DrawUI& item : frame.ui) ui.add(item, font.get());
     if (ui.vertices().empty()) return;
-    gl.useProgram(uiProgram.id);
-    gl.uniform2f(uiProgram.at("uScreen"), static_cast<float>(frame.width), static_cast<float>(frame.height));
-    gl.uniform1i(uiProgram.at("uGlyphs"), 0);
-    gl.activeTexture(GL_TEXTURE0);
     // Bake and upload every page this frame needs before the vertices go up.
     std::vector<GLuint> textures;
     for (const auto& segment : ui.segments()) textures.push_back(pageTexture(segment.pagePixelSize));
-    gl.bindVertexArray(uiVao);
-    gl.bindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices().size() * sizeof(UiBatch::Vertex)),
-                  ui.vertices().data(), GL_STREAM_DRAW);
+
+    // Split each segment into runs of solid and of shaded triangles, keeping their order.
+    struct UiRun {
+        bool solid;
+        std::size_t segment, first, count;
+    };
+    std::vector<UiRun> uiRuns;
+    uiSolidVertices.clear();
+    const auto& verts = ui.vertices();
+    const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
     for (std::size_t s = 0; s < ui.segments().size(); ++s) {
         const auto& segment = ui.segments()[s];
-        gl.bindTexture(GL_TEXTURE_2D, textures[s]);
-        gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(segment.first), static_cast<GLsizei>(segment.count));
+        for (std::size_t t = segment.first; t + 2 < segment.first + segment.count; t += 3) {
+            const bool solid = verts[t].kind == 0.0f && verts[t + 1].kind == 0.0f && verts[t + 2].kind == 0.0f;
+            if (uiRuns.empty() || uiRuns.back().solid != solid || uiRuns.back().segment != s)
+                uiRuns.push_back({solid, s, solid ? uiSolidVertices.size() : t, 0});
+            uiRuns.back().count += 3;
+            if (solid)
+                for (std::size_t k = t; k < t + 3; ++k)
+                    uiSolidVertices.push_back({Vec3{verts[k].position.x / w * 2.0f - 1.0f,
+                                                    1.0f - verts[k].position.y / h * 2.0f, -1.0f},
+                                               verts[k].color});
+        }
+    }
+
+    gl.bindVertexArray(uiVao);
+    gl.bindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiBatch::Vertex)), verts.data(),
+                  GL_STREAM_DRAW);
+    if (!uiSolidVertices.empty()) {
+        gl.bindVertexArray(uiSolidVao);
+        gl.bindBuffer(GL_ARRAY_BUFFER, uiSolidBuffer);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiSolidVertices.size() * sizeof(RibbonMesh::Vertex)),
+                      uiSolidVertices.data(), GL_STREAM_DRAW);
+    }
+    const Mat4 identity{1.0f};
+    int program = -1;
+    for (const UiRun& run : uiRuns) {
+        if (run.solid) {
+            if (program != 0) {
+                gl.enable(GL_DEPTH_TEST);
+                gl.useProgram(overlayProgram.id);
+                gl.uniformMatrix4fv(overlayProgram.at("uViewProj"), 1, GL_FALSE, &identity[0][0]);
+                gl.bindVertexArray(uiSolidVao);
+                program = 0;
+            }
+        } else {
+            if (program != 1) {
+                gl.disable(GL_DEPTH_TEST);
+                gl.useProgram(uiProgram.id);
+                gl.uniform2f(uiProgram.at("uScreen"), w, h);
+                gl.uniform1i(uiProgram.at("uGlyphs"), 0);
+                gl.activeTexture(GL_TEXTURE0);
+                gl.bindVertexArray(uiVao);
+                program = 1;
+            }
+            gl.bindTexture(GL_TEXTURE_2D, textures[run.segment]);
+        }
+        gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
     }
-    stats.triangles += static_cast<int>(ui.vertices().size() / 3);
+    gl.disable(GL_DEPTH_TEST);
+    stats.triangles += static_cast<int>(verts.size() / 3);
 }
 
 } // namespace md

@@ -100,6 +100,7 @@ private:
     std::array<std::array<IndexRange, 3>, 5> primitiveRanges{}; ///< [primitive][detail]
     GLuint overlayVao = 0, overlayBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
+    GLuint uiSolidVao = 0, uiSolidBuffer = 0;
     GLuint whiteTexture = 0;
 
     std::unique_ptr<FontAtlas> font;
@@ -113,6 +114,7 @@ private:
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;
     UiBatch ui;
+    std::vector<RibbonMesh::Vertex> uiSolidVertices; // the UI's solid shapes, in clip space
 };
 
 } // namespace md
