@@ -213,6 +213,12 @@ bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const ch
 
 bool GlRenderer::init(std::string* error) {
     if (!gl.load(error)) return false;
+    if (const auto* name = reinterpret_cast<const char*>(gl.getString(GL_RENDERER))) {
+        const std::string renderer = name;
+        softwareRasteriser = renderer.find("llvmpipe") != std::string::npos ||
+                             renderer.find("softpipe") != std::string::npos ||
+                             renderer.find("SwiftShader") != std::string::npos;
+    }
     if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment,
                       {"uViewProj", "uCamera", "uSunDirection", "uSunColor", "uAmbient"}, error) ||
         !buildProgram(overlayProgram, kOverlayVertex, kOverlayFragment, {"uViewProj"}, error) ||
@@ -419,7 +425,9 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.depthMask(GL_TRUE);
     gl.clearColor(frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b, 1.0f);
-    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The world and the sky behind it write every pixel, so a software rasteriser, for which a clear is a
+    // fill of the whole screen, clears depth only; a GPU is told to clear both, which is its cheap path.
+    gl.clear(softwareRasteriser ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Opaque world.
     buildMeshRuns(frame, viewProj);

@@ -93,6 +93,7 @@ private:
 
     GlApi api;
     GlFunctions gl;
+    bool softwareRasteriser = false; ///< llvmpipe and the like: every pixel costs the CPU
     Stats stats;
     Program meshProgram, overlayProgram, uiProgram;
 
