@@ -1,7 +1,9 @@
-// One tick of physics and animation: 60 animated characters and 30 rigid bodies. Goal: under 1 ms.
+// One tick of physics and animation: 60 animated characters and 30 rigid bodies, more than any level has.
+// Goal: within the worst tick every level is held to, 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include "support/BenchEngine.h"
+#include "support/Goal.h"
 
 #include "platform/anim/Character.h"
 #include "platform/physics/Collider.h"
@@ -43,4 +45,4 @@ BENCHMARK(BM_CharactersAndBodiesTick)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace md
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return md::bench::runWithGoals(argc, argv, {{"BM_CharactersAndBodiesTick", 500.0}}); }

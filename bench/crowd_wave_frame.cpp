@@ -5,8 +5,8 @@
 //
 //   bench_crowd_wave_frame [--frames N]
 //
-// Goal: a crowd-wave frame (tick + draw) within half a 60 Hz frame, 8.3 ms. The free-kick level's frame,
-// a light one, is printed beside it for scale.
+// Goal: a crowd-wave frame (tick + draw) within 3x the bare loop, as every level's frame is held to in
+// bench/report. The free-kick level's frame, a light one, is printed beside it for scale.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,13 +105,16 @@ int main(int argc, char** argv) {
 
     const double waveMs = wave.tickMs + wave.drawMs, freeKickMs = freeKick.tickMs + freeKick.drawMs;
     const double ratio = waveMs / std::max(freeKickMs, 1e-6);
-    std::printf("bare clear+swap : %.3f ms\n", median(bare));
+    const double bareMs = median(bare);
+    std::printf("bare clear+swap : %.3f ms\n", bareMs);
     std::printf("crowd wave      : tick %.3f ms + draw %.3f ms = %.3f ms (%d meshes, %d triangles, %d draw calls)\n",
                 wave.tickMs, wave.drawMs, waveMs, wave.stats.meshes, wave.stats.triangles, wave.stats.drawCalls);
     std::printf("free kick       : tick %.3f ms + draw %.3f ms = %.3f ms (%d meshes, %d triangles, %d draw calls)\n",
                 freeKick.tickMs, freeKick.drawMs, freeKickMs, freeKick.stats.meshes, freeKick.stats.triangles,
                 freeKick.stats.drawCalls);
     std::printf("crowd wave / free kick: %.2fx\n", ratio);
-    std::printf("crowd wave frame: %.3f ms (goal <= 8.3 ms, half a frame)   %s\n", waveMs, waveMs <= 8.3 ? "ok" : "OVER");
+    const double overBare = waveMs / std::max(bareMs, 1e-6);
+    std::printf("crowd wave frame: %.3f ms, %.2fx the bare loop (goal <= 3x)   %s\n", waveMs, overBare,
+                overBare <= 3.0 ? "ok" : "OVER");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/BenchEngine.h"
+#include "support/Goal.h"
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
@@ -57,4 +58,4 @@ BENCHMARK(BM_EngineTick)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace md
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return md::bench::runWithGoals(argc, argv, {{"BM_EngineTick", 200.0}}); }

@@ -1,10 +1,12 @@
 // Cost of one physics step and of one screen ray in a level-sized world: a pitch, goal frames, a few
-// trigger zones, 22 kinematic players moved every step and a fast ball.
+// trigger zones, 22 kinematic players moved every step and a fast ball. Goals: a step within a fifth of the
+// worst tick a level may take (0.5 ms), 100 us; a screen ray 10 us.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "support/Goal.h"
 
 namespace {
 
@@ -107,4 +109,6 @@ BENCHMARK(screenRay);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return md::bench::runWithGoals(argc, argv, {{"physicsStep", 100.0}, {"screenRay", 10.0}});
+}

@@ -1,11 +1,13 @@
 // Render cost on the software rasteriser (offscreen SDL + Mesa llvmpipe) at the portrait 540x960:
 // a busy match frame (60 characters of 16 primitives with shadows, pitch, stands, ribbons, UI) against a
 // bare clear-and-swap loop at the same size, both measured in one run with glFinish after each frame;
-// the time from process start to the first drawn frame; the peak resident memory.
+// the time from process start to the first drawn frame; the peak resident memory against a bare
+// clear-and-swap loop's own peak, in a process of its own (this binary, --bare-loop SECONDS).
 //
 //   bench_render_frame [--frames N] [--png FILE]   (FILE: where to write the busy frame, e.g. under /tmp)
 //
-// Goals: busy frame <= 3x the bare loop, first frame <= 300 ms, peak < 150 MB.
+// Goals (those every level is held to in bench/report): busy frame <= 3x the bare loop, first frame
+// <= 100 ms, peak <= 1.25x the bare loop's peak.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include "app/SdlWindow.h"
 #include "app/render/GlFunctions.h"
 #include "app/render/GlRenderer.h"
+#include "support/Processes.h"
 
 namespace {
 
@@ -211,6 +214,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) framesPerLoop = std::max(10, std::atoi(argv[++i]));
         else if (arg == "--png" && i + 1 < argc) png = argv[++i];
+        else if (arg == "--bare-loop" && i + 1 < argc) return md::bench::bareLoop(std::atof(argv[++i]));
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
@@ -297,6 +301,9 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMb = usage.ru_maxrss / 1024.0;
+    // The bare loop for as long as this run has drawn, in a fresh process.
+    const double ranSeconds = milliseconds(Clock::now() - mainStart) / 1000.0;
+    const bench::ChildResult bareRun = bench::runChild({bench::selfPath(), "--bare-loop", std::to_string(ranSeconds)});
 
     const double ratio = median(busy) / std::max(median(bare), 1e-6);
     const char* glVersion = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
@@ -310,11 +317,13 @@ int main(int argc, char** argv) {
     std::printf("parts alone    : sky %.3f ms, sky+meshes %.3f ms (sky+characters %.3f ms), sky+ui %.3f ms\n", skyMs,
                 meshesMs, charactersMs, uiMs);
     std::printf("ratio busy/bare: %.2fx (goal <= 3x)      %s\n", ratio, ratio <= 3.0 ? "ok" : "OVER");
-    std::printf("first frame    : %.1f ms since process start (10 ms steps), %.1f ms since main (goal <= 300 ms)  %s\n",
+    std::printf("first frame    : %.1f ms since process start (10 ms steps), %.1f ms since main (goal <= 100 ms)  %s\n",
                 firstFrameSinceStart, firstFrameSinceMain,
-                std::max(firstFrameSinceStart, firstFrameSinceMain) <= 300.0 ? "ok" : "OVER");
+                std::max(firstFrameSinceStart, firstFrameSinceMain) <= 100.0 ? "ok" : "OVER");
     std::printf("  of which     : window and context %.1f ms, renderer set up %.1f ms, first draw %.1f ms\n", windowOpenMs,
                 rendererReadyMs - windowOpenMs, firstFrameSinceMain - rendererReadyMs);
-    std::printf("peak memory    : %.1f MB (goal < 150 MB)  %s\n", peakMb, peakMb < 150.0 ? "ok" : "OVER");
+    const double peakRatio = bareRun.status == 0 && bareRun.peakMb > 0.0 ? peakMb / bareRun.peakMb : 0.0;
+    std::printf("peak memory    : %.1f MB, bare loop %.1f MB: %.2fx (goal <= 1.25x)  %s\n", peakMb, bareRun.peakMb,
+                peakRatio, peakRatio > 0.0 && peakRatio <= 1.25 ? "ok" : "OVER");
     return 0;
 }

@@ -25,10 +25,8 @@
 //                  paced to 60 Hz) in its own process, same size, same length.
 //   binary         the game binary stripped (strip -o to a temporary file).
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -54,8 +52,7 @@
 #include "platform/render/Renderables.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/Scenes.h"
-
-extern char** environ;
+#include "support/Processes.h"
 
 namespace {
 
@@ -254,77 +251,6 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
     return {median(levelTimes), median(bareTimes), levelCpu / std::max(bareCpu, 1e-9)};
 }
 
-// ---- Child processes ----
-
-struct ChildResult {
-    int status = -1;
-    double peakMb = 0.0;
-    std::string out;
-};
-
-ChildResult runChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const std::string& e : extraEnv) env.push_back(e);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    ChildResult result;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return result;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) result.out.append(buf, std::size_t(n));
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.peakMb = usage.ru_maxrss / 1024.0;
-    return result;
-}
-
-std::string selfPath() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
-/// --bare-loop SECONDS: clear and swap at 60 Hz in a window of the game's size, then exit.
-int bareLoop(double seconds) {
-    std::string error;
-    auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "bare", &error);
-    if (!window) return 1;
-    window->setVsync(false);
-    GlFunctions gl;
-    gl.load(nullptr);
-    const glm::ivec2 size = window->drawableSize();
-    const auto start = Clock::now();
-    auto next = start;
-    while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-        gl.viewport(0, 0, size.x, size.y);
-        gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
-        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        window->swap();
-        next += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(next);
-    }
-    return 0;
-}
-
 /// --first-frame LEVEL DATA: what the game does up to its first frame; prints the monotonic clock then.
 int firstFrame(int level, const std::string& dataDir) {
     SessionOptions o;
@@ -372,7 +298,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--bare-loop") return bareLoop(std::atof(next().c_str()));
+        if (a == "--bare-loop") return bench::bareLoop(std::atof(next().c_str()));
         if (a == "--first-frame") {
             const int level = std::atoi(next().c_str());
             return firstFrame(level, next());
@@ -459,26 +385,25 @@ int main(int argc, char** argv) {
     }
 
     // Separate processes: first frame, windowed peak memory against the bare loop's.
-    const std::string self = selfPath();
+    const std::string self = bench::selfPath();
     std::vector<double> firstFrames;
     double barePeakMb = 0.0;
     if (windowed) {
         for (int i = 0; i < 3; ++i) {
             Folder data("first");
             const std::int64_t before = monotonicNs();
-            const ChildResult child = runChild({self, "--first-frame", "0", data.path}, {});
+            const bench::ChildResult child = bench::runChild({self, "--first-frame", "0", data.path});
             if (child.status == 0) firstFrames.push_back((std::atoll(child.out.c_str()) - before) / 1e6);
         }
         for (int i = 0; i < 2; ++i) {
-            const ChildResult bare = runChild({self, "--bare-loop", std::to_string(windowSeconds)}, {});
+            const bench::ChildResult bare = bench::runChild({self, "--bare-loop", std::to_string(windowSeconds)});
             if (bare.status == 0) barePeakMb = std::max(barePeakMb, bare.peakMb);
         }
         if (!binary.empty() && barePeakMb > 0) {
             for (LevelRow& row : rows) {
                 Folder data("window");
-                const ChildResult game = runChild({binary, "--level", std::to_string(row.level), "--seconds",
-                                                   std::to_string(windowSeconds), "--data", data.path},
-                                                  {});
+                const bench::ChildResult game = bench::runChild({binary, "--level", std::to_string(row.level), "--seconds",
+                                                                 std::to_string(windowSeconds), "--data", data.path});
                 if (game.status != 0) continue;
                 row.peakMb = game.peakMb;
                 row.peakRatio = game.peakMb / barePeakMb;
@@ -491,7 +416,7 @@ int main(int argc, char** argv) {
     if (!binary.empty()) {
         Folder scratch("strip");
         const std::string out = scratch.path + "/matchday";
-        const ChildResult s = runChild({"/usr/bin/strip", "-o", out, binary}, {});
+        const bench::ChildResult s = bench::runChild({"/usr/bin/strip", "-o", out, binary});
         struct stat st{};
         if (s.status == 0 && stat(out.c_str(), &st) == 0) strippedMb = st.st_size / (1024.0 * 1024.0);
     }

@@ -1,0 +1,89 @@
+#pragma once
+// Benchmarks that compare whole processes: run a child and take its peak resident memory, and the bare
+// clear-and-swap loop every windowed figure is judged against, run in a process of its own.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/SdlWindow.h"
+#include "app/render/GlFunctions.h"
+
+extern char** environ;
+
+namespace md::bench {
+
+struct ChildResult {
+    int status = -1;       ///< exit status; -1 when it did not run or did not exit
+    double peakMb = 0.0;   ///< its peak resident set
+    std::string out;       ///< its standard output (standard error is dropped)
+};
+
+/// Runs `args` (args[0] a path) with this process' environment and waits for it.
+inline ChildResult runChild(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t pid = 0;
+    ChildResult result;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return result;
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) result.out.append(buf, std::size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakMb = usage.ru_maxrss / 1024.0;
+    return result;
+}
+
+inline std::string selfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+/// Clears and swaps at 60 Hz in a window of the game's size for `seconds`; the exit status for main.
+inline int bareLoop(double seconds) {
+    std::string error;
+    auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "bare", &error);
+    if (!window) return 1;
+    window->setVsync(false);
+    GlFunctions gl;
+    gl.load(nullptr);
+    const glm::ivec2 size = window->drawableSize();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto next = start;
+    while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+        gl.viewport(0, 0, size.x, size.y);
+        gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window->swap();
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    return 0;
+}
+
+} // namespace md::bench
