@@ -109,6 +109,8 @@ void Session::startUploads() {
         logger.info("analytics: sending events to " + collectorOrigin(url));
     }
 #ifdef __EMSCRIPTEN__
+    // The queue's commits reach IndexedDB as the store's do.
+    queue->onCommitted = tellPageSavesCommitted;
     if (!settings.url.empty()) uploads = std::make_unique<WebUploads>(*queue, settings, logger);
 #else
     if (!settings.url.empty()) sender = std::make_unique<CurlSender>();

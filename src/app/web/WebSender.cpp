@@ -76,7 +76,13 @@ EM_JS(int, md_web_beacon, (const char* url, int urlLength, const char* body, int
     }
 });
 
+EM_JS(void, md_web_saves_committed, (void), {
+    if (Module['matchdayCommitted']) Module['matchdayCommitted']();
+});
+
 namespace md {
+
+void tellPageSavesCommitted() { md_web_saves_committed(); }
 
 WebUploads::WebUploads(SqliteAnalytics& queue, UploadSettings settings, Log& log)
     : uploader(queue, std::move(settings), log) {

@@ -16,6 +16,10 @@ namespace md {
 
 class Log;
 
+/// Tells the page that the saves file changed, so it syncs it to IndexedDB (the page's
+/// Module.matchdayCommitted, as the preference store's commits do); nothing when the page has none.
+void tellPageSavesCommitted();
+
 class WebUploads {
 public:
     /// Starts the timer and the page-hide listener; `queue` and `log` must outlive this.

@@ -178,6 +178,7 @@ bool SqliteAnalytics::commitHandedIn(int* written) {
     if (events.empty() || !queueing) return true;
     if (writeLocked(events)) {
         if (written != nullptr) *written = static_cast<int>(events.size());
+        if (onCommitted) onCommitted();
         return true;
     }
     if (!meansBusy(db.lastCode())) {

@@ -102,6 +102,8 @@ public:
     const std::string& installId() const { return install; }
     /// This run's random id (32 hex digits).
     const std::string& runId() const { return run; }
+    /// Called after each commit of events, on the thread that committed (the web page syncs its files).
+    std::function<void()> onCommitted;
 
 private:
     struct HandedIn {
