@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 // Bullet is only ever seen from this file.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -78,8 +79,6 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::uint64_t> touching; ///< sorted pair keys that touched during the last step
     std::vector<Contact> pendingEnters;
-
-    btManifoldArray manifolds; ///< scratch for overlapsAtStepEnd
 
     Impl() {
         world.getDispatchInfo().m_useContinuous = true;
@@ -281,7 +280,7 @@ struct PhysicsWorld::Impl {
     };
 
     /// During a step, pairs with a trigger are left out of the narrow phase (they never push anything);
-    /// their contacts are worked out once, at the step's end, by overlapsAtStepEnd.
+    /// whether they touch is worked out once, at the step's end, by overlapsAtStepEnd.
     static void stepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -290,8 +289,8 @@ struct PhysicsWorld::Impl {
     }
 
     /// Pairs with a trigger whose shapes touch at the end of the step just taken: the broad phase's pairs
-    /// at the end poses, each through the contact algorithm the pair keeps from step to step, on a manifold
-    /// emptied first so that only this pose's contacts count.
+    /// at the end poses, each tested by GJK alone (a trigger needs to know that two shapes meet, not how
+    /// deep, so no contact manifold and no penetration depth are worked out).
     void overlapsAtStepEnd(std::vector<std::uint64_t>& now) {
         world.updateAabbs();
         world.computeOverlappingPairs();
@@ -301,25 +300,27 @@ struct PhysicsWorld::Impl {
             const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
             if (a->hasContactResponse() && b->hasContactResponse()) continue;
-            if (!bodyOf(a).def.reports && !bodyOf(b).def.reports) continue;
+            const Body& first = bodyOf(a);
+            const Body& second = bodyOf(b);
+            if (!first.def.reports && !second.def.reports) continue;
             if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
                                       pair.m_pProxy1->m_aabbMax))
                 continue;
-            if (pair.m_algorithm) {
-                manifolds.resize(0);
-                pair.m_algorithm->getAllContactManifolds(manifolds);
-                for (int m = 0; m < manifolds.size(); ++m) manifolds[m]->clearManifold();
-            }
-            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, world.getDispatchInfo());
-            if (!pair.m_algorithm) continue;
-            manifolds.resize(0);
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            bool touching = false;
-            for (int m = 0; m < manifolds.size() && !touching; ++m)
-                for (int p = 0; p < manifolds[m]->getNumContacts() && !touching; ++p)
-                    touching = manifolds[m]->getContactPoint(p).getDistance() <= 0; // near is not touching
-            if (touching) now.push_back(pairKey(idOf(a), idOf(b)));
+            if (touches(first, *a, second, *b)) now.push_back(pairKey(idOf(a), idOf(b)));
         }
+    }
+
+    /// True when the two bodies' shapes (with their margins) meet or overlap.
+    static bool touches(const Body& first, const btCollisionObject& a, const Body& second, const btCollisionObject& b) {
+        const btTransform ta = a.getWorldTransform() * first.convexInBody;
+        const btTransform tb = b.getWorldTransform() * second.convexInBody;
+        btVector3 guess = ta.getOrigin() - tb.getOrigin();
+        if (guess.length2() < 1e-12f) guess = btVector3(1, 0, 0);
+        btGjkEpaSolver2::sResults result;
+        // Measured between the shapes' cores; they touch when that gap is within their margins. GJK stops
+        // short (inside, or failed: "probably just touching") only when they do.
+        if (!btGjkEpaSolver2::Distance(first.convex.get(), ta, second.convex.get(), tb, guess, result)) return true;
+        return result.distance <= first.convex->getMargin() + second.convex->getMargin();
     }
 
     /// Pairs with a trigger that touched during the step just taken: overlaps at its end, plus whatever a

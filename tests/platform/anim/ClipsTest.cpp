@@ -151,5 +151,20 @@ TEST(Clips, CelebrationsAreClearlyDifferent) {
     EXPECT_EQ(celebrationClip(9), Clip::Celebrate4);
 }
 
+// Poses are remembered by clip and clip time: whatever was asked before, a pose is the clip's own.
+TEST(Clips, APoseDoesNotDependOnWhatWasAskedBefore) {
+    std::vector<Pose> clipByClip, timeByTime(kClipCount * 24);
+    for (int c = 0; c < kClipCount; ++c)
+        for (int k = 0; k < 24; ++k) clipByClip.push_back(evaluate(static_cast<Clip>(c), 0.1f * static_cast<float>(k)));
+    for (int k = 23; k >= 0; --k)
+        for (int c = kClipCount - 1; c >= 0; --c)
+            timeByTime[c * 24 + k] = evaluate(static_cast<Clip>(c), 0.1f * static_cast<float>(k));
+    for (std::size_t i = 0; i < clipByClip.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << clipName(static_cast<Clip>(i / 24)) << " at " << 0.1f * (i % 24) << " s");
+        EXPECT_TRUE(clipByClip[i].local == timeByTime[i].local);
+        EXPECT_TRUE(clipByClip[i].hipsOffset == timeByTime[i].hipsOffset);
+    }
+}
+
 } // namespace
 } // namespace md

@@ -234,6 +234,26 @@ TEST(PhysicsWorldTest, KinematicBodyMovedWithSetPoseEntersTriggers) {
     }
 }
 
+// Enters are only worked out for pairs where someone listens to at least one of the two bodies.
+TEST(PhysicsWorldTest, PairsNobodyListensToReportNothingUntilOneIsListenedTo) {
+    PhysicsWorld world;
+    world.gravity = Vec3(0.0f);
+    BodyDef zone = triggerDef({0, 0, 0}, {1, 1, 1}, 7);
+    zone.reports = false;
+    world.add(zone);
+    BodyDef handDef = ballDef({0, 0, 0}, 9, 0.0f);
+    handDef.kinematic = true;
+    handDef.reports = false;
+    const BodyId hand = world.add(handDef);
+    for (int i = 0; i < 3; ++i) world.step();
+    EXPECT_TRUE(world.takeTriggerEnters().empty());
+
+    world.setReports(hand, true); // someone starts listening while it is inside: it enters at once
+    world.step();
+    world.step();
+    EXPECT_EQ(world.takeTriggerEnters().size(), 1u);
+}
+
 TEST(PhysicsWorldTest, StaticTriggerOnStaticGroundReportsNothing) {
     PhysicsWorld world;
     world.add(boxDef({0, -0.5f, 0}, {10, 0.5f, 10}, 1));
