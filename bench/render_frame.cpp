@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
         if (arg == "--frames" && i + 1 < argc) framesPerLoop = std::max(10, std::atoi(argv[++i]));
         else if (arg == "--png" && i + 1 < argc) png = argv[++i];
         else if (arg == "--bare-loop" && i + 1 < argc) return md::bench::bareLoop(std::atof(argv[++i]));
+        else if (arg == "--measure-peak" && i + 1 < argc) return md::bench::measurePeak(argv + i + 1);
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
@@ -303,7 +304,7 @@ int main(int argc, char** argv) {
     const double peakMb = usage.ru_maxrss / 1024.0;
     // The bare loop for as long as this run has drawn, in a fresh process.
     const double ranSeconds = milliseconds(Clock::now() - mainStart) / 1000.0;
-    const bench::ChildResult bareRun = bench::runChild({bench::selfPath(), "--bare-loop", std::to_string(ranSeconds)});
+    const bench::ChildResult bareRun = bench::runMeasured({bench::selfPath(), "--bare-loop", std::to_string(ranSeconds)});
 
     const double ratio = median(busy) / std::max(median(bare), 1e-6);
     const char* glVersion = reinterpret_cast<const char*>(gl.getString(GL_VERSION));

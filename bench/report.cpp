@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--bare-loop") return bench::bareLoop(std::atof(next().c_str()));
+        if (a == "--measure-peak" && i + 1 < argc) return bench::measurePeak(argv + i + 1);
         if (a == "--first-frame") {
             const int level = std::atoi(next().c_str());
             return firstFrame(level, next());
@@ -396,13 +397,13 @@ int main(int argc, char** argv) {
             if (child.status == 0) firstFrames.push_back((std::atoll(child.out.c_str()) - before) / 1e6);
         }
         for (int i = 0; i < 2; ++i) {
-            const bench::ChildResult bare = bench::runChild({self, "--bare-loop", std::to_string(windowSeconds)});
+            const bench::ChildResult bare = bench::runMeasured({self, "--bare-loop", std::to_string(windowSeconds)});
             if (bare.status == 0) barePeakMb = std::max(barePeakMb, bare.peakMb);
         }
         if (!binary.empty() && barePeakMb > 0) {
             for (LevelRow& row : rows) {
                 Folder data("window");
-                const bench::ChildResult game = bench::runChild({binary, "--level", std::to_string(row.level), "--seconds",
+                const bench::ChildResult game = bench::runMeasured({binary, "--level", std::to_string(row.level), "--seconds",
                                                                  std::to_string(windowSeconds), "--data", data.path});
                 if (game.status != 0) continue;
                 row.peakMb = game.peakMb;

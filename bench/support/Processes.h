@@ -1,6 +1,10 @@
 #pragma once
 // Benchmarks that compare whole processes: run a child and take its peak resident memory, and the bare
 // clear-and-swap loop every windowed figure is judged against, run in a process of its own.
+//
+// A child's peak is taken by a fresh, small copy of the benchmark (--measure-peak) that forks and execs
+// it: the kernel counts the memory a child had before its exec into its peak, and a child spawned straight
+// from a benchmark that has drawn for a while would start out as big as the benchmark.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -8,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,6 +29,7 @@ struct ChildResult {
     int status = -1;       ///< exit status; -1 when it did not run or did not exit
     double peakMb = 0.0;   ///< its peak resident set
     std::string out;       ///< its standard output (standard error is dropped)
+    // runChild's peak is only right for a child spawned from a small process: use runMeasured.
 };
 
 /// Runs `args` (args[0] a path) with this process' environment and waits for it.
@@ -56,6 +62,43 @@ inline ChildResult runChild(const std::vector<std::string>& args) {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakMb = usage.ru_maxrss / 1024.0;
     return result;
+}
+
+inline std::string selfPath();
+
+/// `args` run as measuredPeak's child: its peak is its own.
+inline ChildResult runMeasured(std::vector<std::string> args) {
+    args.insert(args.begin(), {selfPath(), "--measure-peak"});
+    ChildResult r = runChild(args);
+    // The last line is "<peak KB> <exit status>"; what comes before is the child's output.
+    const auto end = r.out.find_last_not_of('\n');
+    const auto start = end == std::string::npos ? std::string::npos : r.out.rfind('\n', end);
+    const std::string last = r.out.substr(start == std::string::npos ? 0 : start + 1);
+    long kb = 0;
+    int status = -1;
+    if (r.status == 0 && std::sscanf(last.c_str(), "%ld %d", &kb, &status) == 2) {
+        r.peakMb = kb / 1024.0;
+        r.status = status;
+        r.out.resize(start == std::string::npos ? 0 : start + 1);
+    } else {
+        r.status = -1;
+    }
+    return r;
+}
+
+/// --measure-peak CMD ARGS...: runs CMD and prints "<peak KB> <exit status>" as its last line.
+inline int measurePeak(char** argv) {
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return 1;
+    std::printf("%ld %d\n", usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 0;
 }
 
 inline std::string selfPath() {
