@@ -9,6 +9,7 @@
 #include "app/SdlWindow.h"
 #include "app/WindowedGame.h"
 #include "app/render/GlRenderer.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace md {
 namespace {
@@ -35,6 +36,7 @@ void showNewEvents(BrowserGame& g) {
 void frame(void* data) {
     auto& g = *static_cast<BrowserGame*>(data);
     const bool more = g.game->frame(emscripten_get_now() / 1000.0);
+    if (g.game->frames() == 1) EM_ASM({ performance.mark('matchday-first-frame'); });
     showNewEvents(g);
     if (!more) {
         emscripten_cancel_main_loop();
@@ -62,6 +64,8 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
     g->audio = std::make_unique<SdlAudio>();
     SdlAudio* audio = g->audio.get();
     g->session->engine().onSound = [audio](const std::string& sound) { audio->play(sound); };
+    // Every committed transaction of the store: the page syncs the saves folder to IndexedDB after it.
+    g->session->prefs().setCommitListener([] { EM_ASM({ Module.matchdayCommitted(); }); });
     g->game = std::make_unique<WindowedGame>(*g->session, g->cl, *g->window, *g->renderer);
     showNewEvents(*g);
     running = g.release();
@@ -77,3 +81,23 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
 extern "C" EMSCRIPTEN_KEEPALIVE void matchday_page_hidden(int hidden) {
     if (md::running) md::running->session->app().notifyPause(hidden != 0);
 }
+
+// Hooks for the page's tests (window.matchday in glue.js): where a named scene object is on the canvas,
+// in drawing-buffer pixels (null when it is not on screen); every stored key as JSON; the run's time.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* matchday_locate(const char* name) {
+    static float at[2];
+    if (!md::running || !name) return nullptr;
+    const auto where = md::screenPositionOf(md::running->session->engine(), name);
+    if (!where) return nullptr;
+    at[0] = where->x;
+    at[1] = where->y;
+    return at;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* matchday_prefs_json() {
+    static std::string json;
+    json = md::running ? md::running->session->prefsJson() : "{}";
+    return json.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double matchday_time() { return md::running ? md::running->session->realTime() : 0.0; }
