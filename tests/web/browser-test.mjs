@@ -101,7 +101,7 @@ async function locate(page, name) {
 async function touchDrag(cdp, page, fromName, toName, startAt, seconds) {
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(await locate(page, fromName)) });
-  const steps = 12;
+  const steps = 6;
   for (let i = 1; i <= steps; ++i) {
     const k = i / steps;
     await waitForGameTime(page, startAt + seconds * k);
@@ -189,6 +189,7 @@ async function main() {
     console.log(`web test: the goalkeeper level ended in a ${result.win ? 'win' : 'loss'}`);
     await page.waitForTimeout(2000); // the result screen's own writes
     const career = await prefs(page);
+    console.log(`web test: career before the kill: ${JSON.stringify(career)}`);
 
     step('a browser killed once its saves were synced keeps the career');
     await savesSettled(page);
@@ -202,7 +203,7 @@ async function main() {
     await waitForEvent(page, 'menu scene after the restart', (e) => e.type === 'scene' && e.index === 0, mark);
     await page.waitForFunction(() => window.matchday && window.matchday.locate('playOB') !== null, null, { polling: 100 });
     let now = await prefs(page);
-    for (const key of ['Country', 'Cselect', 'Money', 'league'])
+    for (const key of ['Country', 'Cselect', 'Money', 'league', 'Level'])
       if (now[key] !== career[key]) fail(`${key} is ${now[key]} after the kill and restart, was ${career[key]}`);
 
     step('a reload comes back to the menu with the same country and money');
@@ -211,8 +212,20 @@ async function main() {
     await waitForEvent(page, 'menu scene after the reload', (e) => e.type === 'scene' && e.index === 0, mark);
     await page.waitForFunction(() => window.matchday && window.matchday.locate('playOB') !== null, null, { polling: 100 });
     now = await prefs(page);
-    for (const key of ['Country', 'Cselect', 'Money', 'league'])
+    for (const key of ['Country', 'Cselect', 'Money', 'league', 'Level'])
       if (now[key] !== career[key]) fail(`${key} is ${now[key]} after the reload, was ${career[key]}`);
+
+    step('with the network gone, the page opens from its offline copy and plays');
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { polling: 100 });
+    await browser.context.setOffline(true);
+    mark = events().length;
+    await page.reload({ waitUntil: 'load' });
+    await waitForEvent(page, 'menu scene offline', (e) => e.type === 'scene' && e.index === 0, mark);
+    await page.waitForFunction(() => window.matchday && window.matchday.locate('playOB') !== null, null, { polling: 100 });
+    await tapObject(page, 'playOB');
+    await waitForEvent(page, 'level scene offline', (e) => e.type === 'scene' && e.index >= 1, mark);
+    await browser.context.setOffline(false);
 
     step('the page said no error');
     if (errors.length) fail(errors.join('\n'));

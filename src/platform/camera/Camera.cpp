@@ -1,5 +1,7 @@
 #include "platform/camera/Camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace md {
@@ -12,7 +14,11 @@ Mat4 Camera::view() const {
 
 Mat4 Camera::projection(Vec2 screen) const {
     const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
-    return glm::perspectiveLH_NO(glm::radians(fovDegrees), aspect, nearPlane, farPlane);
+    // Screens narrower than the 9:16 the levels are laid out for (most phones are 9:19.5 or so) keep the
+    // width of view and show more above and below, so nothing at the sides falls off the screen.
+    float fov = glm::radians(fovDegrees);
+    if (aspect < kDesignAspect) fov = 2.0f * std::atan(std::tan(0.5f * fov) * kDesignAspect / aspect);
+    return glm::perspectiveLH_NO(fov, aspect, nearPlane, farPlane);
 }
 
 std::optional<Vec2> Camera::worldToScreen(Vec3 world, Vec2 screen) const {

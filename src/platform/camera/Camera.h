@@ -14,9 +14,13 @@ struct Ray {
 };
 
 struct Camera {
+    /// Width over height the levels are laid out for; narrower screens widen the vertical view to keep
+    /// the same horizontal one.
+    static constexpr float kDesignAspect = 9.0f / 16.0f;
+
     Vec3 position{0.0f, 5.0f, -10.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float fovDegrees = 50.0f; ///< vertical field of view
+    float fovDegrees = 50.0f; ///< vertical field of view at 9:16 and wider
     float nearPlane = 0.1f;
     float farPlane = 500.0f;
 

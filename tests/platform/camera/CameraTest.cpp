@@ -33,6 +33,33 @@ TEST(Camera, ScreenRayThroughAProjectedPointPassesThroughIt) {
     EXPECT_FALSE(cam.worldToScreen({1, 6, -20}, screen));
 }
 
+TEST(Camera, ANarrowerPhoneKeepsTheWidthOfViewAndAWiderScreenKeepsTheHeight) {
+    Camera cam;
+    cam.position = {0, 0, 0};
+    // A point at the right edge of the view at 9:16, and one at the top edge.
+    const float halfV = glm::radians(cam.fovDegrees) * 0.5f;
+    const float halfH = std::atan(std::tan(halfV) * Camera::kDesignAspect);
+    const Vec3 rightEdge{10.0f * std::tan(halfH), 0.0f, 10.0f}, topEdge{0.0f, 10.0f * std::tan(halfV), 10.0f};
+    struct Case {
+        const char* name;
+        Vec2 screen;
+        bool rightEdgeAtEdge, topEdgeAtEdge; // else strictly inside
+    };
+    const Case cases[] = {
+        {"9:16, as laid out", {540, 960}, true, true},
+        {"a 9:19.5 phone: same width, more height", {390, 845}, true, false},
+        {"wider than 9:16: same height, more width", {600, 960}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec2 r = *cam.worldToScreen(rightEdge, c.screen), t = *cam.worldToScreen(topEdge, c.screen);
+        if (c.rightEdgeAtEdge) EXPECT_NEAR(r.x, c.screen.x, 0.01f);
+        else EXPECT_LT(r.x, c.screen.x - 1.0f);
+        if (c.topEdgeAtEdge) EXPECT_NEAR(t.y, 0.0f, 0.01f);
+        else EXPECT_GT(t.y, 1.0f);
+    }
+}
+
 TEST(CameraBrain, TheHighestPriorityDrivesTheViewAfterABlend) {
     test::TestEngine t;
     GameObject& a = t.engine.spawn("vcam1");
