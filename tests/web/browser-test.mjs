@@ -121,6 +121,17 @@ async function savesSettled(page) {
   const failed = await page.evaluate(() => window.matchday.saves.failed);
   if (failed) fail(`${failed} syncs to IndexedDB failed`);
 }
+async function expectDrawingBuffer(page, width, height) {
+  try {
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return c.width === w && c.height === h;
+    }, [width, height], { polling: 50, timeout: 10000 });
+  } catch {
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    fail(`the drawing buffer is ${size[0]}x${size[1]}, not ${width}x${height}`);
+  }
+}
 async function prefs(page) {
   return page.evaluate(() => window.matchday.prefs());
 }
@@ -154,6 +165,7 @@ async function main() {
     await page.waitForFunction(() => window.matchday && window.matchday.locate('countryRct[4]') !== null, null, { polling: 100 });
     await page.waitForTimeout(500);
     await page.screenshot({ path: join(shots, 'country.png') });
+    await expectDrawingBuffer(page, 780, 1688); // 390x844 at the pixel ratio capped to 2 (the phone has 3)
 
     step('a flag and CONFIRM show the menu');
     await tapObject(page, 'countryRct[4]');
@@ -214,6 +226,12 @@ async function main() {
     now = await prefs(page);
     for (const key of ['Country', 'Cselect', 'Money', 'league', 'Level'])
       if (now[key] !== career[key]) fail(`${key} is ${now[key]} after the reload, was ${career[key]}`);
+
+    step('turning the phone resizes the drawing buffer');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await expectDrawingBuffer(page, 1688, 780);
+    await page.setViewportSize({ width: 390, height: 844 });
+    await expectDrawingBuffer(page, 780, 1688);
 
     step('with the network gone, the page opens from its offline copy and plays');
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
