@@ -36,7 +36,14 @@ void showNewEvents(BrowserGame& g) {
 void frame(void* data) {
     auto& g = *static_cast<BrowserGame*>(data);
     const bool more = g.game->frame(emscripten_get_now() / 1000.0);
-    if (g.game->frames() == 1) EM_ASM({ performance.mark('matchday-first-frame'); });
+    if (g.game->frames() == 1) {
+        EM_ASM({
+            performance.mark('matchday-first-frame');
+            if (Module.matchdayFirstFrame) setTimeout(Module.matchdayFirstFrame, 0);
+        });
+    } else if (!g.audio) {
+        g.audio = std::make_unique<SdlAudio>();
+    }
     showNewEvents(g);
     if (!more) {
         emscripten_cancel_main_loop();
@@ -61,9 +68,11 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
         std::fprintf(stderr, "matchday: cannot draw: %s\n", error.c_str());
         return 2;
     }
-    g->audio = std::make_unique<SdlAudio>();
-    SdlAudio* audio = g->audio.get();
-    g->session->engine().onSound = [audio](const std::string& sound) { audio->play(sound); };
+    // Sound opens after the first frame (the browser holds it until the first touch anyway).
+    BrowserGame* game = g.get();
+    g->session->engine().onSound = [game](const std::string& sound) {
+        if (game->audio) game->audio->play(sound);
+    };
     // Every committed transaction of the store: the page syncs the saves folder to IndexedDB after it.
     g->session->prefs().setCommitListener([] { EM_ASM({ Module.matchdayCommitted(); }); });
     g->game = std::make_unique<WindowedGame>(*g->session, g->cl, *g->window, *g->renderer);
