@@ -217,6 +217,10 @@ void buildFreeKick(Engine& engine) {
     ball.ball->frc = &c;
     ball.ball->pathFollower = &follower;
     shell.guard(tutoOB); // never under the result screen
+    // The aim has said its piece once the ball is struck: the markers go, and the ball is what shows.
+    const auto struck = [&follower] { return follower.speedPerSecond > 0.0f; };
+    shell.guard(mouseStartOB, struck);
+    shell.guard(mouseEndOB, struck);
 }
 
 } // namespace md

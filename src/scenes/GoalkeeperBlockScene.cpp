@@ -11,7 +11,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
-#include "scenes/HintDone.h"
+#include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/SetPieceParts.h"
 #include "setpiece/Ball.h"
@@ -402,10 +402,7 @@ void buildGoalkeeperBlock(Engine& engine) {
 
     gc.sps = {grid.look, &rings, &banner};
     // The controller shows the hint as the window opens and leaves it; it goes as the window closes.
-    auto& hintDone = canvas.add<HintDone>();
-    hintDone.hint = &hint;
-    hintDone.afterSlowMotion = true;
-    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
+    shell.guard(hint, slowMotionOver(engine));
 
     // ---- Wired, not used ----
     GameObject& line = engine.spawn("ln");

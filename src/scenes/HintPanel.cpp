@@ -34,13 +34,26 @@ GameObject& addHintPanel(Engine& engine, GameObject& canvas, const std::string& 
 
 namespace md {
 
+void HintGuard::start() {
+    // A repeating call with no interval runs in every tick, after the updates and the routines.
+    invokeRepeating("apply", 0.0f, 0.0f, [this] { apply(); });
+}
+
 void HintGuard::apply() {
     bool covered = false;
     for (const GameObject* screen : screens) covered = covered || (screen && screen->activeSelf());
     for (Watch& w : watches) {
-        if (!w.hint->activeSelf()) continue;
-        if (covered || (w.done && w.done())) w.hint->setActive(false);
+        const bool done = w.done && w.done();
+        if (w.hint->activeSelf() && (covered || done)) w.hint->setActive(false);
     }
+}
+
+std::function<bool()> slowMotionOver(const Engine& engine) {
+    return [&engine, ranSlow = false]() mutable {
+        const bool slow = engine.timeScale() < 1.0f;
+        ranSlow = ranSlow || slow;
+        return ranSlow && !slow;
+    };
 }
 
 } // namespace md

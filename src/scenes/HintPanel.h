@@ -11,6 +11,7 @@
 //
 //   shell.guard(tutoOB);                                          // under a result screen
 //   shell.guard(tutoOB, [&c] { return !c.tapWindowOpen(); });    // and once the tap is taken
+//   shell.guard(tutoOB, slowMotionOver(engine));                  // and once the slow motion is over
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,19 +40,28 @@ GameObject& addHintPanel(Engine& engine, GameObject& canvas, const std::string& 
 
 /// Takes hints (and other level UI that belongs to the play) off the screen when they have nothing more
 /// to say: every tick, a watched object is hidden while any of `screens` is up, and while its `done`
-/// test holds. It only ever hides: showing a hint stays the controller's business.
+/// test holds. It only ever hides: showing a hint stays the controller's business. It looks late in the
+/// tick, after every update and routine, so a hint a routine shows when it is already done (or under a
+/// result screen) never reaches a drawn frame.
 class HintGuard : public Cloneable<HintGuard, Behaviour> {
 public:
     struct Watch {
         GameObject* hint = nullptr;
-        std::function<bool()> done; ///< empty: only the screens take it down
+        /// Empty: only the screens take it down. Asked every tick, the hint up or not, so a test may
+        /// keep what it has seen (see `slowMotionOver`).
+        std::function<bool()> done;
     };
     std::vector<GameObject*> screens; ///< the result and round-up screens
     std::vector<Watch> watches;
 
-    void update() override { apply(); }
+    /// Looks once a tick from here on, after the tick's updates and routines.
+    void start() override;
     /// Hides what should not be on screen now.
     void apply();
 };
+
+/// A `done` test for a hint that belongs to a slow-motion stop: true once the time scale, having run
+/// below 1, is back at 1; false again while a next stop runs slow.
+std::function<bool()> slowMotionOver(const Engine& engine);
 
 } // namespace md

@@ -56,8 +56,8 @@ struct LevelShell {
     /// Adds a character the level spawned itself to the player's side (it wears the outfit).
     void dress(const Character& character) const;
     /// Hands a hint (or any play-time UI) to the level's HintGuard: it goes while a result screen is up,
-    /// and while `done` holds. The guard ("hintGuard") is spawned by the first call, so that it runs after
-    /// the controllers the builder spawned before it.
+    /// and while `done` holds. The guard ("hintGuard") is spawned by the first call and looks late in
+    /// every tick, after the controllers' updates and routines.
     HintGuard& guard(GameObject& hint, std::function<bool()> done = {});
 
     Engine* engine = nullptr;

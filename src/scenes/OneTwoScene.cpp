@@ -16,7 +16,6 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
-#include "scenes/HintDone.h"
 #include "scenes/HintPanel.h"
 #include "scenes/SetPieceParts.h"
 #include "scenes/SlowMotionCue.h"
@@ -277,10 +276,7 @@ void buildOneTwo(Engine& engine) {
     secondStop.passBool = "Pass2";
     secondStop.defender = enemy2.root;
     cue.open = [&c] { return c.acceptsTap(); };
-    auto& hintDone = canvas.add<HintDone>();
-    hintDone.hint = &tutoOB;
-    hintDone.afterSlowMotion = true;
-    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
+    shell.guard(tutoOB, slowMotionOver(engine));
 
     assert(c.friend1->get<Animator>() && c.friend2->get<Animator>() && c.enemy1->get<Animator>() &&
            c.enemy2->get<Animator>() && c.ball->get<Rigidbody>() && c.loadVal);

@@ -15,7 +15,6 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
-#include "scenes/HintDone.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/SlowMotionCue.h"
@@ -216,10 +215,7 @@ void buildPassing(Engine& engine) {
     // ---- Every play: the swipe cue of the slow motion; the hint goes with the slow motion or the level ----
     GameObject& canvas = tutoOB.transform.parent()->gameObject();
     addSlowMotionCue(engine, canvas, "swipeCue", "SWIPE!").open = [&c] { return c.swipeOpen(); };
-    auto& hintDone = canvas.add<HintDone>();
-    hintDone.hint = &tutoOB;
-    hintDone.afterSlowMotion = true;
-    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
+    shell.guard(tutoOB, slowMotionOver(engine));
 
     assert(c.friend_ && c.enemy && c.ball && c.friendanim2 && c.goalkeeper && c.kale && c.loadVal);
 }

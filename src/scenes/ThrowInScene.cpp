@@ -18,7 +18,6 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "scenes/HeldBetweenHands.h"
-#include "scenes/HintDone.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/LooseBall.h"
@@ -228,10 +227,7 @@ void buildThrowIn(Engine& engine) {
     // ---- Tutorial hint (shown on a first play) ----
     GameObject& tutoOB = spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
     // The hint goes with the aim at the throw (the controller leaves it up through the flight).
-    auto& hintDone = tutoOB.transform.parent()->gameObject().add<HintDone>();
-    hintDone.hint = &tutoOB;
-    hintDone.goneWith = &ballposref;
-    hintDone.covers = {shell.resultScreen, shell.roundUpScreen};
+    shell.guard(tutoOB, [&ballposref] { return !ballposref.activeSelf(); });
 
     // ---- Plan targets for scripted input (plain points on the grid) ----
     point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});

@@ -140,6 +140,30 @@ TEST(FreeKickSceneTest, ReleasesAfterTheKickLeaveTheShotAlone) {
     EXPECT_EQ(run.progressions.size(), 2u);
 }
 
+// The aim markers show the aim through the run-up and go as the ball is struck, whatever comes of the
+// shot; nothing is left hanging where the ball was aimed.
+TEST(FreeKickSceneTest, TheAimMarkersGoAsTheBallIsStruck) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "goal" : "blocked");
+        FreeKickRun run(won ? levelPlans(4)->win : levelPlans(4)->lose[0]);
+        GameObject* start = run.engine().find("mouseStartOB");
+        GameObject* aim = run.engine().find("mouseEndOB");
+        while (!run.controller->kickTaken()) run.session.tick();
+        // The run-up: the ball waits on its spot under the aim.
+        while (run.ball->transform.position() == freekick::kBallSpot && run.session.realTime() < 10.0) {
+            EXPECT_TRUE(start->activeSelf() && aim->activeSelf());
+            run.session.tick();
+        }
+        // The first tick the ball is on its way, and from then on.
+        EXPECT_FALSE(start->activeSelf());
+        EXPECT_FALSE(aim->activeSelf());
+        run.runToResult();
+        ASSERT_TRUE(run.result.has_value());
+        EXPECT_EQ(*run.result, won);
+        EXPECT_FALSE(start->activeSelf() || aim->activeSelf());
+    }
+}
+
 TEST(FreeKickSceneTest, HintStaysHiddenOnceTheTutorialWasPlayed) {
     FreeKickRun run({}, /*tutorialDone=*/true);
     run.runUntil(0.5);

@@ -283,5 +283,21 @@ TEST(PitchInvaderSceneTest, TheHintGoesOnceTheStewardHasBeenSteered) {
     EXPECT_EQ(run.prefs().getInt("naked"), 1);
 }
 
+TEST(PitchInvaderSceneTest, AStewardSteeredBeforeTheHintNeverShowsItInAFrame) {
+    // A first play steered from 1.7 s on: he is well off his line when the level brings the hint up at
+    // 2.5 s, so not one tick ends with it on screen.
+    const std::vector<ScriptStep> plan = {{1.7, "down", {"0.5", "0.75"}}, {1.75, "move", {"0.3", "0.75"}}, {2.3, "up", {}}};
+    PitchInvaderRun run(plan);
+    GameObject* hint = run.engine().find("tutoOB");
+    const float startX = run.steward->transform.position().x;
+    while (run.now() < 4.5 + kTick && !run.result) {
+        run.tick();
+        ASSERT_FALSE(hint->activeSelf()) << "at " << run.now();
+    }
+    EXPECT_GT(std::fabs(run.steward->transform.position().x - startX), 0.3f);
+    // The level did bring it up: its tutorial counts as played at 4.5 s.
+    EXPECT_EQ(run.prefs().getInt("naked"), 1);
+}
+
 } // namespace
 } // namespace md

@@ -37,9 +37,9 @@ std::vector<ScriptStep> planOf(int level, bool won) {
     return won ? plans->win : plans->lose.front();
 }
 
-class HintDoneTest : public ::testing::TestWithParam<HintCase> {};
+class HintGuardTest : public ::testing::TestWithParam<HintCase> {};
 
-TEST_P(HintDoneTest, TheHintGoesWithItsActionAndNeverSitsUnderTheResult) {
+TEST_P(HintGuardTest, TheHintGoesWithItsActionAndNeverSitsUnderTheResult) {
     const HintCase& c = GetParam();
     LevelRunOptions o;
     o.level = c.level;
@@ -79,7 +79,7 @@ TEST_P(HintDoneTest, TheHintGoesWithItsActionAndNeverSitsUnderTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Levels, HintDoneTest,
+    Levels, HintGuardTest,
     ::testing::Values(HintCase{"GoalkeeperSave", 1, "GoalkeeperBlock", "block", true, ActionEnds::SlowMotionEnds},
                       HintCase{"GoalkeeperGoal", 1, "GoalkeeperBlock", "block", false, ActionEnds::SlowMotionEnds},
                       HintCase{"ThrowInWon", 2, "ThrowIn", "Throw", true, ActionEnds::AimGoes},
