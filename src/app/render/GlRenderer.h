@@ -1,10 +1,12 @@
 #pragma once
-// Draws a RenderFrame with OpenGL ES 3.0 (or desktop GL 3.3 core, same shaders): sky gradient, flat-shaded
-// primitive meshes lit by the sun and ambient, soft blob shadows, camera-facing ribbons, then the UI in
-// list order. Meshes are instanced, one draw per primitive kind and level of detail (round parts a few
-// pixels across get fewer segments). On a software rasteriser (llvmpipe) the cost is about the number of
-// triangles submitted, so that is what the levels of detail save; instancing itself costs nothing there.
-// Three shader programs in all (meshes, blended overlay, UI), so few compiles before the first frame.
+// Draws a RenderFrame with OpenGL ES 3.0 (or desktop GL 3.3 core, same shaders): flat-shaded primitive
+// meshes lit by the sun and ambient, the sky gradient in whatever they leave empty, soft blob shadows,
+// camera-facing ribbons, then the UI in list order. Meshes are instanced, one draw per primitive kind and
+// level of detail (round parts a few pixels across get fewer segments), the small things in front before
+// the scenery behind them. On a software rasteriser (llvmpipe) a frame costs its triangles and the pixels
+// its fragment shaders run on: light is worked out per face in the vertex shader, the sky is opaque,
+// solid UI shapes take the colour-only program, and only depth is cleared there.
+// Three shader programs in all (meshes, overlay, UI), so few compiles before the first frame.
 // Needs the window's GL context to be current for its whole life.
 //
 // Lit colour = colour x (ambient + sunColor x max(0, n . -sunDirection)), clamped to 1; n is the face's
