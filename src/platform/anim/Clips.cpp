@@ -945,6 +945,8 @@ struct ClipInfo {
     Seconds length;
     bool repeats;
     StanceAt stanceAt;
+    /// Its stances come out of `grounded`, so nothing is below the turf and the pose needs no check.
+    bool grounds = false;
 };
 
 template <const Keys& (*keys)()>
@@ -959,37 +961,37 @@ Stance walkRight(Seconds t) { return mirror(walkLeft(t)); }
 
 const std::array<ClipInfo, kClipCount>& clipTable() {
     static const std::array<ClipInfo, kClipCount> clips = {{
-        {"Idle", 3.0f, true, idle},
+        {"Idle", 3.0f, true, idle, true},
         {"Run", kRunPeriod, true, run},
         {"Jump", 0.8f, false, keyedClip<jumpKeys>},
         {"SlideTackle", 1.1f, false, keyedClip<slideKeys>},
         {"HitFall", 1.3f, false, keyedClip<hitFallKeys>},
-        {"Breathe", 0.9f, true, breathe},
+        {"Breathe", 0.9f, true, breathe, true},
         {"Kick", 3.0f, false, kick},
         {"KickLeftFoot", 3.0f, false, kickLeftFoot},
         {"Pass", 0.6f, false, keyedClip<passKeys>},
         {"Shoot", 1.0f, false, keyedClip<shootKeys>},
         {"ThrowInHold", 1.5f, false, keyedClip<throwHoldKeys>},
         {"ThrowIn", 0.9f, false, keyedClip<throwInKeys>},
-        {"KeeperReady", 1.2f, true, keeperReady},
+        {"KeeperReady", 1.2f, true, keeperReady, true},
         {"SaveLeft", 1.4f, false, keyedClip<saveLeftKeys>},
         {"SaveRight", 1.4f, false, saveRight},
         {"KeeperThrow", 1.8f, false, keyedClip<keeperThrowKeys>},
         {"KeeperFail", 1.6f, false, keyedClip<keeperFailKeys>},
         {"Catch", 1.0f, false, keyedClip<catchKeys>},
         {"Card", 1.4f, false, keyedClip<cardKeys>},
-        {"CrowdUp", 0.8f, true, crowdUp},
-        {"CrowdDown", 4.0f, true, crowdDown},
-        {"WalkLeft", kSideStepPeriod, true, walkLeft},
+        {"CrowdUp", 0.8f, true, crowdUp, true},
+        {"CrowdDown", 4.0f, true, crowdDown, true},
+        {"WalkLeft", kSideStepPeriod, true, walkLeft, true},
         {"WalkRight", kSideStepPeriod, true, walkRight},
-        {"WallStand", 2.4f, true, wallStand},
-        {"Dejected", 3.0f, true, dejected},
-        {"Lie", 3.0f, true, lie},
+        {"WallStand", 2.4f, true, wallStand, true},
+        {"Dejected", 3.0f, true, dejected, true},
+        {"Lie", 3.0f, true, lie, true},
         {"Celebrate0", 1.0f, true, keyedClip<jumpCelebrationKeys>},
         {"Celebrate1", 2.4f, false, kneeSlide},
         {"Celebrate2", kAirplanePeriod, true, airplane},
         {"Celebrate3", 2.4f, true, keyedClip<backflipKeys>},
-        {"Celebrate4", 1.0f, true, fistPumps},
+        {"Celebrate4", 1.0f, true, fistPumps, true},
     }};
     return clips;
 }
@@ -1034,6 +1036,7 @@ private:
 
 Pose computePose(const ClipInfo& c, Seconds t) {
     Pose pose = toPose(c.stanceAt(t));
+    if (c.grounds) return pose;
     // Poses between keys may dip a little; nothing goes through the turf.
     const float lowest = md::lowestPoint(worldMatrices(pose, Mat4{1.0f}));
     if (lowest < 0.0f) pose.hipsOffset.y -= lowest;

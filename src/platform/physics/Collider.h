@@ -53,6 +53,7 @@ private:
         bool active = false, trigger = false, kinematic = false, gravity = false, dynamic = false, reports = false;
         Vec3 position{0.0f}, scale{1.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        std::uint64_t placement = 0; ///< the transform's placement version the pose above was taken at
     } synced;
 };
 

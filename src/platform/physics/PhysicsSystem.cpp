@@ -65,6 +65,13 @@ void PhysicsSystem::syncOne(Collider& c) {
     const bool gravity = rb && rb->useGravity;
     // Enters are told to the behaviours of both objects: a pair of objects without any reaches nobody.
     const bool reports = !g.behaviourList().empty();
+    const std::uint64_t placement = g.transform.placementVersion();
+    if (c.body != kNoBody && c.synced.dynamic == dynamic && c.synced.placement == placement &&
+        c.synced.active == active && c.synced.trigger == c.isTrigger && c.synced.kinematic == kinematic &&
+        c.synced.gravity == gravity && c.synced.reports == reports) {
+        applyPending(c, rb, kinematic); // nothing else changed: the body is where the object is
+        return;
+    }
     Mat4 world{1.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     g.transform.worldPlacement(world, rotation);
@@ -89,7 +96,7 @@ void PhysicsSystem::syncOne(Collider& c) {
         def.userId = c.userId;
         def.reports = reports;
         c.body = physicsWorld.add(def);
-        c.synced = {active, c.isTrigger, kinematic, gravity, dynamic, reports, position, scale, rotation};
+        c.synced = {active, c.isTrigger, kinematic, gravity, dynamic, reports, position, scale, rotation, placement};
     } else {
         if (c.synced.trigger != c.isTrigger) physicsWorld.setTrigger(c.body, c.isTrigger);
         if (c.synced.kinematic != kinematic) physicsWorld.setKinematic(c.body, kinematic);
@@ -111,13 +118,17 @@ void PhysicsSystem::syncOne(Collider& c) {
         c.synced.position = position;
         c.synced.rotation = rotation;
         c.synced.scale = scale;
+        c.synced.placement = placement;
     }
-    if (rb) {
-        if (rb->pendingVelocity && !kinematic) physicsWorld.setVelocity(c.body, *rb->pendingVelocity);
-        if (rb->pendingAngular && !kinematic) physicsWorld.setAngularVelocity(c.body, *rb->pendingAngular);
-        rb->pendingVelocity.reset();
-        rb->pendingAngular.reset();
-    }
+    applyPending(c, rb, kinematic);
+}
+
+void PhysicsSystem::applyPending(Collider& c, Rigidbody* rb, bool kinematic) {
+    if (!rb) return;
+    if (rb->pendingVelocity && !kinematic) physicsWorld.setVelocity(c.body, *rb->pendingVelocity);
+    if (rb->pendingAngular && !kinematic) physicsWorld.setAngularVelocity(c.body, *rb->pendingAngular);
+    rb->pendingVelocity.reset();
+    rb->pendingAngular.reset();
 }
 
 void PhysicsSystem::sync() {

@@ -43,6 +43,8 @@ public:
 private:
     friend class Rigidbody;
     void syncOne(Collider& c);
+    /// Velocities set on the body while it was out of reach of the world.
+    void applyPending(Collider& c, Rigidbody* rb, bool kinematic);
     void writeBack();
 
     Engine& engine;

@@ -34,6 +34,9 @@ public:
     Mat4 worldMatrix() const;
     /// World matrix and rotation in one query (position is the matrix's last column).
     void worldPlacement(Mat4& matrix, Quat& rotation) const;
+    /// Changes whenever the world placement may have changed since the last query (a local field, the
+    /// parent or an ancestor's placement); equal numbers mean the very same placement.
+    std::uint64_t placementVersion() const { return cached().version; }
     /// Local +z, +x and +y in world space.
     Vec3 forward() const;
     Vec3 right() const;
