@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -28,8 +29,12 @@ Mat4 Transform::localMatrix() const {
 const Transform::WorldCache& Transform::cached() const {
     const WorldCache* up = parentTransform ? &parentTransform->cached() : nullptr;
     WorldCache& c = cache;
+    // The local fields compared as bytes: a bit-for-bit equal placement is the same one (and a value that
+    // only compares unequal, NaN, or equal, -0, is worked out again, which is harmless).
     if (c.valid && c.parent == parentTransform && (!up || c.parentVersion == up->version) &&
-        c.localPosition == localPosition && c.localRotation == localRotation && c.localScale == localScale)
+        std::memcmp(&c.localPosition, &localPosition, sizeof(Vec3)) == 0 &&
+        std::memcmp(&c.localRotation, &localRotation, sizeof(Quat)) == 0 &&
+        std::memcmp(&c.localScale, &localScale, sizeof(Vec3)) == 0)
         return c;
     c.localPosition = localPosition;
     c.localRotation = localRotation;
