@@ -68,6 +68,8 @@ public:
         : Cloneable<Rigidbody>(other), mass(other.mass), isKinematic(other.isKinematic), useGravity(other.useGravity) {}
 
     Vec3 velocity() const;
+    /// Given right after `isKinematic = false` (same tick), it is the velocity the body starts with; a body
+    /// switched to dynamic without one starts at rest.
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const;
     void setAngularVelocity(Vec3 v);
@@ -77,6 +79,7 @@ public:
 private:
     friend class PhysicsSystem;
     Collider* collider() const;
+    bool dynamicInWorld(const Collider* c) const;
     std::optional<Vec3> pendingVelocity;
     std::optional<Vec3> pendingAngular;
     Vec3 pendingForce{0.0f};

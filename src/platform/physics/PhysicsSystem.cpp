@@ -16,9 +16,14 @@ Vec3 Rigidbody::velocity() const {
     Collider* c = collider();
     return c ? engine().physics().world().velocity(c->body) : Vec3{0.0f};
 }
+/// The body in the world is dynamic now: not waiting for its first sync, nor for the sync that makes it
+/// dynamic (which starts it at rest, so a velocity given before that sync waits for it).
+bool Rigidbody::dynamicInWorld(const Collider* c) const {
+    return c && c->body != kNoBody && !isKinematic && !c->synced.kinematic;
+}
 void Rigidbody::setVelocity(Vec3 v) {
     Collider* c = collider();
-    if (c && c->body != kNoBody && !isKinematic) {
+    if (dynamicInWorld(c)) {
         engine().physics().world().setVelocity(c->body, v);
         pendingVelocity.reset();
     } else {
@@ -31,7 +36,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 void Rigidbody::setAngularVelocity(Vec3 v) {
     Collider* c = collider();
-    if (c && c->body != kNoBody && !isKinematic)
+    if (dynamicInWorld(c))
         engine().physics().world().setAngularVelocity(c->body, v);
     else
         pendingAngular = v;

@@ -96,5 +96,50 @@ TEST(PhysicsSystemRays, AnInactiveObjectsColliderIsNotHit) {
     EXPECT_EQ(t.engine.physics().raycast(ray)->tag, "far");
 }
 
+
+// A kinematic body follows its transform; switched to dynamic it starts at rest, and whatever the
+// level gives it after the switch (before the next step) is what it flies with.
+enum class Given { Nothing, Velocity, Force };
+
+struct Switch {
+    const char* name;
+    float movedAtPerSecond; ///< how fast its transform carried it while kinematic (0: it stood)
+    Given given;            ///< after the switch, in the same tick
+    float expectedZPerSecond;
+};
+
+class KinematicToDynamic : public ::testing::TestWithParam<Switch> {};
+
+TEST_P(KinematicToDynamic, FliesWithWhatItIsGivenAfterTheSwitch) {
+    const Switch& c = GetParam();
+    test::TestEngine t;
+    t.engine.physics().gravity() = Vec3{0.0f};
+    GameObject& ball = t.engine.spawn("ball");
+    ball.add<Collider>(Collider::sphere(0.11f));
+    auto& body = ball.add<Rigidbody>();
+    body.mass = 0.43f;
+    body.isKinematic = true;
+    for (int i = 0; i < 30; ++i) {
+        ball.transform.localPosition.z += c.movedAtPerSecond * static_cast<float>(kTickSeconds);
+        t.ticks(1);
+    }
+    body.isKinematic = false;
+    if (c.given == Given::Velocity) body.setVelocity({0, 0, 11.6f});
+    if (c.given == Given::Force) body.addForce({0, 0, 11.6f * body.mass / PhysicsWorld::kStepSeconds});
+    const float z0 = ball.transform.position().z;
+    t.advance(0.5);
+    EXPECT_NEAR(body.velocity().z, c.expectedZPerSecond, 0.05f);
+    EXPECT_NEAR(ball.transform.position().z - z0, c.expectedZPerSecond * 0.5f, 0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KinematicToDynamic,
+    ::testing::Values(Switch{"StandingThenLeftAlone", 0.0f, Given::Nothing, 0.0f},
+                      Switch{"MovingThenLeftAloneStartsAtRest", 15.0f, Given::Nothing, 0.0f},
+                      Switch{"StandingThenGivenAVelocity", 0.0f, Given::Velocity, 11.6f},
+                      Switch{"MovingThenGivenAVelocity", 15.0f, Given::Velocity, 11.6f},
+                      Switch{"MovingThenGivenAOneStepForce", 15.0f, Given::Force, 11.6f}),
+    [](const ::testing::TestParamInfo<Switch>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace md
