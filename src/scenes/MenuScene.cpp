@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/Renderables.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 
@@ -83,6 +85,38 @@ GameObject& chunkyButton(Engine& engine, const std::string& name, GameObject& pa
     f.add<Image>(face, "round");
     return b;
 }
+
+// ---- The money readout: a coin on the left of its panel, the amount right-aligned beside it ----
+constexpr float kMoneyTextSize = 62.0f;
+constexpr float kMoneyTextStart = 120.0f; // from the panel's left edge: just right of the coin
+constexpr float kMoneyTextEnd = 20.0f;    // from the panel's right edge
+constexpr float kMoneyPanelWidth = 340.0f; // room for four digits
+constexpr float kMoneyPanelMaxWidth = 700.0f; // grown this far left it still clears the shop button
+/// Widest advance of a digit or '-' in the UI font (bold, about 0.7 of the text size), a little over.
+constexpr float kMoneyCharWidth = 0.72f;
+
+/// Keeps the amount beside the coin whatever its length: the panel grows to the left (its right edge
+/// stays put, the coin goes with its left edge) and, past its widest, the text gets smaller.
+class MoneyReadout : public Cloneable<MoneyReadout, Behaviour> {
+public:
+    Text* amount = nullptr;
+
+    void update() override {
+        if (!amount || amount->text == fitted) return;
+        fitted = amount->text;
+        const float room = kMoneyPanelMaxWidth - kMoneyTextStart - kMoneyTextEnd;
+        const float wanted = kMoneyCharWidth * kMoneyTextSize * static_cast<float>(fitted.size());
+        amount->fontSize = wanted > room ? kMoneyTextSize * room / wanted : kMoneyTextSize;
+        const float width = std::min(wanted, room);
+        gameObject().get<RectTransform>()->sizeDelta.x =
+            std::max(kMoneyPanelWidth, kMoneyTextStart + width + kMoneyTextEnd);
+        amount->gameObject().get<RectTransform>()->sizeDelta.x =
+            std::max(kMoneyPanelWidth - kMoneyTextStart - kMoneyTextEnd, width);
+    }
+
+private:
+    std::string fitted;
+};
 
 /// A coin: a gold disc with a darker rim.
 void coin(Engine& engine, GameObject& parent, Vec2 anchor, Vec2 position, float diameter) {
@@ -214,11 +248,17 @@ void buildPlayButton(Engine& engine, GameObject& canvas, MenuController& menu) {
 }
 
 void buildTopBar(Engine& engine, GameObject& canvas, MenuController& menu) {
-    GameObject& moneyOb = uiRect(engine, "MoneyOb", canvas, RectTransform::at({1.0f, 1.0f}, {-200.0f, -100.0f}, {340.0f, 116.0f}));
+    // Placed by its right edge (30 in from the screen's), so a longer amount widens it to the left.
+    RectTransform moneyRect = RectTransform::at({1.0f, 1.0f}, {-30.0f, -100.0f}, {kMoneyPanelWidth, 116.0f});
+    moneyRect.pivot.x = 1.0f;
+    GameObject& moneyOb = uiRect(engine, "MoneyOb", canvas, moneyRect);
     moneyOb.add<Image>(Color{0.08f, 0.1f, 0.2f, 0.6f}, "round");
     coin(engine, moneyOb, {0.0f, 0.5f}, {62.0f, 0.0f}, 88.0f);
-    menu.MoneyT = &label(engine, "MoneyT", moneyOb, RectTransform::at({1.0f, 0.5f}, {-120.0f, 0.0f}, {200.0f, 100.0f}), "0",
-                         62.0f, kWhite, TextAlign::Right);
+    RectTransform amountRect = RectTransform::at({1.0f, 0.5f}, {-kMoneyTextEnd, 0.0f},
+                                                 {kMoneyPanelWidth - kMoneyTextStart - kMoneyTextEnd, 100.0f});
+    amountRect.pivot.x = 1.0f;
+    menu.MoneyT = &label(engine, "MoneyT", moneyOb, amountRect, "0", kMoneyTextSize, kWhite, TextAlign::Right);
+    moneyOb.add<MoneyReadout>().amount = menu.MoneyT;
     moneyOb.setActive(false);
     menu.MoneyOb = &moneyOb;
 
