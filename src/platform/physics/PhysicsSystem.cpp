@@ -14,6 +14,7 @@ Collider* Rigidbody::collider() const { return gameObject().get<Collider>(); }
 Vec3 Rigidbody::velocity() const {
     if (pendingVelocity) return *pendingVelocity;
     Collider* c = collider();
+    if (c && !isKinematic && c->synced.kinematic) return Vec3{0.0f}; // made dynamic: at rest from the switch
     return c ? engine().physics().world().velocity(c->body) : Vec3{0.0f};
 }
 /// The body in the world is dynamic now: not waiting for its first sync, nor for the sync that makes it
@@ -32,6 +33,7 @@ void Rigidbody::setVelocity(Vec3 v) {
 }
 Vec3 Rigidbody::angularVelocity() const {
     Collider* c = collider();
+    if (c && !isKinematic && c->synced.kinematic) return Vec3{0.0f};
     return c ? engine().physics().world().angularVelocity(c->body) : Vec3{0.0f};
 }
 void Rigidbody::setAngularVelocity(Vec3 v) {

@@ -126,6 +126,7 @@ TEST_P(KinematicToDynamic, FliesWithWhatItIsGivenAfterTheSwitch) {
     body.isKinematic = false;
     if (c.given == Given::Velocity) body.setVelocity({0, 0, 11.6f});
     if (c.given == Given::Force) body.addForce({0, 0, 11.6f * body.mass / PhysicsWorld::kStepSeconds});
+    EXPECT_NEAR(body.velocity().z, c.given == Given::Velocity ? 11.6f : 0.0f, 1e-4f) << "read before the next step";
     const float z0 = ball.transform.position().z;
     t.advance(0.5);
     EXPECT_NEAR(body.velocity().z, c.expectedZPerSecond, 0.05f);
