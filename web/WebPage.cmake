@@ -22,7 +22,7 @@ add_dependencies(matchday web_font)
 set(shell "${CMAKE_SOURCE_DIR}/web/shell.html")
 set(glue "${CMAKE_SOURCE_DIR}/web/glue.js")
 target_link_options(matchday PRIVATE
-  -O2
+  -Os
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
