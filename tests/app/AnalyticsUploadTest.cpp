@@ -202,7 +202,7 @@ TEST(Uploads, AGameKilledDuringASendLosesNothing) {
     collector.answerNext({Answer::Slow});
     collector.setSlowMilliseconds(30000);
 
-    const pid_t game = spawnQuietly({MATCHDAY_BINARY, "--headless", "--data", data, "--level", "1", "--seconds", "100000",
+    const pid_t game = spawnQuietly({md::test::gameBinary(), "--headless", "--data", data, "--level", "1", "--seconds", "100000",
                                      "--input", taps, "--events", events, "--analytics-url", collector.url()});
     ASSERT_GT(game, 0);
     const bool sending = collector.waitFor([](const TestCollector& t) { return t.requestCount() == 1; });

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/BuildPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -282,9 +284,7 @@ int usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     Options o;
-#ifdef MATCHDAY_BINARY
-    o.game = MATCHDAY_BINARY;
-#endif
+    o.game = md::test::gameBinary();
     if (const char* env = std::getenv("MATCHDAY_STORM_GAME"); env && *env) o.game = env;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

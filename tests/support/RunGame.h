@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "support/BuildPaths.h"
+
 namespace md::test {
 
 /// `env` goes before the command (e.g. "SDL_VIDEODRIVER=offscreen"); `status` gets the exit code.
 inline std::string runGame(const std::string& args, int& status, const std::string& env = "") {
-    const std::string cmd = env + (env.empty() ? "" : " ") + std::string(MATCHDAY_BINARY) + " " + args + " 2>&1";
+    const std::string cmd = env + (env.empty() ? "" : " ") + std::string(gameBinary()) + " " + args + " 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512];

@@ -6,6 +6,7 @@
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/services/Log.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,23 +33,25 @@ struct Ending {
 
 // Starts the game with `args` and the shim preloaded, `env` added; output goes to /dev/null.
 pid_t startGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    const char* game = md::test::gameBinary();
+    const char* shim = md::test::syncShim();
     const pid_t child = fork();
     if (child != 0) return child;
     const int quiet = ::open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
-    std::vector<std::string> environment = {std::string("LD_PRELOAD=") + MATCHDAY_SYNC_SHIM};
+    std::vector<std::string> environment = {std::string("LD_PRELOAD=") + shim};
     for (char** e = environ; *e != nullptr; ++e)
         if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0 && std::string(*e).rfind("MATCHDAY_SYNC_", 0) != 0)
             environment.emplace_back(*e);
     environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> argv = {const_cast<char*>(MATCHDAY_BINARY)};
+    std::vector<char*> argv = {const_cast<char*>(game)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    execve(MATCHDAY_BINARY, argv.data(), envp.data());
+    execve(game, argv.data(), envp.data());
     _exit(127);
 }
 
