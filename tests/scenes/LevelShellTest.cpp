@@ -97,7 +97,9 @@ TEST(LevelShellTest, NoParkTreeCrownShowsWithoutItsTrunkOverALevelsOwnStand) {
             for (float up : {-0.35f, 0.0f, 0.35f}) {
                 const Vec3 at = g->transform.position() + Vec3{0.0f, up * g->transform.localScale.y, 0.0f};
                 const auto p = t.engine.camera().worldToScreen(at, screen);
-                if (p) EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "a crown over the stand";
+                if (p) {
+                    EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "a crown over the stand";
+                }
             }
     }
     // Goalkeeper block: the stand behind the goal stands clear of every crown, and hides those beyond it

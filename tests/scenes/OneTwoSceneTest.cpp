@@ -233,7 +233,9 @@ TEST(OneTwoSceneTest, AfterALateTapTheSlideWaitsForTheJumpThenGoesOnUnderHim) {
     while (!up && run.session.realTime() < plan[0].at + 4.0) {
         run.tick();
         up = attacker.getBool("Jump") && airborne();
-        if (!up) EXPECT_LT(leadingFoot(), attacker.gameObject().transform.position().z - 0.3f) << run.session.realTime();
+        if (!up) {
+            EXPECT_LT(leadingFoot(), attacker.gameObject().transform.position().z - 0.3f) << run.session.realTime();
+        }
     }
     ASSERT_TRUE(up) << "he jumps";
     // Then it goes through under him, and the run goes on to the second stop.
