@@ -20,6 +20,16 @@ constexpr float kMinHalfSize = 0.001f;
 /// Bullet's default collision margin, shrunk for shapes thinner than twice its size.
 constexpr float kDefaultMargin = 0.04f;
 
+/// Bullet's pools of contact manifolds and pair algorithms, each written through when the world is made:
+/// its default 4,096 of each are 4.4 MB resident and a few milliseconds before the first frame. A busy
+/// scene here has a few manifolds and about 50 pairs; past a pool, Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return pools;
+}
+
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -66,7 +76,7 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{collisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
