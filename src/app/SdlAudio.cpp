@@ -158,12 +158,28 @@ SdlAudio::SdlAudio(Output output) {
                 rate = have.freq;
         }
     }
-    for (const auto& name : soundNames()) sounds[name] = synthesize(name, rate);
     voices.reserve(kMaxVoices);
+#if MATCHDAY_AUDIO_THREADS
+    rendering = std::thread([this] { renderSounds(); });
+#else
+    renderSounds();
+#endif
+    // The callback mixes only voices that play() started, so it can run before the sounds are ready.
     if (device) SDL_PauseAudioDevice(device, 0);
 }
 
+void SdlAudio::renderSounds() {
+    for (const auto& name : soundNames()) sounds[name] = synthesize(name, rate);
+}
+
+void SdlAudio::waitForSounds() {
+#if MATCHDAY_AUDIO_THREADS
+    if (rendering.joinable()) rendering.join();
+#endif
+}
+
 SdlAudio::~SdlAudio() {
+    waitForSounds();
     if (device) SDL_CloseAudioDevice(device);
     if (audioInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -177,6 +193,7 @@ void SdlAudio::unlock() {
 }
 
 void SdlAudio::play(const std::string& sound) {
+    waitForSounds();
     const auto it = sounds.find(sound);
     if (it == sounds.end()) {
         if (unknownReported.insert(sound).second)

@@ -1,12 +1,21 @@
 #pragma once
 // Sound effects through SDL audio: a few short sounds synthesised in code at start-up (no sound files),
 // mixed in the device callback. Without a device (none present, SDL_AUDIODRIVER unusable) it stays
-// silent, says so once on stderr, and every call still works.
+// silent, says so once on stderr, and every call still works. The sounds are rendered on a helper thread
+// where there are threads (the crowd alone takes tens of milliseconds), so opening the audio holds up no
+// frame; the first play() waits for them.
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define MATCHDAY_AUDIO_THREADS 0
+#else
+#define MATCHDAY_AUDIO_THREADS 1
+#include <thread>
+#endif
 
 namespace md {
 
@@ -49,6 +58,9 @@ private:
         std::size_t position = 0;
     };
     static void callback(void* self, std::uint8_t* stream, int bytes);
+    void renderSounds();
+    /// Waits until every sound is rendered (at once after the first call).
+    void waitForSounds();
     void lock();
     void unlock();
 
@@ -59,6 +71,9 @@ private:
     std::map<std::string, std::vector<float>> sounds;
     std::vector<Voice> voices;
     std::set<std::string> unknownReported;
+#if MATCHDAY_AUDIO_THREADS
+    std::thread rendering; ///< fills `sounds`; nothing else touches them until it is joined
+#endif
 };
 
 } // namespace md

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "app/SdlAudio.h"
@@ -56,8 +57,12 @@ int runWindowed(Session& session, const CommandLine& cl) {
         std::fprintf(stderr, "matchday: cannot draw: %s\n", error.c_str());
         return 2;
     }
-    SdlAudio audio;
-    session.engine().onSound = [&audio](const std::string& sound) { audio.play(sound); };
+    // Sound opens once the first frame is shown: the player sees the game that much sooner, and the first
+    // frame runs no tick, so no sound can be asked for before.
+    std::unique_ptr<SdlAudio> audio;
+    session.engine().onSound = [&audio](const std::string& sound) {
+        if (audio) audio->play(sound);
+    };
 
     // Vsync where the driver gives it (never offscreen: nothing is displayed there), else a sleeping cap
     // at the display's rate. The window keeps at most one frame queued in the driver either way.
@@ -67,6 +72,7 @@ int runWindowed(Session& session, const CommandLine& cl) {
 
     WindowedGame game(session, cl, *window, *renderer);
     while (game.frame(secondsOf(Clock::now()))) {
+        if (!audio) audio = std::make_unique<SdlAudio>();
         const double wait = pacer.frameDone(secondsOf(Clock::now()));
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
