@@ -3,10 +3,16 @@
 // thread. TLS peers and host names are verified against the system's certificates; only http and https
 // are spoken, redirects are not followed (a collector answers where it is asked); every send has a connect
 // timeout and a total one. cancel() wakes a send under way at once.
+//
+// libcurl (and the thirty-odd libraries it pulls in: TLS, Kerberos, LDAP, ...) is loaded with dlopen at
+// the first send, on the uploader's thread, not when the game starts: a run without a collector never
+// loads it, and one with a collector shows its first frame as soon. Where it cannot be loaded, every send
+// fails with that reason, and the events stay queued.
 #include "platform/services/Uploader.h"
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace md {
 
@@ -16,7 +22,10 @@ public:
         long connectMilliseconds = 5000;
         long totalMilliseconds = 15000;
     };
-    explicit CurlSender(Timeouts timeouts);
+    /// The libcurl builds tried, in order (sonames of the ABI this file is compiled against).
+    static std::vector<std::string> defaultLibraries();
+
+    explicit CurlSender(Timeouts timeouts, std::vector<std::string> libraries = defaultLibraries());
     CurlSender() : CurlSender(Timeouts{}) {}
     ~CurlSender() override;
     CurlSender(const CurlSender&) = delete;
@@ -25,10 +34,18 @@ public:
     HttpAnswer post(const std::string& url, const std::string& contentType, const std::string& body) override;
     void cancel() override;
 
+    /// The functions of a loaded libcurl (defined where they are looked up).
+    struct Api;
+
 private:
+    /// Loads libcurl and makes the handles on first use; false with the reason in `why` if it cannot.
+    bool ready(std::string& why);
+
     Timeouts timeouts;
-    void* multi = nullptr; // CURLM*, kept so connections are reused between batches
-    void* easy = nullptr;  // CURL*
+    std::vector<std::string> libraries;
+    const Api* api = nullptr;           // set by the sending thread, once
+    std::atomic<void*> multi{nullptr};  // CURLM*, kept so connections are reused; cancel() reads it
+    void* easy = nullptr;               // CURL*
     std::atomic<bool> cancelled{false};
 };
 

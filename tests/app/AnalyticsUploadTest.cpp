@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -161,6 +162,47 @@ TEST(Uploads, StoppingGivesUpASendUnderWayAndKeepsItsEvents) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "an exit waits for no collector";
     EXPECT_EQ(saves.queue->queuedCount(), 5);
     EXPECT_EQ(worker.deliveredCount(), 0);
+}
+
+// libcurl is loaded by the first send, not with the sender; where it cannot be loaded, a send fails like
+// any other (back-off, events kept) and a sender that can load it delivers them later.
+TEST(Uploads, LibcurlLoadsAtTheFirstSendAndAMissingOneIsAFailedSend) {
+    test::ScratchFolder folder;
+    Log log;
+    log.setSilenced(true);
+    Saves saves = openSaves(folder.path(), log);
+    ASSERT_NE(saves.queue, nullptr);
+    for (int i = 0; i < 3; ++i) saves.queue->progression(Progression::Start, "Passing");
+    TestCollector collector;
+    ASSERT_TRUE(collector.listening());
+    {
+        CurlSender missing(quickTimeouts(), {"libcurl-not-installed.so.4"});
+        Uploader uploader(*saves.queue, quickSettings(collector.url()), log);
+        const auto batch = uploader.next(0.0);
+        ASSERT_TRUE(batch);
+        const HttpAnswer answer = missing.post(collector.url(), kBatchContentType, batch->body);
+        EXPECT_FALSE(answer.ok());
+        EXPECT_NE(answer.error.find("no HTTP client"), std::string::npos) << answer.error;
+        uploader.answered(*batch, answer, 0.0);
+        EXPECT_TRUE(uploader.backingOff(0.001));
+        EXPECT_EQ(saves.queue->queuedCount(), 3);
+    }
+    EXPECT_EQ(collector.requestCount(), 0);
+
+    auto curlLoaded = [] {
+        void* handle = dlopen(CurlSender::defaultLibraries().front().c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr) dlclose(handle);
+        return handle != nullptr;
+    };
+    const bool loadedBefore = curlLoaded(); // an earlier test in this process may have loaded it
+    CurlSender sender(quickTimeouts());
+    if (!loadedBefore) {
+        EXPECT_FALSE(curlLoaded()) << "making a sender loads no libcurl";
+    }
+    AnalyticsWorker worker(*saves.queue, log, &sender, quickSettings(collector.url()));
+    ASSERT_TRUE(collector.waitFor([&](const TestCollector&) { return saves.queue->queuedCount() == 0; }));
+    worker.stop();
+    EXPECT_EQ(test::deduplicated(collector.lines()).size(), 3u);
 }
 
 // ---- A real game killed while its send is under way ----
