@@ -24,11 +24,11 @@ constexpr float kSceneryMetres = 4.0f;
 // Attribute slots of the mesh program.
 constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6, kMeshNormal = 7;
 
-// Flat shading: every triangle has vertices of its own carrying its face normal, so the light is worked
-// out per vertex and the same for the whole face; the fragment shader only writes a colour, which is what
-// a software rasteriser spends least on per pixel. Normals turn by the cofactor of the model matrix (the
-// inverse transpose up to scale), right for any scale and for mirrors; a face seen from behind is lit
-// from the side the camera sees.
+// Flat shading: light is worked out per vertex and passed on flat, so a triangle takes its last vertex's,
+// which carries the face normal (FlatShadedMesh): one light for the whole face. The fragment shader only
+// writes a colour, which is what a software rasteriser spends least on per pixel. Normals turn by the
+// cofactor of the model matrix (the inverse transpose up to scale), right for any scale and for mirrors; a
+// face seen from behind is lit from the side the camera sees.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -139,6 +139,39 @@ void main() {
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// Half the size of each unit primitive's bounding box (as RenderFrame.h gives their sizes).
+Vec3 halfExtent(Primitive primitive) {
+    switch (primitive) {
+    case Primitive::Box:
+    case Primitive::Sphere: return Vec3{0.5f};
+    case Primitive::Capsule:
+    case Primitive::Cylinder: return Vec3{0.5f, 1.0f, 0.5f};
+    case Primitive::Plane: return Vec3{5.0f, 0.0f, 5.0f};
+    }
+    return Vec3{5.0f};
+}
+
+// True when the mesh's bounding box lies wholly outside one side of the view (the near and far planes
+// included): none of it can be on screen, so its triangles need not be sent. A software rasteriser
+// shades and sets up every vertex and triangle sent, seen or not.
+bool outsideView(const Mat4& modelViewProj, Primitive primitive) {
+    const Vec3 half = halfExtent(primitive);
+    const Vec4 center = modelViewProj[3], x = modelViewProj[0] * half.x, y = modelViewProj[1] * half.y,
+               z = modelViewProj[2] * half.z;
+    Vec4 corners[8];
+    for (int k = 0; k < 8; ++k)
+        corners[k] = center + ((k & 1) ? x : -x) + ((k & 2) ? y : -y) + ((k & 4) ? z : -z);
+    for (int axis = 0; axis < 3; ++axis) {
+        bool allBelow = true, allAbove = true;
+        for (const Vec4& c : corners) {
+            allBelow = allBelow && c[axis] < -c.w;
+            allAbove = allAbove && c[axis] > c.w;
+        }
+        if (allBelow || allAbove) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 GLint GlRenderer::Program::at(const char* name) const {
@@ -225,27 +258,20 @@ bool GlRenderer::init(std::string* error) {
         !buildProgram(uiProgram, kUiVertex, kUiFragment, {"uScreen", "uGlyphs"}, error))
         return false;
 
-    // All primitives share one vertex and one index buffer; each draws its own index range. Triangles do not
-    // share vertices, so each vertex can carry its face's normal.
-    struct MeshVertex {
-        Vec3 position;
-        Vec3 normal;
-    };
+    // All primitives share one vertex and one index buffer; each draws its own index range. A triangle's
+    // light comes from its last vertex, which carries its face normal (FlatShadedMesh), so the vertex shader
+    // runs about once per triangle, not three times.
+    using MeshVertex = FlatShadedMesh::Vertex;
     std::vector<MeshVertex> positions;
     std::vector<std::uint16_t> indices;
     for (int p = 0; p < kPrimitiveCount; ++p) {
         for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d) {
-            const auto mesh = PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d));
+            const FlatShadedMesh mesh = FlatShadedMesh::from(
+                PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d)));
             primitiveRanges[p][d] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(mesh.indices.size())};
-            for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-                const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
-                           c = mesh.positions[mesh.indices[t + 2]];
-                const Vec3 normal = glm::normalize(glm::cross(b - a, c - a)); // outward: counter-clockwise outside
-                for (const Vec3& corner : {a, b, c}) {
-                    indices.push_back(static_cast<std::uint16_t>(positions.size()));
-                    positions.push_back({corner, normal});
-                }
-            }
+            const auto base = static_cast<std::uint16_t>(positions.size());
+            for (const std::uint16_t index : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + index));
+            positions.insert(positions.end(), mesh.vertices.begin(), mesh.vertices.end());
         }
     }
     if (positions.size() > 65536) {
@@ -337,7 +363,7 @@ void GlRenderer::bindInstanceAttributes(std::size_t firstInstance) {
                            byteOffset(base + offsetof(MeshInstance, unlit)));
 }
 
-// Orders the meshes into runs that each take one instanced draw: opaque ones front to back as far as
+// Orders the meshes in view into runs that each take one instanced draw: opaque ones front to back as far as
 // instancing allows (the small things in front of the scenery first, then the scenery: pitch, stands and
 // roofs, so the grass under the players is never shaded), by primitive, level of detail and whether the
 // model mirrors (that flips the winding), nearest first within a run; see-through ones farthest first.
@@ -356,7 +382,7 @@ void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
     keys.reserve(frame.meshes.size());
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
         const DrawMesh& m = frame.meshes[i];
-        if (m.color.a <= 0.0f) continue;
+        if (m.color.a <= 0.0f || outsideView(viewProj * m.model, m.primitive)) continue;
         const float depth = (frame.view * m.model[3]).z;
         // How thick the part looks: its radius across y, in pixels at its distance.
         const float clipW = (viewProj * m.model[3]).w;
@@ -379,7 +405,8 @@ void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
         if (a.primitive != b.primitive) return a.primitive < b.primitive;
         if (a.detail != b.detail) return a.detail < b.detail;
         if (a.mirrored != b.mirrored) return b.mirrored;
-        return a.depth < b.depth;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.index < b.index; // ties in list order, so the same meshes always draw the same way
     });
     instances.clear();
     runs.clear();

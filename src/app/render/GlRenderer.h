@@ -3,7 +3,7 @@
 // meshes lit by the sun and ambient, the sky gradient in whatever they leave empty, soft blob shadows,
 // camera-facing ribbons, then the UI in list order. Meshes are instanced, one draw per primitive kind and
 // level of detail (round parts a few pixels across get fewer segments), the small things in front before
-// the scenery behind them. On a software rasteriser (llvmpipe) a frame costs its triangles and the pixels
+// the scenery behind them; meshes wholly outside the view are not sent. On a software rasteriser (llvmpipe) a frame costs its triangles and the pixels
 // its fragment shaders run on: light is worked out per face in the vertex shader, the sky is opaque,
 // solid UI shapes take the colour-only program, and only depth is cleared there.
 // Three shader programs in all (meshes, overlay, UI), so few compiles before the first frame.

@@ -133,4 +133,39 @@ PrimitiveMesh PrimitiveMesh::build(Primitive primitive, Detail detail) {
     return buildBox();
 }
 
+FlatShadedMesh FlatShadedMesh::from(const PrimitiveMesh& mesh) {
+    FlatShadedMesh out;
+    const std::size_t triangles = mesh.indices.size() / 3;
+    // First every triangle claims a vertex of its own, at a corner no other triangle has claimed where it can,
+    // so each position gets a vertex and few positions get two.
+    std::vector<int> vertexAt(mesh.positions.size(), -1);
+    std::vector<int> ownCorner(triangles, 0);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint16_t* corner = &mesh.indices[3 * t];
+        int pick = 0;
+        while (pick < 2 && vertexAt[corner[pick]] >= 0) ++pick;
+        if (vertexAt[corner[pick]] >= 0) pick = 0;
+        const Vec3 a = mesh.positions[corner[0]], b = mesh.positions[corner[1]], c = mesh.positions[corner[2]];
+        const int own = static_cast<int>(out.vertices.size());
+        out.vertices.push_back({mesh.positions[corner[pick]], glm::normalize(glm::cross(b - a, c - a))});
+        if (vertexAt[corner[pick]] < 0) vertexAt[corner[pick]] = own;
+        ownCorner[t] = pick;
+    }
+    // Then the triangles, turned (which keeps the winding) so their own vertex comes last.
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const std::uint16_t* corner = &mesh.indices[3 * t];
+        const int pick = ownCorner[t];
+        for (int k = 1; k <= 2; ++k) {
+            const std::uint16_t position = corner[(pick + k) % 3];
+            if (vertexAt[position] < 0) { // a position no triangle claimed: give it a vertex
+                vertexAt[position] = static_cast<int>(out.vertices.size());
+                out.vertices.push_back({mesh.positions[position], Vec3{0.0f, 1.0f, 0.0f}});
+            }
+            out.indices.push_back(static_cast<std::uint16_t>(vertexAt[position]));
+        }
+        out.indices.push_back(static_cast<std::uint16_t>(t));
+    }
+    return out;
+}
+
 } // namespace md

@@ -28,4 +28,19 @@ struct PrimitiveMesh {
     static PrimitiveMesh build(Primitive primitive, Detail detail = Detail::Full);
 };
 
+/// A mesh ready for flat shading with few vertices: a flat varying takes the value of a triangle's last
+/// vertex (its provoking vertex), so every triangle gets one vertex of its own, last in its three, that
+/// carries the face's normal; its other two corners reuse whatever vertex already sits at that position.
+/// That is about one vertex per triangle instead of three, with the same triangles in the same winding.
+struct FlatShadedMesh {
+    struct Vertex {
+        Vec3 position;
+        Vec3 normal; ///< the face normal of the triangle this vertex is last in (any, if it is last in none)
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices; ///< three per triangle, the face's own vertex last
+
+    static FlatShadedMesh from(const PrimitiveMesh& mesh);
+};
+
 } // namespace md

@@ -169,6 +169,25 @@ TEST_P(GlRendererTest, WorldAndUiLandWhereTheFrameSaysWithTheirLighting) {
     EXPECT_NEAR(inkCenter.y, 0.5f * (buttonMin.y + buttonMax.y), 3.0f);
 }
 
+// Meshes wholly outside the view are not sent at all; one whose centre is outside but that reaches into
+// the view still draws.
+TEST_P(GlRendererTest, SendsOnlyMeshesThatReachIntoTheView) {
+    RenderFrame f = eyeLevelFrame(540, 960);
+    const Vec4 red{1.0f, 0.0f, 0.0f, 1.0f};
+    auto box = [&](Vec3 at, Vec3 size) { f.meshes.push_back({Primitive::Box, glm::scale(glm::translate(Mat4{1.0f}, at), size), red, true}); };
+    box({0.0f, 2.0f, -5.0f}, Vec3{1.0f});   // behind the camera
+    box({40.0f, 2.0f, 10.0f}, Vec3{1.0f});  // far off to the right
+    box({0.0f, 60.0f, 10.0f}, Vec3{1.0f});  // high above
+    box({0.0f, 2.0f, 2000.0f}, Vec3{1.0f}); // past the far plane
+    f.meshes.push_back({Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, 2.0f, 1200.0f}), Vec3{2.0f}), red, true});
+    const std::size_t outside = f.meshes.size() - 1; // all but the ground
+    // A long bar whose centre is off the left edge and whose right end is in view.
+    box({-16.0f, 2.0f, 10.0f}, Vec3{30.0f, 0.5f, 0.5f});
+    const Image image = render(f);
+    EXPECT_EQ(renderer->lastStats().meshes, static_cast<int>(f.meshes.size() - outside));
+    expectProbes(image, {{"the bar's end in view", toPixel(f, {-2.0f, 2.0f, 9.75f}), {255, 0, 0}, 1}});
+}
+
 TEST_P(GlRendererTest, FlagsAndIconsAreDrawnByName) {
     RenderFrame f; // no camera: a UI-only frame, over a plain backdrop
     f.skyTop = f.skyHorizon = {0.1f, 0.1f, 0.3f};

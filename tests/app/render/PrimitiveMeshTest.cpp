@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace md {
@@ -39,7 +40,9 @@ TEST_P(PrimitiveMeshTest, HasDocumentedSizeAndIsClosedAndWoundOutward) {
         EXPECT_NEAR(low[axis], c.primitive == Primitive::Plane && axis == 1 ? 0.0f : -c.halfExtent[axis], 1e-4f)
             << "axis " << axis;
     }
-    if (c.round) EXPECT_NEAR(radius, c.halfExtent.x, 1e-4f);
+    if (c.round) {
+        EXPECT_NEAR(radius, c.halfExtent.x, 1e-4f);
+    }
 
     std::map<std::pair<int, int>, int> directedEdges;
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
@@ -58,6 +61,34 @@ TEST_P(PrimitiveMeshTest, HasDocumentedSizeAndIsClosedAndWoundOutward) {
     for (const auto& [edge, count] : directedEdges) {
         EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second;
         EXPECT_EQ(directedEdges.count({edge.second, edge.first}), 1u) << "open edge " << edge.first << "-" << edge.second;
+    }
+}
+
+// The renderer lights each triangle from its last vertex: that one must carry the face's own outward
+// normal, the corners must be the source triangle's in its winding, and vertices must be about one per
+// triangle (the point of sharing them).
+TEST_P(PrimitiveMeshTest, FlatShadedTrianglesKeepTheirCornersAndLightFromTheirLastVertex) {
+    const PrimitiveMesh mesh = PrimitiveMesh::build(GetParam().primitive, GetParam().detail);
+    const FlatShadedMesh flat = FlatShadedMesh::from(mesh);
+    ASSERT_EQ(flat.indices.size(), mesh.indices.size());
+    const std::size_t triangles = mesh.indices.size() / 3;
+    EXPECT_LE(flat.vertices.size(), triangles + 2) << "vertices are not shared";
+    for (std::size_t t = 0; t < triangles; ++t) {
+        SCOPED_TRACE("triangle " + std::to_string(t));
+        Vec3 source[3], got[3];
+        for (int k = 0; k < 3; ++k) {
+            source[k] = mesh.positions[mesh.indices[3 * t + k]];
+            ASSERT_LT(flat.indices[3 * t + k], flat.vertices.size());
+            got[k] = flat.vertices[flat.indices[3 * t + k]].position;
+        }
+        // The same corners, turned by some offset (a turn keeps the winding).
+        int turn = -1;
+        for (int offset = 0; offset < 3 && turn < 0; ++offset)
+            if (got[0] == source[offset] && got[1] == source[(offset + 1) % 3] && got[2] == source[(offset + 2) % 3]) turn = offset;
+        EXPECT_GE(turn, 0) << "corners changed or winding flipped";
+        const Vec3 face = glm::normalize(glm::cross(source[1] - source[0], source[2] - source[0]));
+        const Vec3 normal = flat.vertices[flat.indices[3 * t + 2]].normal;
+        EXPECT_NEAR(glm::dot(normal, face), 1.0f, 1e-5f) << "last vertex does not carry the face normal";
     }
 }
 
