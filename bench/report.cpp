@@ -252,33 +252,25 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
 }
 
 /// --first-frame LEVEL DATA: what the game does up to its first frame; prints the monotonic clock then.
-static void phase(const char* n) { if (std::getenv("MD_PHASES")) std::fprintf(stderr, "PH %s %lld\n", n, (long long)monotonicNs()); }
 int firstFrame(int level, const std::string& dataDir) {
-    phase("main");
     SessionOptions o;
     o.level = level;
     o.dataDir = dataDir;
     o.quietLog = true;
     Session session(o, gameScenes());
-    phase("session");
     std::string error;
     auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "first", &error);
     if (!window) return 1;
-    phase("window");
     auto renderer = GlRenderer::create(window->api(), &error);
     if (!renderer) return 1;
-    phase("renderer");
     GlFunctions gl;
     gl.load(nullptr);
     const glm::ivec2 size = window->drawableSize();
     session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     session.start();
-    phase("start");
     RenderFrame frame;
     buildRenderFrame(session.engine(), frame);
-    phase("build");
     renderer->draw(frame);
-    phase("draw");
     gl.finish();
     std::printf("%lld\n", static_cast<long long>(monotonicNs()));
     window->swap();
