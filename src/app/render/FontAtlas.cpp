@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <list>
 #include <unordered_map>
 
@@ -56,13 +55,23 @@ struct FontAtlas::Impl {
     std::unordered_map<int, int> indexOf; // codepoint -> index into codepoints / glyph data
     int questionMark = 0;
 
+    // One pixel size. Every glyph's place on the page is settled when the page is made (the whole set
+    // packed at once, so the places are the same whichever glyphs are asked for first); a glyph is only
+    // rasterised into its place when some text needs it. Most text uses a few dozen of the ~200 glyphs.
     struct Baked {
         Page page;
         std::vector<stbtt_packedchar> glyphs;
+        std::vector<stbrp_rect> places;  // per codepoint index, from packing the whole set
+        std::vector<bool> rasterised;    // per codepoint index
+        std::unique_ptr<stbtt_pack_context> pack;
         float scale = 1.0f; // font units -> pixels at page.pixelSize
+        ~Baked() {
+            if (pack) stbtt_PackEnd(pack.get());
+        }
     };
     std::list<Baked> pages; // most recently used first
     std::uint64_t nextSerial = 1;
+    int notdefSource = -1; // the codepoint index that draws the font's missing-glyph box for all that lack one
 
     Baked& bake(int pixelSize) {
         for (auto it = pages.begin(); it != pages.end(); ++it) {
@@ -71,34 +80,89 @@ struct FontAtlas::Impl {
             return pages.front();
         }
         if (static_cast<int>(pages.size()) >= kMaxPages) pages.pop_back();
-        Baked baked;
+        pages.emplace_front();
+        Baked& baked = pages.front();
         baked.page.pixelSize = pixelSize;
         baked.page.serial = nextSerial++;
         baked.scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
-        baked.glyphs.resize(codepoints.size());
+        baked.glyphs.assign(codepoints.size(), stbtt_packedchar{});
+        baked.rasterised.assign(codepoints.size(), false);
+        baked.places.assign(codepoints.size(), stbrp_rect{});
         const double area = static_cast<double>(codepoints.size()) * (pixelSize * 0.8 + 2) * (pixelSize + 2);
         int side = 64;
         while (side * side < area * 1.2 && side < kMaxPageSide) side *= 2;
         int height = side;
+        stbtt_pack_range range = wholeSet(baked, pixelSize);
         for (;;) {
-            baked.page.width = side;
-            baked.page.height = height;
-            baked.page.alpha.assign(static_cast<size_t>(side) * height, 0);
-            stbtt_pack_context pack;
-            stbtt_PackBegin(&pack, baked.page.alpha.data(), side, height, 0, 1, nullptr);
-            stbtt_PackSetOversampling(&pack, 1, 1);
-            stbtt_pack_range range{};
-            range.font_size = static_cast<float>(pixelSize);
-            range.array_of_unicode_codepoints = codepoints.data();
-            range.num_chars = static_cast<int>(codepoints.size());
-            range.chardata_for_range = baked.glyphs.data();
-            const int packed = stbtt_PackFontRanges(&pack, fileBytes.data(), 0, &range, 1);
-            stbtt_PackEnd(&pack);
-            if (packed || height >= kMaxPageSide) break;
+            if (baked.pack) stbtt_PackEnd(baked.pack.get());
+            baked.pack = std::make_unique<stbtt_pack_context>();
+            stbtt_PackBegin(baked.pack.get(), nullptr, side, height, 0, 1, nullptr);
+            stbtt_PackSetOversampling(baked.pack.get(), 1, 1);
+            stbtt_PackFontRangesGatherRects(baked.pack.get(), &info, &range, 1, baked.places.data());
+            stbtt_PackFontRangesPackRects(baked.pack.get(), baked.places.data(), static_cast<int>(baked.places.size()));
+            const bool allPlaced = std::all_of(baked.places.begin(), baked.places.end(),
+                                               [](const stbrp_rect& r) { return r.was_packed != 0; });
+            if (allPlaced || height >= kMaxPageSide) break;
             height *= 2;
         }
-        pages.push_front(std::move(baked));
-        return pages.front();
+        // The page ends one empty row below its lowest glyph (filtering reads past a glyph's edge): the
+        // estimate above leaves most of a square empty (a 40 px page used 115 of its 1,024 rows), and every
+        // row is memory twice over, here and as a texture.
+        int used = 0;
+        for (const stbrp_rect& r : baked.places)
+            if (r.was_packed) used = std::max(used, r.y + r.h);
+        baked.page.width = side;
+        baked.page.height = std::min(used + 1, height);
+        baked.page.alpha.assign(static_cast<size_t>(side) * baked.page.height, 0);
+        baked.pack->pixels = baked.page.alpha.data();
+        return baked;
+    }
+
+    stbtt_pack_range wholeSet(Baked& baked, int pixelSize) {
+        stbtt_pack_range range{};
+        range.font_size = static_cast<float>(pixelSize);
+        range.array_of_unicode_codepoints = codepoints.data();
+        range.num_chars = static_cast<int>(codepoints.size());
+        range.chardata_for_range = baked.glyphs.data();
+        range.h_oversample = range.v_oversample = 1;
+        return range;
+    }
+
+    // Rasterises the glyphs `text` needs (and '?' for what the set lacks) that are not on the page yet.
+    void ensureGlyphs(Baked& baked, std::string_view text) {
+        std::vector<int> missing;
+        auto want = [&](int index) {
+            if (baked.rasterised[index]) return;
+            baked.rasterised[index] = true;
+            missing.push_back(index);
+        };
+        for (size_t i = 0; i < text.size();) {
+            const int index = glyphIndex(nextCodepoint(text, i));
+            // A codepoint the font lacks shares the missing-glyph box of the first such one in the set.
+            const bool sharesBox = baked.places[index].w == 0 && baked.places[index].h == 0 && notdefSource >= 0;
+            if (sharesBox) want(notdefSource);
+            want(index);
+        }
+        if (missing.empty()) return;
+        std::sort(missing.begin(), missing.end());
+        std::vector<int> wanted;
+        std::vector<stbrp_rect> places;
+        std::vector<stbtt_packedchar> out(missing.size());
+        for (int index : missing) {
+            wanted.push_back(codepoints[static_cast<size_t>(index)]);
+            places.push_back(baked.places[static_cast<size_t>(index)]);
+        }
+        stbtt_pack_range range = wholeSet(baked, baked.page.pixelSize);
+        range.array_of_unicode_codepoints = wanted.data();
+        range.num_chars = static_cast<int>(wanted.size());
+        range.chardata_for_range = out.data();
+        stbtt_PackFontRangesRenderIntoRects(baked.pack.get(), &info, &range, 1, places.data());
+        for (size_t k = 0; k < missing.size(); ++k) {
+            const int index = missing[k];
+            const bool sharesBox = places[k].w == 0 && places[k].h == 0 && notdefSource >= 0 && index != notdefSource;
+            baked.glyphs[static_cast<size_t>(index)] = sharesBox ? baked.glyphs[static_cast<size_t>(notdefSource)] : out[k];
+        }
+        baked.page.serial = nextSerial++;
     }
 
     int glyphIndex(int codepoint) const {
@@ -125,7 +189,14 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::vector<std::string>& paths
         }
         auto impl = std::make_unique<Impl>();
         impl->path = path;
-        impl->fileBytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        // In one read: byte by byte through a stream iterator, the 700 KB took 5 ms before the first frame.
+        file.seekg(0, std::ios::end);
+        const std::streamoff length = file.tellg();
+        file.seekg(0, std::ios::beg);
+        if (length > 0) {
+            impl->fileBytes.resize(static_cast<size_t>(length));
+            if (!file.read(reinterpret_cast<char*>(impl->fileBytes.data()), length)) impl->fileBytes.clear();
+        }
         const int offset = stbtt_GetFontOffsetForIndex(impl->fileBytes.data(), 0);
         if (impl->fileBytes.size() < 12 || offset < 0 ||
             !stbtt_InitFont(&impl->info, impl->fileBytes.data(), offset)) {
@@ -140,6 +211,8 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::vector<std::string>& paths
         for (size_t i = 0; i < impl->codepoints.size(); ++i)
             impl->indexOf[impl->codepoints[i]] = static_cast<int>(i);
         impl->questionMark = impl->indexOf['?'];
+        for (size_t i = 0; i < impl->codepoints.size() && impl->notdefSource < 0; ++i)
+            if (stbtt_FindGlyphIndex(&impl->info, impl->codepoints[i]) == 0) impl->notdefSource = static_cast<int>(i);
         return std::unique_ptr<FontAtlas>(new FontAtlas(std::move(impl)));
     }
     if (error) *error = "no usable font file (tried " + tried + ")";
@@ -154,7 +227,8 @@ int FontAtlas::bakeSize(float textSize) {
 
 float FontAtlas::lineWidth(std::string_view line, float textSize) {
     const int pixelSize = bakeSize(textSize);
-    const Impl::Baked& baked = impl->bake(pixelSize);
+    Impl::Baked& baked = impl->bake(pixelSize);
+    impl->ensureGlyphs(baked, line);
     const float k = textSize / static_cast<float>(pixelSize);
     float width = 0.0f;
     int previous = 0;
@@ -185,7 +259,7 @@ std::vector<FontAtlas::Quad> FontAtlas::layout(std::string_view text, float text
     std::vector<float> widths;
     for (auto line : lines) widths.push_back(lineWidth(line, textSize));
 
-    const Impl::Baked& baked = impl->bake(pixelSize); // after lineWidth, which may touch the cache
+    const Impl::Baked& baked = impl->bake(pixelSize); // after lineWidth, which put every glyph of the text on it
     const float ascent = impl->ascentUnits * baked.scale * k;
     const float blockHeight = textSize * static_cast<float>(lines.size());
     const float top = 0.5f * (min.y + max.y) - 0.5f * blockHeight;

@@ -1,6 +1,8 @@
 #pragma once
 // Text for the UI: one TrueType font (DejaVu Sans Bold), baked with stb_truetype into one alpha page per
 // pixel size on first use and kept (a handful of sizes at most; the least recently used page goes first).
+// A page has a place for every glyph of the set from the start; a glyph is drawn into it when text first
+// needs it (the page's serial changes then).
 // Pure CPU: the renderer uploads pages as textures and draws the quads that `layout` returns.
 #include <cstdint>
 #include <memory>
@@ -25,7 +27,7 @@ public:
         int pixelSize = 0;
         int width = 0, height = 0;
         std::vector<std::uint8_t> alpha;
-        std::uint64_t serial = 0; ///< changes whenever this size is baked again
+        std::uint64_t serial = 0; ///< changes whenever this size is baked again or gains glyphs
     };
 
     /// Bold first, regular as the fallback.
@@ -44,7 +46,7 @@ public:
                              int* pagePixelSize);
     /// Width in pixels of one line of text at `textSize` (no '\n' handling).
     float lineWidth(std::string_view line, float textSize);
-    /// The baked page for `pixelSize` (a value from bakeSize), baking it if needed.
+    /// The page for `pixelSize` (a value from bakeSize), made if needed, with every glyph laid out so far.
     const Page& page(int pixelSize);
     /// Which file was loaded.
     const std::string& path() const;

@@ -79,5 +79,43 @@ TEST_F(FontAtlasTest, LargeTextScalesFromTheBiggestPageAndOddCharactersStillShow
     }
 }
 
+// A glyph is drawn into its page when text first needs it, at a place that does not depend on which
+// text came first: the same text reads the same pixels from a page that only ever drew it.
+TEST_F(FontAtlasTest, GlyphsAreDrawnWhenFirstNeededAtPlacesThatDoNotDependOnOrder) {
+    const std::string later = "WORLD ?\xc3\xa9\xe2\x82\xac\xe2\x98\x85"; // é € ★
+    int size = 0;
+    font->layout("HELLO", 24, TextAlign::Left, rectMin, rectMax, &size);
+    const std::uint64_t first = font->page(size).serial;
+    font->layout("HELL", 24, TextAlign::Left, rectMin, rectMax, &size);
+    EXPECT_EQ(font->page(size).serial, first) << "nothing new to draw";
+    const auto quads = font->layout(later, 24, TextAlign::Left, rectMin, rectMax, &size);
+    EXPECT_NE(font->page(size).serial, first) << "new glyphs change the page";
+
+    std::string error;
+    const auto fresh = FontAtlas::load(FontAtlas::defaultFontPaths(), &error);
+    ASSERT_TRUE(fresh) << error;
+    const auto freshQuads = fresh->layout(later, 24, TextAlign::Left, rectMin, rectMax, &size);
+    ASSERT_EQ(quads.size(), freshQuads.size());
+    const FontAtlas::Page& a = font->page(size);
+    const FontAtlas::Page& b = fresh->page(size);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    for (size_t q = 0; q < quads.size(); ++q) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(quads[q].uvMin, freshQuads[q].uvMin);
+        EXPECT_EQ(quads[q].uvMax, freshQuads[q].uvMax);
+        int covered = 0;
+        const int x0 = static_cast<int>(quads[q].uvMin.x * a.width), x1 = static_cast<int>(quads[q].uvMax.x * a.width);
+        const int y0 = static_cast<int>(quads[q].uvMin.y * a.height), y1 = static_cast<int>(quads[q].uvMax.y * a.height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t at = static_cast<size_t>(y) * a.width + x;
+                ASSERT_EQ(a.alpha[at], b.alpha[at]) << "at " << x << "," << y;
+                covered += a.alpha[at] > 128;
+            }
+        EXPECT_GT(covered, 0) << "the glyph is drawn";
+    }
+}
+
 } // namespace
 } // namespace md
