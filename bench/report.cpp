@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "app/WindowedRun.h"
 #include "app/SdlWindow.h"
 #include "app/render/GlFunctions.h"
 #include "app/render/GlRenderer.h"
@@ -257,12 +258,15 @@ int firstFrame(int level, const std::string& dataDir) {
     o.level = level;
     o.dataDir = dataDir;
     o.quietLog = true;
-    Session session(o, gameScenes());
+    // As the game starts: the session made while the window and renderer open.
+    WindowedStart start;
     std::string error;
-    auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "first", &error);
-    if (!window) return 1;
-    auto renderer = GlRenderer::create(window->api(), &error);
-    if (!renderer) return 1;
+    if (!openWindowed([&o] { return std::make_unique<Session>(o, gameScenes()); }, SdlWindow::kDefaultWidth,
+                      SdlWindow::kDefaultHeight, "first", start, error))
+        return 1;
+    Session& session = *start.session;
+    SdlWindow* const window = start.window.get();
+    GlRenderer* const renderer = start.renderer.get();
     GlFunctions gl;
     gl.load(nullptr);
     const glm::ivec2 size = window->drawableSize();

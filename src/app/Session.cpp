@@ -30,6 +30,17 @@ std::string number(double v) {
 }
 } // namespace
 
+ScriptPlayer readInputScript(const std::string& path, std::vector<std::string>& errors) {
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back("cannot read " + path);
+        return ScriptPlayer();
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ScriptPlayer(parseScript(text.str(), &errors));
+}
+
 Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opts)) {
     logger.setSilenced(options.quietLog);
     if (options.dataDir.empty()) {
@@ -56,16 +67,7 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
         recordOut.open(options.recordFile, std::ios::trunc);
         if (!recordOut) logger.info("cannot record input to " + options.recordFile);
     }
-    if (!options.inputFile.empty()) {
-        std::ifstream in(options.inputFile);
-        if (!in) {
-            scriptErrors.push_back("cannot read " + options.inputFile);
-        } else {
-            std::stringstream text;
-            text << in.rdbuf();
-            player = ScriptPlayer(parseScript(text.str(), &scriptErrors));
-        }
-    }
+    if (!options.inputFile.empty()) player = readInputScript(options.inputFile, scriptErrors);
 
     analyticsClient->onEvent = [this](Progression status, const std::string& name) {
         writeEvent("\"type\":\"progression\",\"status\":" + jsonString(progressionStatusName(status)) +

@@ -39,6 +39,10 @@ struct SessionOptions {
 /// The stored setting that names the analytics collector when --analytics-url is not given.
 inline constexpr const char* kAnalyticsUrlKey = "AnalyticsUrl";
 
+/// Reads and parses the --input script at `path`; what cannot be read goes to `errors` ("line 3: ...",
+/// "cannot read FILE").
+ScriptPlayer readInputScript(const std::string& path, std::vector<std::string>& errors);
+
 class AnalyticsWorker;
 class HttpSender;
 class SqliteAnalytics;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/SdlAudio.h"
 #include "app/SdlWindow.h"
@@ -45,18 +46,42 @@ double FramePacer::frameDone(double now) {
     return next > now ? next - now : 0.0;
 }
 
-int runWindowed(Session& session, const CommandLine& cl) {
+WindowedStart::WindowedStart() = default;
+WindowedStart::~WindowedStart() = default;
+WindowedStart::WindowedStart(WindowedStart&&) noexcept = default;
+
+bool openWindowed(const SessionMaker& makeSession, int width, int height, const std::string& title,
+                  WindowedStart& start, std::string& error) {
+    std::unique_ptr<Session> made;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    made = makeSession();
+#else
+    std::thread maker([&made, &makeSession] { made = makeSession(); });
+#endif
+    start.window = SdlWindow::open(width, height, title, &error);
+    if (start.window) {
+        start.renderer = GlRenderer::create(start.window->api(), &error);
+        if (!start.renderer) error = "cannot draw: " + error;
+    }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    maker.join();
+#endif
+    start.session = std::move(made);
+    return start.renderer != nullptr;
+}
+
+int runWindowed(const SessionMaker& makeSession, const CommandLine& cl, std::unique_ptr<Session>& made) {
+    WindowedStart start;
     std::string error;
-    auto window = SdlWindow::open(cl.width, cl.height, "Matchday", &error);
-    if (!window) {
+    const bool opened = openWindowed(makeSession, cl.width, cl.height, "Matchday", start, error);
+    made = std::move(start.session);
+    if (!opened) {
         std::fprintf(stderr, "matchday: %s\n", error.c_str());
         return 2;
     }
-    auto renderer = GlRenderer::create(window->api(), &error);
-    if (!renderer) {
-        std::fprintf(stderr, "matchday: cannot draw: %s\n", error.c_str());
-        return 2;
-    }
+    Session& session = *made;
+    SdlWindow* const window = start.window.get();
+    GlRenderer& renderer = *start.renderer;
     // Sound opens once the first frame is shown: the player sees the game that much sooner, and the first
     // frame runs no tick, so no sound can be asked for before.
     std::unique_ptr<SdlAudio> audio;
@@ -70,7 +95,7 @@ int runWindowed(Session& session, const CommandLine& cl) {
     if (!vsync) window->setVsync(false);
     FramePacer pacer(window->refreshRate(), vsync);
 
-    WindowedGame game(session, cl, *window, *renderer);
+    WindowedGame game(session, cl, *window, renderer);
     while (game.frame(secondsOf(Clock::now()))) {
         if (!audio) audio = std::make_unique<SdlAudio>();
         const double wait = pacer.frameDone(secondsOf(Clock::now()));

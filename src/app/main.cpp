@@ -31,21 +31,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchday: %s\n", error.c_str());
         return 2;
     }
-    auto session = std::make_unique<md::Session>(cl->session, md::gameScenes());
-    if (!session->inputErrors().empty()) {
-        for (const auto& e : session->inputErrors())
+    // A bad input script stops the run before anything opens.
+    if (!cl->session.inputFile.empty()) {
+        std::vector<std::string> problems;
+        md::readInputScript(cl->session.inputFile, problems);
+        for (const auto& e : problems)
             std::fprintf(stderr, "matchday: input script %s: %s\n", cl->session.inputFile.c_str(), e.c_str());
-        return 2;
+        if (!problems.empty()) return 2;
     }
+    const md::SessionMaker makeSession = [&cl] { return std::make_unique<md::Session>(cl->session, md::gameScenes()); };
 #ifdef __EMSCRIPTEN__
-    if (!cl->headless) return md::runInBrowser(std::move(session), *cl);
+    if (!cl->headless) return md::runInBrowser(makeSession(), *cl);
 #endif
+    std::unique_ptr<md::Session> session;
     int status = 0;
     if (cl->headless) {
         if (!cl->screenshot.empty()) std::fprintf(stderr, "matchday: --screenshot needs a window (drop --headless)\n");
+        session = makeSession();
         status = md::runHeadless(*session, *cl);
     } else {
-        status = md::runWindowed(*session, *cl);
+        // The session is made while the window opens.
+        status = md::runWindowed(makeSession, *cl, session);
     }
     if (cl->printPrefs) std::printf("%s\n", session->prefsJson().c_str());
     return status;
