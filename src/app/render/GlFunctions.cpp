@@ -13,6 +13,10 @@ bool GlFunctions::load(std::string* error) {
     }
     MD_GL_FUNCTIONS(MD_GL_LOAD)
 #undef MD_GL_LOAD
+#ifndef __EMSCRIPTEN__
+    getProgramBinary = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(SDL_GL_GetProcAddress("glGetProgramBinary"));
+    programBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(SDL_GL_GetProcAddress("glProgramBinary"));
+#endif
     return true;
 }
 

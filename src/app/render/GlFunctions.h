@@ -72,6 +72,9 @@ struct GlFunctions {
 #define MD_GL_MEMBER(type, name, symbol) type name = nullptr;
     MD_GL_FUNCTIONS(MD_GL_MEMBER)
 #undef MD_GL_MEMBER
+    // Optional: null where the context has no program binaries (WebGL).
+    PFNGLGETPROGRAMBINARYPROC getProgramBinary = nullptr;
+    PFNGLPROGRAMBINARYPROC programBinary = nullptr;
 
     /// Loads every entry point from the current context; false (naming the first missing one) if any is absent.
     bool load(std::string* error);

@@ -179,10 +179,10 @@ GLint GlRenderer::Program::at(const char* name) const {
     return it == uniforms.end() ? -1 : it->second;
 }
 
-GlRenderer::GlRenderer(GlApi api) : api(api) {}
+GlRenderer::GlRenderer(GlApi api, std::string cacheFolder) : api(api), programCache(std::move(cacheFolder)) {}
 
-std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error) {
-    std::unique_ptr<GlRenderer> renderer(new GlRenderer(api));
+std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, const std::string& cacheFolder) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(api, cacheFolder));
     if (!renderer->init(error)) return nullptr;
     return renderer;
 }
@@ -202,6 +202,18 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                               std::vector<const char*> uniformNames, std::string* error) {
     const std::string prelude = glslPrelude(api);
+    const std::string cacheKey = prelude + vertexBody + "\n--\n" + prelude + fragmentBody;
+    auto locateUniforms = [&] {
+        for (const char* name : uniformNames) program.uniforms[name] = gl.getUniformLocation(program.id, name);
+    };
+    program.id = gl.createProgram();
+    if (programCache.load(gl, program.id, cacheKey)) {
+        ++cachedPrograms;
+        locateUniforms();
+        return true;
+    }
+    gl.deleteProgram(program.id); // a fresh object for the compiled one: the failed binary leaves no trace
+    program.id = 0;
     auto compile = [&](GLenum type, const char* body) -> GLuint {
         const std::string source = prelude + body;
         const char* text = source.c_str();
@@ -240,7 +252,8 @@ bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const ch
         if (error) *error = std::string("shaders do not link: ") + log;
         return false;
     }
-    for (const char* name : uniformNames) program.uniforms[name] = gl.getUniformLocation(program.id, name);
+    locateUniforms();
+    programCache.store(gl, program.id, cacheKey);
     return true;
 }
 
@@ -252,6 +265,7 @@ bool GlRenderer::init(std::string* error) {
                              renderer.find("softpipe") != std::string::npos ||
                              renderer.find("SwiftShader") != std::string::npos;
     }
+    programCache.checkContext(gl);
     if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment,
                       {"uViewProj", "uCamera", "uSunDirection", "uSunColor", "uAmbient"}, error) ||
         !buildProgram(overlayProgram, kOverlayVertex, kOverlayFragment, {"uViewProj"}, error) ||

@@ -6,7 +6,8 @@
 // the scenery behind them; meshes wholly outside the view are not sent. On a software rasteriser (llvmpipe) a frame costs its triangles and the pixels
 // its fragment shaders run on: light is worked out per face in the vertex shader, the sky is opaque,
 // solid UI shapes take the colour-only program, and only depth is cleared there.
-// Three shader programs in all (meshes, overlay, UI), so few compiles before the first frame.
+// Three shader programs in all (meshes, overlay, UI), so few compiles before the first frame; a start
+// after the first takes them from the program cache.
 // Needs the window's GL context to be current for its whole life.
 //
 // Lit colour = colour x (ambient + sunColor x max(0, n . -sunDirection)), clamped to 1; n is the face's
@@ -22,6 +23,7 @@
 #include "app/render/FontAtlas.h"
 #include "app/render/GlApi.h"
 #include "app/render/GlFunctions.h"
+#include "app/render/ProgramCache.h"
 #include "app/render/RibbonMesh.h"
 #include "app/render/UiBatch.h"
 #include "platform/render/RenderFrame.h"
@@ -39,7 +41,9 @@ public:
 
     /// Builds shaders and buffers on the current context; null with the reason in `error` on failure.
     /// A missing font is not fatal: text is then skipped, and that is said once on stderr.
-    static std::unique_ptr<GlRenderer> create(GlApi api, std::string* error);
+    /// Programs built before are taken from `programCache` (see ProgramCache; empty: always compiled).
+    static std::unique_ptr<GlRenderer> create(GlApi api, std::string* error,
+                                              const std::string& programCache = ProgramCache::defaultFolder());
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -50,6 +54,8 @@ public:
     const Stats& lastStats() const { return stats; }
     /// True when text can be drawn (a font file was found).
     bool hasFont() const { return font != nullptr; }
+    /// How many of the shader programs came from the program cache rather than the compiler.
+    int programsFromCache() const { return cachedPrograms; }
 
 private:
     struct Program {
@@ -77,7 +83,7 @@ private:
         std::uint64_t serial = 0;
     };
 
-    explicit GlRenderer(GlApi api);
+    GlRenderer(GlApi api, std::string programCache);
     bool init(std::string* error);
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
@@ -96,6 +102,8 @@ private:
     GlApi api;
     GlFunctions gl;
     bool softwareRasteriser = false; ///< llvmpipe and the like: every pixel costs the CPU
+    ProgramCache programCache;
+    int cachedPrograms = 0;
     Stats stats;
     Program meshProgram, overlayProgram, uiProgram;
 

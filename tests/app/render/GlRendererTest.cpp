@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,7 @@
 
 #include "app/Screenshot.h"
 #include "app/SdlWindow.h"
+#include "platform/prefs/ScratchFolder.h"
 
 namespace md {
 namespace {
@@ -307,6 +309,41 @@ TEST_P(GlRendererTest, ResizedWindowKeepsTheUiInsideTheScreen) {
         EXPECT_EQ(bigEndian(20), s.height);
         std::remove(path.c_str());
     }
+}
+
+// A start after the first takes the programs from the cache and draws the same picture; a cached binary
+// the driver refuses (damaged here) is compiled from source again and stored anew.
+TEST_P(GlRendererTest, ProgramsFromTheCacheDrawTheSamePictureAndARefusedOneIsCompiled) {
+    test::ScratchFolder cache;
+    RenderFrame f = eyeLevelFrame(540, 960);
+    f.meshes.push_back({Primitive::Box, glm::translate(Mat4{1.0f}, Vec3{0.0f, 1.0f, 6.0f}), {0.8f, 0.8f, 0.8f, 1.0f}, false});
+    f.shadows.push_back({{-1.5f, 0.0f, 8.0f}, 1.0f, 0.8f});
+    DrawUI label;
+    label.kind = DrawUI::Kind::Text;
+    label.text = "GOAL";
+    label.textSize = 40;
+    label.min = {100, 100};
+    label.max = {440, 200};
+    f.ui.push_back(label);
+    f.ui.push_back(uiRect({20, 20}, {120, 80}, {1.0f, 0.0f, 0.0f, 1.0f}));
+
+    std::string error;
+    auto start = [&](int expectedFromCache) {
+        renderer.reset();
+        renderer = GlRenderer::create(window->api(), &error, cache.path());
+        EXPECT_EQ(renderer->programsFromCache(), expectedFromCache);
+        return render(f);
+    };
+    const Image compiled = start(0);
+    EXPECT_EQ(start(3).rgba, compiled.rgba);
+
+    for (const auto& entry : std::filesystem::directory_iterator(cache.path())) {
+        std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(-64, std::ios::end);
+        file.write(std::string(64, '\x5a').data(), 64);
+    }
+    EXPECT_EQ(start(0).rgba, compiled.rgba) << "refused binaries are compiled again";
+    EXPECT_EQ(start(3).rgba, compiled.rgba) << "and stored again";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGlFlavours, GlRendererTest, ::testing::Values(GlApi::Gles3, GlApi::Core33),
