@@ -619,46 +619,53 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
     return texture.texture;
 }
 
-// UI in list order. Solid shapes (plain rects, the inside of panels, icons and flags) go through the
-// overlay program, whose fragment shader only writes a colour, with the state the shadows already use
-// (blended, depth-tested at the near plane, so always in front): no further shader variant to compile.
-// Everything else runs the UI program's distance fields and glyph sampling.
+// UI as list order draws it, in as few draws as that allows (UiBatch::batches: pieces that do not overlap
+// what lies between them share a draw). Solid shapes (plain rects, the inside of panels, icons and flags)
+// go through the overlay program, whose fragment shader only writes a colour, with the state the shadows
+// already use (blended, depth-tested at the near plane, so always in front): no further shader variant to
+// compile. Everything else runs the UI program's distance fields and glyph sampling.
 void GlRenderer::drawUi(const RenderFrame& frame) {
     ui.clear();
     for (const DrawUI& item : frame.ui) ui.add(item, font.get());
-    if (ui.vertices().empty()) return;
+    const std::vector<UiBatch::Batch> batches =
+        ui.batches(Vec2{static_cast<float>(frame.width), static_cast<float>(frame.height)});
+    if (batches.empty()) return;
     // Bake and upload every page this frame needs before the vertices go up.
     std::vector<GLuint> textures;
-    for (const auto& segment : ui.segments()) textures.push_back(pageTexture(segment.pagePixelSize));
+    for (const UiBatch::Batch& batch : batches) textures.push_back(batch.solid ? 0 : pageTexture(batch.pagePixelSize));
 
-    // Split each segment into runs of solid and of shaded triangles, keeping their order.
-    struct UiRun {
-        bool solid;
-        std::size_t segment, first, count;
+    // Each batch's vertices side by side: solid ones in clip space for the overlay program.
+    struct UiDraw {
+        std::size_t first = 0, count = 0;
     };
-    std::vector<UiRun> uiRuns;
+    std::vector<UiDraw> draws;
     uiSolidVertices.clear();
+    uiShadedVertices.clear();
     const auto& verts = ui.vertices();
     const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
-    for (std::size_t s = 0; s < ui.segments().size(); ++s) {
-        const auto& segment = ui.segments()[s];
-        for (std::size_t t = segment.first; t + 2 < segment.first + segment.count; t += 3) {
-            const bool solid = verts[t].kind == 0.0f && verts[t + 1].kind == 0.0f && verts[t + 2].kind == 0.0f;
-            if (uiRuns.empty() || uiRuns.back().solid != solid || uiRuns.back().segment != s)
-                uiRuns.push_back({solid, s, solid ? uiSolidVertices.size() : t, 0});
-            uiRuns.back().count += 3;
-            if (solid)
-                for (std::size_t k = t; k < t + 3; ++k)
-                    uiSolidVertices.push_back({Vec3{verts[k].position.x / w * 2.0f - 1.0f,
-                                                    1.0f - verts[k].position.y / h * 2.0f, -1.0f},
-                                               verts[k].color});
+    for (const UiBatch::Batch& batch : batches) {
+        UiDraw draw{batch.solid ? uiSolidVertices.size() : uiShadedVertices.size(), 0};
+        for (std::size_t index : batch.pieces) {
+            const UiBatch::Piece& piece = ui.pieces()[index];
+            for (std::size_t k = piece.first; k < piece.first + piece.count; ++k) {
+                if (batch.solid)
+                    uiSolidVertices.push_back(
+                        {Vec3{verts[k].position.x / w * 2.0f - 1.0f, 1.0f - verts[k].position.y / h * 2.0f, -1.0f},
+                         verts[k].color});
+                else
+                    uiShadedVertices.push_back(verts[k]);
+            }
+            draw.count += piece.count;
         }
+        draws.push_back(draw);
     }
 
-    gl.bindVertexArray(uiVao);
-    gl.bindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiBatch::Vertex)), verts.data(),
-                  GL_STREAM_DRAW);
+    if (!uiShadedVertices.empty()) {
+        gl.bindVertexArray(uiVao);
+        gl.bindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiShadedVertices.size() * sizeof(UiBatch::Vertex)),
+                      uiShadedVertices.data(), GL_STREAM_DRAW);
+    }
     if (!uiSolidVertices.empty()) {
         gl.bindVertexArray(uiSolidVao);
         gl.bindBuffer(GL_ARRAY_BUFFER, uiSolidBuffer);
@@ -667,8 +674,8 @@ void GlRenderer::drawUi(const RenderFrame& frame) {
     }
     const Mat4 identity{1.0f};
     int program = -1;
-    for (const UiRun& run : uiRuns) {
-        if (run.solid) {
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        if (batches[b].solid) {
             if (program != 0) {
                 gl.enable(GL_DEPTH_TEST);
                 gl.useProgram(overlayProgram.id);
@@ -686,9 +693,9 @@ void GlRenderer::drawUi(const RenderFrame& frame) {
                 gl.bindVertexArray(uiVao);
                 program = 1;
             }
-            gl.bindTexture(GL_TEXTURE_2D, textures[run.segment]);
+            gl.bindTexture(GL_TEXTURE_2D, textures[b]);
         }
-        gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(draws[b].first), static_cast<GLsizei>(draws[b].count));
         ++stats.drawCalls;
     }
     gl.disable(GL_DEPTH_TEST);

@@ -125,7 +125,8 @@ private:
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;
     UiBatch ui;
-    std::vector<RibbonMesh::Vertex> uiSolidVertices; // the UI's solid shapes, in clip space
+    std::vector<RibbonMesh::Vertex> uiSolidVertices; // the UI's solid shapes, in clip space, batch by batch
+    std::vector<UiBatch::Vertex> uiShadedVertices;   // the rest, batch by batch
 };
 
 } // namespace md

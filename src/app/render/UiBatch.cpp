@@ -10,24 +10,75 @@ namespace md {
 
 void UiBatch::clear() {
     verts.clear();
-    runs.clear();
+    shapes.clear();
 }
 
+void UiBatch::beginPiece() { shapes.push_back({verts.size(), 0, Vec2{0.0f}, Vec2{0.0f}, 0, true}); }
+
 void UiBatch::push(const Vertex& v, int pagePixelSize) {
-    // Untextured vertices join whatever run is open; a glyph from another page starts a new run.
-    if (runs.empty() || (pagePixelSize != 0 && runs.back().pagePixelSize != 0 &&
-                         runs.back().pagePixelSize != pagePixelSize)) {
-        runs.push_back({pagePixelSize, verts.size(), 0});
-    } else if (pagePixelSize != 0 && runs.back().pagePixelSize == 0) {
-        runs.back().pagePixelSize = pagePixelSize;
-    }
+    if (shapes.empty()) beginPiece();
+    Piece& piece = shapes.back();
+    piece.min = piece.count == 0 ? v.position : glm::min(piece.min, v.position);
+    piece.max = piece.count == 0 ? v.position : glm::max(piece.max, v.position);
+    if (pagePixelSize != 0) piece.pagePixelSize = pagePixelSize;
+    if (v.kind != static_cast<float>(Shape::Solid)) piece.solid = false;
+    ++piece.count;
     verts.push_back(v);
-    ++runs.back().count;
+}
+
+std::vector<UiBatch::Batch> UiBatch::batches(Vec2 screenSize) const {
+    struct Open {
+        Batch batch;
+        Vec2 min{0.0f}, max{0.0f}; // around all its pieces
+    };
+    // Whether two boxes may shade a common pixel (a pixel of slack for centres on a shared edge).
+    auto overlap = [](Vec2 aMin, Vec2 aMax, Vec2 bMin, Vec2 bMax) {
+        return aMin.x < bMax.x + 1.0f && bMin.x < aMax.x + 1.0f && aMin.y < bMax.y + 1.0f && bMin.y < aMax.y + 1.0f;
+    };
+    std::vector<Open> open;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Piece& p = shapes[i];
+        if (p.count == 0 || !overlap(p.min, p.max, Vec2{0.0f}, screenSize - 1.0f)) continue; // empty or off screen
+        // Walk back from the last batch: join the first one of this kind, unless a batch passed on the way
+        // (drawn after it) has a piece under this one.
+        Open* join = nullptr;
+        for (std::size_t b = open.size(); b-- > 0;) {
+            Open& o = open[b];
+            const bool sameKind = o.batch.solid == p.solid &&
+                                  (p.solid || p.pagePixelSize == 0 || o.batch.pagePixelSize == 0 ||
+                                   o.batch.pagePixelSize == p.pagePixelSize);
+            if (sameKind) {
+                join = &o;
+                break;
+            }
+            if (!overlap(p.min, p.max, o.min, o.max)) continue;
+            bool blocked = false;
+            for (std::size_t q : o.batch.pieces)
+                if (overlap(p.min, p.max, shapes[q].min, shapes[q].max)) {
+                    blocked = true;
+                    break;
+                }
+            if (blocked) break;
+        }
+        if (!join) {
+            open.push_back({Batch{p.solid, 0, {}}, p.min, p.max});
+            join = &open.back();
+        }
+        if (p.pagePixelSize != 0) join->batch.pagePixelSize = p.pagePixelSize;
+        join->batch.pieces.push_back(i);
+        join->min = glm::min(join->min, p.min);
+        join->max = glm::max(join->max, p.max);
+    }
+    std::vector<Batch> out;
+    out.reserve(open.size());
+    for (Open& o : open) out.push_back(std::move(o.batch));
+    return out;
 }
 
 void UiBatch::quad(Vec2 min, Vec2 max, Shape shape, Vec4 params, Vec4 color) {
     const Vec2 center = 0.5f * (min + max);
     const Vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+    beginPiece();
     for (int index : {0, 1, 2, 0, 2, 3}) {
         Vertex v;
         v.position = corners[index];
@@ -42,6 +93,7 @@ void UiBatch::quad(Vec2 min, Vec2 max, Shape shape, Vec4 params, Vec4 color) {
 void UiBatch::rect(Vec2 min, Vec2 max, Vec4 color) { quad(min, max, Shape::Solid, Vec4{0.0f}, color); }
 
 void UiBatch::piece(const std::vector<Vec2>& fan, Vec2 center, Shape shape, Vec4 params, Vec4 color) {
+    beginPiece();
     for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
         for (Vec2 p : {fan[0], fan[i], fan[i + 1]}) {
             Vertex v;
@@ -110,6 +162,7 @@ void UiBatch::ellipse(Vec2 min, Vec2 max, Vec4 color, float innerFraction) {
 }
 
 void UiBatch::triangle(Vec2 a, Vec2 b, Vec2 c, Vec4 color) {
+    beginPiece();
     for (Vec2 p : {a, b, c}) {
         Vertex v;
         v.position = p;
@@ -130,6 +183,7 @@ void UiBatch::star(Vec2 center, float radius, float angleRadians, Vec4 color) {
 }
 
 void UiBatch::glyphs(const std::vector<FontAtlas::Quad>& quads, int pagePixelSize, Vec4 color) {
+    beginPiece();
     for (const auto& q : quads) {
         const Vec2 pos[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
         const Vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};

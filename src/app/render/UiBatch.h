@@ -1,5 +1,6 @@
 #pragma once
-// The UI of one frame as triangles in screen pixels, in list order, ready for one vertex buffer.
+// The UI of one frame as triangles in screen pixels, in list order, cut into pieces (one per shape) that
+// are grouped into few draws.
 // Shapes carry their own distance-field parameters so rounded rectangles, circles and rings get smooth
 // edges from the fragment shader; text glyphs sample a font page. Pure CPU; GlRenderer draws it.
 #include <cstddef>
@@ -24,10 +25,18 @@ public:
         Vec2 uv{0.0f};       ///< glyph page coordinates
         Vec4 color{1.0f};
     };
-    /// A run of vertices that can be drawn with one texture: the font page of `pagePixelSize`, or none (0).
-    struct Segment {
+    /// One shape's triangles (a quad, a fan, a triangle, a text's glyphs) and the box of pixels they can touch.
+    struct Piece {
+        std::size_t first = 0, count = 0; ///< vertices
+        Vec2 min{0.0f}, max{0.0f};
+        int pagePixelSize = 0; ///< the font page its glyphs sample, 0 for none
+        bool solid = true;     ///< a plain colour: no distance field, no glyph
+    };
+    /// Pieces that one draw can take: all solid, or all shaded with one font page (0: none is sampled).
+    struct Batch {
+        bool solid = true;
         int pagePixelSize = 0;
-        std::size_t first = 0, count = 0;
+        std::vector<std::size_t> pieces; ///< in list order
     };
 
     /// Corner radius of "round" rectangles, as a fraction of the shorter side.
@@ -48,16 +57,22 @@ public:
     void glyphs(const std::vector<FontAtlas::Quad>& quads, int pagePixelSize, Vec4 color);
 
     const std::vector<Vertex>& vertices() const { return verts; }
-    const std::vector<Segment>& segments() const { return runs; }
+    const std::vector<Piece>& pieces() const { return shapes; }
+    /// The pieces that reach into a screen of `screenSize` pixels, in as few batches as keep every two that
+    /// overlap in list order: a piece joins the latest batch of its kind unless it overlaps a piece of some
+    /// batch drawn after that one. Drawn batch by batch, the picture is the one list order gives, since
+    /// pieces that do not overlap can be drawn in any order.
+    std::vector<Batch> batches(Vec2 screenSize) const;
 
 private:
     void quad(Vec2 min, Vec2 max, Shape shape, Vec4 params, Vec4 color);
     /// A convex polygon as a triangle fan, its distance field measured from `center`.
     void piece(const std::vector<Vec2>& fan, Vec2 center, Shape shape, Vec4 params, Vec4 color);
+    void beginPiece();
     void push(const Vertex& v, int pagePixelSize);
 
     std::vector<Vertex> verts;
-    std::vector<Segment> runs;
+    std::vector<Piece> shapes;
 };
 
 } // namespace md

@@ -1,9 +1,11 @@
 #include "app/render/UiBatch.h"
+#include "app/render/UiIcons.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace md {
 namespace {
@@ -90,6 +92,73 @@ INSTANTIATE_TEST_SUITE_P(Panels, RoundPanelTest,
                                          Panel{"progress_bar", {50.2f, 69.1f}, {489.8f, 100.4f}},
                                          Panel{"tiny_chip", {10, 10}, {16, 15}}),
                          [](const testing::TestParamInfo<Panel>& info) { return std::string(info.param.name); });
+
+// Where each piece lands when the batches are drawn one after another.
+std::vector<int> drawPositions(const UiBatch& batch, const std::vector<UiBatch::Batch>& batches) {
+    std::vector<int> position(batch.pieces().size(), -1);
+    int next = 0;
+    for (const UiBatch::Batch& b : batches)
+        for (std::size_t piece : b.pieces) {
+            EXPECT_EQ(position[piece], -1) << "piece " << piece << " drawn twice";
+            position[piece] = next++;
+        }
+    return position;
+}
+
+bool overlaps(const UiBatch::Piece& a, const UiBatch::Piece& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+FontAtlas::Quad glyph(Vec2 min, Vec2 max) { return {min, max, Vec2{0.0f}, Vec2{1.0f}}; }
+
+// A ranking-like list: rows of a rounded panel, a flag, and two labels of two font sizes, with a row
+// hidden below the screen. Every row shares the same three draws, pieces that overlap keep their order,
+// the batch kinds hold what they say, and the hidden row is not drawn at all.
+TEST(UiBatchBatches, RowsShareDrawsKeepOverlapsInOrderAndSkipWhatIsOffScreen) {
+    UiBatch batch;
+    const Vec4 white{1.0f};
+    for (int row = 0; row < 5; ++row) {
+        const float top = 100.0f + 70.0f * row + (row == 4 ? 2000.0f : 0.0f);
+        batch.roundRect({75, top}, {465, top + 55}, 12.0f, white);
+        UiIcons::flag(batch, row, {138, top + 8}, {198, top + 47}, white);
+        batch.glyphs({glyph({90, top + 15}, {110, top + 40})}, 28, white);
+        batch.glyphs({glyph({230, top + 15}, {260, top + 40}), glyph({262, top + 15}, {290, top + 40})}, 24, white);
+    }
+    const std::vector<UiBatch::Batch> batches = batch.batches({540, 960});
+    ASSERT_EQ(batches.size(), 3u);
+    const std::vector<int> position = drawPositions(batch, batches);
+    const auto& pieces = batch.pieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const bool hidden = pieces[i].min.y > 960.0f;
+        EXPECT_EQ(position[i] < 0, hidden) << "piece " << i;
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            if (!hidden && overlaps(pieces[i], pieces[j])) {
+                EXPECT_LT(position[i], position[j]) << "pieces " << i << " and " << j << " swapped";
+            }
+    }
+    for (const UiBatch::Batch& b : batches)
+        for (std::size_t piece : b.pieces) {
+            EXPECT_EQ(pieces[piece].solid, b.solid);
+            if (pieces[piece].pagePixelSize != 0) {
+                EXPECT_EQ(pieces[piece].pagePixelSize, b.pagePixelSize);
+            }
+        }
+}
+
+// A solid piece over a shaded one over a solid one: nothing can be merged past what lies between.
+TEST(UiBatchBatches, APieceNeverMovesBeforeOneItCovers) {
+    UiBatch batch;
+    batch.rect({10, 10}, {100, 100}, Vec4{1.0f});
+    batch.ellipse({50, 50}, {150, 150}, Vec4{1.0f});
+    batch.rect({120, 120}, {200, 200}, Vec4{1.0f});
+    batch.rect({300, 300}, {320, 320}, Vec4{1.0f}); // clear of everything: joins the latest solid draw
+    const std::vector<UiBatch::Batch> batches = batch.batches({540, 960});
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].pieces, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(batches[1].pieces, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(batches[2].pieces, (std::vector<std::size_t>{2, 3}));
+    EXPECT_FALSE(batches[1].solid);
+}
 
 } // namespace
 } // namespace md
