@@ -55,10 +55,9 @@
     X(PFNGLBINDVERTEXARRAYPROC, bindVertexArray, "glBindVertexArray")                                       \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, enableVertexAttribArray, "glEnableVertexAttribArray")               \
     X(PFNGLVERTEXATTRIBPOINTERPROC, vertexAttribPointer, "glVertexAttribPointer")                           \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, vertexAttribDivisor, "glVertexAttribDivisor")                           \
     X(PFNGLDRAWARRAYSPROC, drawArrays, "glDrawArrays")                                                      \
     X(PFNGLDRAWARRAYSINSTANCEDPROC, drawArraysInstanced, "glDrawArraysInstanced")                           \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, drawElementsInstanced, "glDrawElementsInstanced")                     \
+    X(PFNGLDRAWELEMENTSPROC, drawElements, "glDrawElements")                                                \
     X(PFNGLGENTEXTURESPROC, genTextures, "glGenTextures")                                                   \
     X(PFNGLDELETETEXTURESPROC, deleteTextures, "glDeleteTextures")                                          \
     X(PFNGLBINDTEXTUREPROC, bindTexture, "glBindTexture")                                                   \

@@ -21,38 +21,18 @@ constexpr float kTinyBelowPixels = 3.0f;
 // Opaque meshes at least this long on some axis (metres) are scenery, drawn after everything in front of it.
 constexpr float kSceneryMetres = 4.0f;
 
-// Attribute slots of the mesh program.
-constexpr GLuint kMeshPosition = 0, kMeshModel = 1, kMeshColor = 5, kMeshUnlit = 6, kMeshNormal = 7;
-
-// Flat shading: light is worked out per vertex and passed on flat, so a triangle takes its last vertex's,
-// which carries the face normal (FlatShadedMesh): one light for the whole face. The fragment shader only
-// writes a colour, which is what a software rasteriser spends least on per pixel. Normals turn by the
-// cofactor of the model matrix (the inverse transpose up to scale), right for any scale and for mirrors; a
-// face seen from behind is lit from the side the camera sees.
+// Meshes reach the GPU already in world space with their light worked out (GlRenderer::buildWorld): one
+// vertex stream and one draw for the whole opaque world. A triangle's colour is its last vertex's, passed
+// on flat, so vertices can be shared between faces. The fragment shader only writes a colour, which is
+// what a software rasteriser spends least on per pixel.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aModel0;
-layout(location = 2) in vec4 aModel1;
-layout(location = 3) in vec4 aModel2;
-layout(location = 4) in vec4 aModel3;
-layout(location = 5) in vec4 aColor;
-layout(location = 6) in float aUnlit;
-layout(location = 7) in vec3 aNormal;
+layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform vec3 uCamera;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 flat out vec4 vColor;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vec3 m0 = aModel0.xyz, m1 = aModel1.xyz, m2 = aModel2.xyz;
-    vec3 n = normalize(mat3(cross(m1, m2), cross(m2, m0), cross(m0, m1)) * aNormal);
-    if (dot(n, uCamera - world.xyz) < 0.0) n = -n;
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    vec3 rgb = aUnlit > 0.5 ? aColor.rgb : aColor.rgb * light;
-    vColor = vec4(min(rgb, vec3(1.0)), aColor.a);
-    gl_Position = uViewProj * world;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
@@ -191,7 +171,7 @@ GlRenderer::~GlRenderer() {
     if (!gl.deleteBuffers) return; // never initialised
     for (GLuint* program : {&meshProgram.id, &overlayProgram.id, &uiProgram.id})
         if (*program) gl.deleteProgram(*program);
-    const GLuint buffers[] = {meshVertices, meshIndices, meshInstanceBuffer, overlayBuffer, uiBuffer, uiSolidBuffer};
+    const GLuint buffers[] = {meshVertices, meshIndices, overlayBuffer, uiBuffer, uiSolidBuffer};
     gl.deleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     const GLuint arrays[] = {meshVao, overlayVao, uiVao, uiSolidVao};
     gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
@@ -266,54 +246,27 @@ bool GlRenderer::init(std::string* error) {
                              renderer.find("SwiftShader") != std::string::npos;
     }
     programCache.checkContext(gl);
-    if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment,
-                      {"uViewProj", "uCamera", "uSunDirection", "uSunColor", "uAmbient"}, error) ||
+    if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment, {"uViewProj"}, error) ||
         !buildProgram(overlayProgram, kOverlayVertex, kOverlayFragment, {"uViewProj"}, error) ||
         !buildProgram(uiProgram, kUiVertex, kUiFragment, {"uScreen", "uGlyphs"}, error))
         return false;
 
-    // All primitives share one vertex and one index buffer; each draws its own index range. A triangle's
-    // light comes from its last vertex, which carries its face normal (FlatShadedMesh), so the vertex shader
-    // runs about once per triangle, not three times.
-    using MeshVertex = FlatShadedMesh::Vertex;
-    std::vector<MeshVertex> positions;
-    std::vector<std::uint16_t> indices;
-    for (int p = 0; p < kPrimitiveCount; ++p) {
-        for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d) {
-            const FlatShadedMesh mesh = FlatShadedMesh::from(
+    for (int p = 0; p < kPrimitiveCount; ++p)
+        for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d)
+            unitMeshes[p][d] = FlatShadedMesh::from(
                 PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d)));
-            primitiveRanges[p][d] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(mesh.indices.size())};
-            const auto base = static_cast<std::uint16_t>(positions.size());
-            for (const std::uint16_t index : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + index));
-            positions.insert(positions.end(), mesh.vertices.begin(), mesh.vertices.end());
-        }
-    }
-    if (positions.size() > 65536) {
-        if (error) *error = "primitive meshes too large for 16-bit indices";
-        return false;
-    }
     gl.genVertexArrays(1, &meshVao);
     gl.bindVertexArray(meshVao);
     gl.genBuffers(1, &meshVertices);
     gl.bindBuffer(GL_ARRAY_BUFFER, meshVertices);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(MeshVertex)), positions.data(),
-                  GL_STATIC_DRAW);
-    gl.enableVertexAttribArray(kMeshPosition);
-    gl.vertexAttribPointer(kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                           byteOffset(offsetof(MeshVertex, position)));
-    gl.enableVertexAttribArray(kMeshNormal);
-    gl.vertexAttribPointer(kMeshNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), byteOffset(offsetof(MeshVertex, normal)));
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
+                           byteOffset(offsetof(RibbonMesh::Vertex, position)));
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
+                           byteOffset(offsetof(RibbonMesh::Vertex, color)));
     gl.genBuffers(1, &meshIndices);
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices);
-    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                  indices.data(), GL_STATIC_DRAW);
-    gl.genBuffers(1, &meshInstanceBuffer);
-    gl.bindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
-    for (GLuint slot = kMeshModel; slot <= kMeshUnlit; ++slot) {
-        gl.enableVertexAttribArray(slot);
-        gl.vertexAttribDivisor(slot, 1);
-    }
-    bindInstanceAttributes(0);
 
     // The overlay's layout, twice: the world's overlay, and the UI's solid shapes.
     for (auto [vao, buffer] : {std::pair{&overlayVao, &overlayBuffer}, std::pair{&uiSolidVao, &uiSolidBuffer}}) {
@@ -365,23 +318,16 @@ bool GlRenderer::init(std::string* error) {
     return true;
 }
 
-void GlRenderer::bindInstanceAttributes(std::size_t firstInstance) {
-    const std::size_t base = firstInstance * sizeof(MeshInstance);
-    gl.bindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
-    for (GLuint column = 0; column < 4; ++column)
-        gl.vertexAttribPointer(kMeshModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                               byteOffset(base + offsetof(MeshInstance, model) + column * sizeof(Vec4)));
-    gl.vertexAttribPointer(kMeshColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                           byteOffset(base + offsetof(MeshInstance, color)));
-    gl.vertexAttribPointer(kMeshUnlit, 1, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                           byteOffset(base + offsetof(MeshInstance, unlit)));
-}
-
-// Orders the meshes in view into runs that each take one instanced draw: opaque ones front to back as far as
-// instancing allows (the small things in front of the scenery first, then the scenery: pitch, stands and
-// roofs, so the grass under the players is never shaded), by primitive, level of detail and whether the
-// model mirrors (that flips the winding), nearest first within a run; see-through ones farthest first.
-void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
+// The meshes in view as one stream of world-space vertices with their colours lit, in drawing order: opaque
+// ones first (the small things in front of the scenery, then the scenery: pitch, stands and roofs, so the
+// grass under the players is never shaded; by primitive, level of detail and mirroring, nearest first
+// among equals), then the see-through ones farthest first. Faces turned away from a perspective camera are
+// left out here, the rest are wound counter-clockwise seen from outside even where the model mirrors.
+//
+// Lit colour = colour x (ambient + sunColor x max(0, n . -sunDirection)), clamped to 1, where n is the
+// face's normal turned toward the camera (a face seen from behind is lit from the side the camera sees);
+// unlit meshes keep their colour. The colour rides on each triangle's own last vertex (FlatShadedMesh).
+void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
     struct Key {
         bool transparent;
         bool scenery;
@@ -422,37 +368,44 @@ void GlRenderer::buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj) {
         if (a.depth != b.depth) return a.depth < b.depth;
         return a.index < b.index; // ties in list order, so the same meshes always draw the same way
     });
-    instances.clear();
-    runs.clear();
-    opaqueRunCount = 0;
-    bool lastScenery = false;
+    worldVertices.clear();
+    worldIndices.clear();
+    opaqueIndexCount = 0;
+    meshesSent = 0;
+    const bool perspective = frame.proj[2][3] != 0.0f;
+    const Vec3 camera = frame.cameraPosition;
+    const Vec3 sun = glm::length(frame.sunDirection) > 0.0f ? glm::normalize(frame.sunDirection) : Vec3{0, -1, 0};
+    std::vector<Vec3>& world = scratchPositions;
     for (const Key& key : keys) {
         const DrawMesh& m = frame.meshes[key.index];
-        const auto primitive = static_cast<Primitive>(key.primitive);
-        const bool sameRun = !runs.empty() && runs.back().primitive == primitive && runs.back().detail == key.detail &&
-                             runs.back().mirrored == key.mirrored && runs.back().transparent == key.transparent &&
-                             lastScenery == key.scenery;
-        lastScenery = key.scenery;
-        if (!sameRun) {
-            runs.push_back({primitive, key.detail, key.mirrored, key.transparent, instances.size(), 0});
-            if (!key.transparent) opaqueRunCount = runs.size();
+        const FlatShadedMesh& unit = unitMeshes[key.primitive][key.detail];
+        const glm::mat3 turn(m.model);
+        const Vec3 offset(m.model[3]);
+        world.resize(unit.vertices.size());
+        for (std::size_t v = 0; v < unit.vertices.size(); ++v) world[v] = turn * unit.vertices[v].position + offset;
+        const auto base = static_cast<std::uint32_t>(worldVertices.size());
+        for (const Vec3& p : world) worldVertices.push_back({p, m.color});
+        for (std::size_t t = 0; t + 2 < unit.indices.size(); t += 3) {
+            const std::uint16_t a = unit.indices[t], b = unit.indices[t + 1], c = unit.indices[t + 2];
+            // The cofactor of the model turns the mesh's normal into this; it points inward where the model
+            // mirrors, and so does the winding.
+            Vec3 n = glm::cross(world[b] - world[a], world[c] - world[a]);
+            const float towardCamera = glm::dot(n, camera - world[a]);
+            if (perspective && (key.mirrored ? towardCamera >= 0.0f : towardCamera <= 0.0f)) continue; // its back
+            if (!m.unlit) {
+                const float length = glm::length(n);
+                n = length > 0.0f ? n / length : Vec3{0.0f, 1.0f, 0.0f};
+                if (towardCamera < 0.0f) n = -n;
+                const Vec3 light = frame.ambient + frame.sunColor * std::max(glm::dot(n, -sun), 0.0f);
+                worldVertices[base + c].color = Vec4{glm::min(Vec3(m.color) * light, Vec3{1.0f}), m.color.a};
+            } else {
+                worldVertices[base + c].color = Vec4{glm::min(Vec3(m.color), Vec3{1.0f}), m.color.a};
+            }
+            // Swapping the first two corners turns a mirrored triangle's winding back and keeps its last.
+            worldIndices.insert(worldIndices.end(), {base + (key.mirrored ? b : a), base + (key.mirrored ? a : b), base + c});
         }
-        instances.push_back({m.model, m.color, m.unlit ? 1.0f : 0.0f});
-        ++runs.back().count;
-    }
-}
-
-void GlRenderer::drawMeshRuns(std::size_t firstRun, std::size_t endRun, bool baseCounterClockwise) {
-    for (std::size_t r = firstRun; r < endRun; ++r) {
-        const MeshRun& run = runs[r];
-        const bool ccw = run.mirrored ? !baseCounterClockwise : baseCounterClockwise;
-        gl.frontFace(ccw ? GL_CCW : GL_CW);
-        bindInstanceAttributes(run.first);
-        const IndexRange& range = primitiveRanges[static_cast<int>(run.primitive)][run.detail];
-        gl.drawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_SHORT,
-                                 byteOffset(range.first * sizeof(std::uint16_t)), static_cast<GLsizei>(run.count));
-        ++stats.drawCalls;
-        stats.triangles += range.count / 3 * static_cast<int>(run.count);
+        ++meshesSent;
+        if (!key.transparent) opaqueIndexCount = worldIndices.size();
     }
 }
 
@@ -471,30 +424,26 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.clear(softwareRasteriser ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Opaque world.
-    buildMeshRuns(frame, viewProj);
-    stats.meshes = static_cast<int>(instances.size());
+    buildWorld(frame, viewProj);
+    stats.meshes = static_cast<int>(meshesSent);
     gl.enable(GL_DEPTH_TEST);
     gl.depthFunc(GL_LESS);
     gl.disable(GL_BLEND);
     gl.enable(GL_CULL_FACE);
     gl.cullFace(GL_BACK);
-    // Meshes wind counter-clockwise outward; a view-projection that keeps handedness (glm's left-handed
+    // Triangles wind counter-clockwise outward; a view-projection that keeps handedness (glm's left-handed
     // matrices do) shows them clockwise on screen.
-    const bool baseCounterClockwise = glm::determinant(viewProj) < 0.0f;
-    const Vec3 sun = glm::length(frame.sunDirection) > 0.0f ? glm::normalize(frame.sunDirection) : Vec3{0, -1, 0};
-    if (!instances.empty()) {
+    gl.frontFace(glm::determinant(viewProj) < 0.0f ? GL_CCW : GL_CW);
+    if (!worldIndices.empty()) {
         gl.useProgram(meshProgram.id);
         gl.uniformMatrix4fv(meshProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        gl.uniform3f(meshProgram.at("uCamera"), frame.cameraPosition.x, frame.cameraPosition.y,
-                     frame.cameraPosition.z);
-        gl.uniform3f(meshProgram.at("uSunDirection"), sun.x, sun.y, sun.z);
-        gl.uniform3f(meshProgram.at("uSunColor"), frame.sunColor.r, frame.sunColor.g, frame.sunColor.b);
-        gl.uniform3f(meshProgram.at("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
         gl.bindVertexArray(meshVao);
-        gl.bindBuffer(GL_ARRAY_BUFFER, meshInstanceBuffer);
-        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
-                      instances.data(), GL_STREAM_DRAW);
-        drawMeshRuns(0, opaqueRunCount, baseCounterClockwise);
+        gl.bindBuffer(GL_ARRAY_BUFFER, meshVertices);
+        gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldVertices.size() * sizeof(RibbonMesh::Vertex)),
+                      worldVertices.data(), GL_STREAM_DRAW);
+        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldIndices.size() * sizeof(std::uint32_t)),
+                      worldIndices.data(), GL_STREAM_DRAW);
+        drawWorld(0, opaqueIndexCount);
     }
 
     // The sky, opaque, at the far plane: only the pixels the world left empty are shaded, and nothing is
@@ -510,11 +459,12 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.enable(GL_BLEND);
     gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     drawOverlay(overlayShadows, viewProj);
-    if (opaqueRunCount < runs.size()) {
+    if (opaqueIndexCount < worldIndices.size()) {
         gl.enable(GL_CULL_FACE);
         gl.useProgram(meshProgram.id);
+        gl.uniformMatrix4fv(meshProgram.at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
         gl.bindVertexArray(meshVao);
-        drawMeshRuns(opaqueRunCount, runs.size(), baseCounterClockwise);
+        drawWorld(opaqueIndexCount, worldIndices.size());
         gl.disable(GL_CULL_FACE);
     }
     drawOverlay(overlayLines, viewProj);
@@ -524,6 +474,14 @@ void GlRenderer::draw(const RenderFrame& frame) {
 
     gl.bindVertexArray(0);
     gl.depthMask(GL_TRUE);
+}
+
+void GlRenderer::drawWorld(std::size_t firstIndex, std::size_t endIndex) {
+    if (endIndex <= firstIndex) return;
+    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(endIndex - firstIndex), GL_UNSIGNED_INT,
+                    byteOffset(firstIndex * sizeof(std::uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>((endIndex - firstIndex) / 3);
 }
 
 void GlRenderer::buildOverlay(const RenderFrame& frame, const Mat4& viewProj) {

@@ -1,11 +1,13 @@
 #pragma once
 // Draws a RenderFrame with OpenGL ES 3.0 (or desktop GL 3.3 core, same shaders): flat-shaded primitive
 // meshes lit by the sun and ambient, the sky gradient in whatever they leave empty, soft blob shadows,
-// camera-facing ribbons, then the UI in list order. Meshes are instanced, one draw per primitive kind and
-// level of detail (round parts a few pixels across get fewer segments), the small things in front before
-// the scenery behind them; meshes wholly outside the view are not sent. On a software rasteriser (llvmpipe) a frame costs its triangles and the pixels
-// its fragment shaders run on: light is worked out per face in the vertex shader, the sky is opaque,
-// solid UI shapes take the colour-only program, and only depth is cleared there.
+// camera-facing ribbons, then the UI in list order. The meshes in view are turned into one stream of
+// world-space triangles with their light already worked out, faces turned away from the camera left out,
+// and drawn in one draw (the see-through ones in a second): round parts a few pixels across get fewer
+// segments, the small things in front come before the scenery behind them, and meshes wholly outside the
+// view are not sent. On a software rasteriser (llvmpipe) a frame costs its draws, its triangles and the
+// pixels its fragment shaders run on: the sky is opaque, solid UI shapes take the colour-only program, UI
+// pieces share draws where their order allows, and only depth is cleared there.
 // Three shader programs in all (meshes, overlay, UI), so few compiles before the first frame; a start
 // after the first takes them from the program cache.
 // Needs the window's GL context to be current for its whole life.
@@ -23,6 +25,7 @@
 #include "app/render/FontAtlas.h"
 #include "app/render/GlApi.h"
 #include "app/render/GlFunctions.h"
+#include "app/render/PrimitiveMesh.h"
 #include "app/render/ProgramCache.h"
 #include "app/render/RibbonMesh.h"
 #include "app/render/UiBatch.h"
@@ -32,7 +35,8 @@ namespace md {
 
 class GlRenderer {
 public:
-    /// What the last draw submitted (for benchmarks and logs).
+    /// What the last draw submitted (for benchmarks and logs): triangles are those sent, turned-away faces
+    /// of the world not counted.
     struct Stats {
         int drawCalls = 0;
         int meshes = 0;
@@ -63,21 +67,6 @@ private:
         std::map<std::string, GLint> uniforms;
         GLint at(const char* name) const;
     };
-    struct MeshInstance {
-        Mat4 model{1.0f};
-        Vec4 color{1.0f};
-        float unlit = 0.0f;
-    };
-    struct MeshRun {
-        Primitive primitive = Primitive::Box;
-        int detail = 0; ///< a PrimitiveMesh::Detail
-        bool mirrored = false;
-        bool transparent = false;
-        std::size_t first = 0, count = 0;
-    };
-    struct IndexRange {
-        GLsizei first = 0, count = 0;
-    };
     struct PageTexture {
         GLuint texture = 0;
         std::uint64_t serial = 0;
@@ -87,9 +76,8 @@ private:
     bool init(std::string* error);
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
-    void buildMeshRuns(const RenderFrame& frame, const Mat4& viewProj);
-    void drawMeshRuns(std::size_t firstRun, std::size_t endRun, bool baseCounterClockwise);
-    void bindInstanceAttributes(std::size_t firstInstance);
+    void buildWorld(const RenderFrame& frame, const Mat4& viewProj);
+    void drawWorld(std::size_t firstIndex, std::size_t endIndex);
     struct OverlayRange {
         std::size_t first = 0, count = 0;
     };
@@ -107,8 +95,8 @@ private:
     Stats stats;
     Program meshProgram, overlayProgram, uiProgram;
 
-    GLuint meshVao = 0, meshVertices = 0, meshIndices = 0, meshInstanceBuffer = 0;
-    std::array<std::array<IndexRange, 3>, 5> primitiveRanges{}; ///< [primitive][detail]
+    GLuint meshVao = 0, meshVertices = 0, meshIndices = 0;
+    std::array<std::array<FlatShadedMesh, PrimitiveMesh::kDetailCount>, 5> unitMeshes; ///< [primitive][detail]
     GLuint overlayVao = 0, overlayBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint uiSolidVao = 0, uiSolidBuffer = 0;
@@ -118,9 +106,10 @@ private:
     std::map<int, PageTexture> pageTextures;
 
     // Per-frame scratch, kept to avoid reallocating every frame.
-    std::vector<MeshInstance> instances;
-    std::vector<MeshRun> runs;
-    std::size_t opaqueRunCount = 0;
+    std::vector<RibbonMesh::Vertex> worldVertices; // every mesh in view, world space, lit
+    std::vector<std::uint32_t> worldIndices;       // the opaque ones' triangles, then the see-through ones'
+    std::size_t opaqueIndexCount = 0, meshesSent = 0;
+    std::vector<Vec3> scratchPositions;
     std::vector<RibbonMesh::Vertex> overlayVertices; // sky, then shadows, then ribbons
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;

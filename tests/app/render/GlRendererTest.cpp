@@ -172,7 +172,7 @@ TEST_P(GlRendererTest, WorldAndUiLandWhereTheFrameSaysWithTheirLighting) {
 }
 
 // Meshes wholly outside the view are not sent at all; one whose centre is outside but that reaches into
-// the view still draws.
+// the view still draws, and so do the faces of a mirrored mesh (its winding is the other way round).
 TEST_P(GlRendererTest, SendsOnlyMeshesThatReachIntoTheView) {
     RenderFrame f = eyeLevelFrame(540, 960);
     const Vec4 red{1.0f, 0.0f, 0.0f, 1.0f};
@@ -185,9 +185,21 @@ TEST_P(GlRendererTest, SendsOnlyMeshesThatReachIntoTheView) {
     const std::size_t outside = f.meshes.size() - 1; // all but the ground
     // A long bar whose centre is off the left edge and whose right end is in view.
     box({-16.0f, 2.0f, 10.0f}, Vec3{30.0f, 0.5f, 0.5f});
+    // Two lit boxes side by side, the second mirrored (its winding flips): both show their faces lit alike.
+    const Vec4 stone{0.8f, 0.8f, 0.8f, 1.0f};
+    for (float side : {1.0f, -1.0f})
+        f.meshes.push_back({Primitive::Box, glm::scale(glm::translate(Mat4{1.0f}, Vec3{side * 1.5f, 1.0f, 6.0f}), Vec3{side, 1.0f, 1.0f}),
+                            stone, false});
     const Image image = render(f);
     EXPECT_EQ(renderer->lastStats().meshes, static_cast<int>(f.meshes.size() - outside));
-    expectProbes(image, {{"the bar's end in view", toPixel(f, {-2.0f, 2.0f, 9.75f}), {255, 0, 0}, 1}});
+    const Vec3 up{0, 1, 0}, towardCamera{0, 0, -1};
+    expectProbes(image, {
+        {"the bar's end in view", toPixel(f, {-2.0f, 2.0f, 9.75f}), {255, 0, 0}, 1},
+        {"box front", toPixel(f, {1.5f, 1.0f, 5.5f}), lit(stone, towardCamera, f), 4},
+        {"box top", toPixel(f, {1.5f, 1.5f, 6.0f}), lit(stone, up, f), 4},
+        {"mirrored box front", toPixel(f, {-1.5f, 1.0f, 5.5f}), lit(stone, towardCamera, f), 4},
+        {"mirrored box top", toPixel(f, {-1.5f, 1.5f, 6.0f}), lit(stone, up, f), 4},
+    });
 }
 
 TEST_P(GlRendererTest, FlagsAndIconsAreDrawnByName) {
