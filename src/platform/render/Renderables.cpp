@@ -1,5 +1,7 @@
 #include "platform/render/Renderables.h"
 
+#include <typeinfo>
+
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 
@@ -29,21 +31,29 @@ void buildRenderFrame(Engine& engine, RenderFrame& frame) {
     frame.shadows.clear();
     frame.lines.clear();
     frame.ui.clear();
+    // Components are told apart by their exact type (these four are final): one typeid per
+    // component instead of a chain of dynamic_casts, which was most of this function's time.
+    const std::type_info &meshType = typeid(MeshRenderer), &shadowType = typeid(BlobShadow),
+                         &trailType = typeid(TrailRenderer), &lineType = typeid(LineRenderer);
     for (GameObject* g : engine.objects()) {
         if (!g->activeInHierarchy()) continue;
         for (const auto& c : g->componentList()) {
             if (!c->enabled) continue;
-            if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+            const std::type_info& type = typeid(*c);
+            if (type == meshType) {
+                const auto* m = static_cast<const MeshRenderer*>(c.get());
                 Color col = m->color;
                 if (m->materials && m->slot >= 0 && static_cast<std::size_t>(m->slot) < m->materials->materials.size())
                     col = m->materials->materials[m->slot];
                 frame.meshes.push_back({m->primitive, g->transform.worldMatrix() * m->offset, col.vec(), m->unlit});
-            } else if (auto* s = dynamic_cast<const BlobShadow*>(c.get())) {
+            } else if (type == shadowType) {
+                const auto* s = static_cast<const BlobShadow*>(c.get());
                 const Vec3 p = g->transform.position();
                 const float h = std::max(0.0f, p.y - s->groundY);
                 const Vec3 under = s->follow ? s->follow->transform.position() : p;
                 frame.shadows.push_back({Vec3{under.x, s->groundY + 0.02f, under.z}, s->radius, 0.45f / (1.0f + h * 0.4f)});
-            } else if (auto* t = dynamic_cast<const TrailRenderer*>(c.get())) {
+            } else if (type == trailType) {
+                const auto* t = static_cast<const TrailRenderer*>(c.get());
                 if (t->trail().size() < 2) continue;
                 DrawLine line;
                 for (auto it = t->trail().rbegin(); it != t->trail().rend(); ++it) line.points.push_back(it->position);
@@ -51,7 +61,8 @@ void buildRenderFrame(Engine& engine, RenderFrame& frame) {
                 line.color = t->color.vec();
                 line.endColor = Vec4(t->color.r, t->color.g, t->color.b, 0.0f);
                 frame.lines.push_back(std::move(line));
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) {
+            } else if (type == lineType) {
+                const auto* l = static_cast<const LineRenderer*>(c.get());
                 if (l->points.size() < 2) continue;
                 frame.lines.push_back({l->points, l->width, l->color.vec(), l->endColor.vec()});
             }

@@ -11,7 +11,7 @@
 namespace md {
 
 /// A primitive mesh drawn at its object's world matrix (times `offset`), in the colour of its material.
-class MeshRenderer : public Cloneable<MeshRenderer> {
+class MeshRenderer final : public Cloneable<MeshRenderer> {
 public:
     Primitive primitive = Primitive::Box;
     Mat4 offset{1.0f};      ///< extra placement inside the object (shape of a bone, say)
@@ -41,7 +41,7 @@ public:
 };
 
 /// A soft dark disc on the ground under the object.
-class BlobShadow : public Cloneable<BlobShadow> {
+class BlobShadow final : public Cloneable<BlobShadow> {
 public:
     float radius = 0.45f;
     float groundY = 0.0f;
@@ -52,7 +52,7 @@ public:
 };
 
 /// Leaves a fading ribbon behind its object while `emitting`.
-class TrailRenderer : public Cloneable<TrailRenderer, Behaviour> {
+class TrailRenderer final : public Cloneable<TrailRenderer, Behaviour> {
 public:
     bool emitting = true;
     Seconds lifetime = 0.5f;
@@ -71,7 +71,7 @@ private:
 };
 
 /// A ribbon through world points (aim lines, drawn shot paths); switched off through `enabled`.
-class LineRenderer : public Cloneable<LineRenderer> {
+class LineRenderer final : public Cloneable<LineRenderer> {
 public:
     std::vector<Vec3> points;
     float width = 0.08f;
