@@ -142,42 +142,49 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ClosesUnanswered", {Answer::CloseUnanswered, Answer::CloseUnanswered}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Uploads, StoppingGivesUpASendUnderWayAndKeepsItsEvents) {
+// Saves in a scratch folder with `count` level starts queued.
+struct QueuedStarts {
+    QueuedStarts(int count, const char* level) {
+        log.setSilenced(true);
+        saves = openSaves(folder.path(), log);
+        if (saves.queue == nullptr) return;
+        for (int i = 0; i < count; ++i) saves.queue->progression(Progression::Start, level);
+    }
     test::ScratchFolder folder;
     Log log;
-    log.setSilenced(true);
-    Saves saves = openSaves(folder.path(), log);
-    ASSERT_NE(saves.queue, nullptr);
-    for (int i = 0; i < 5; ++i) saves.queue->progression(Progression::Start, "FreeKick");
+    Saves saves;
+};
+
+TEST(Uploads, StoppingGivesUpASendUnderWayAndKeepsItsEvents) {
+    QueuedStarts queued(5, "FreeKick");
+    ASSERT_NE(queued.saves.queue, nullptr);
+    SqliteAnalytics& queue = *queued.saves.queue;
 
     TestCollector collector;
     collector.answerNext({Answer::Slow});
     collector.setSlowMilliseconds(60000);
     CurlSender sender({500, 60000}); // the game would wait a minute for this answer
-    AnalyticsWorker worker(*saves.queue, log, &sender, quickSettings(collector.url()));
+    AnalyticsWorker worker(queue, queued.log, &sender, quickSettings(collector.url()));
     ASSERT_TRUE(collector.waitFor([](const TestCollector& t) { return t.requestCount() == 1; }));
 
     const auto before = std::chrono::steady_clock::now();
     worker.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "an exit waits for no collector";
-    EXPECT_EQ(saves.queue->queuedCount(), 5);
+    EXPECT_EQ(queue.queuedCount(), 5);
     EXPECT_EQ(worker.deliveredCount(), 0);
 }
 
 // libcurl is loaded by the first send, not with the sender; where it cannot be loaded, a send fails like
 // any other (back-off, events kept) and a sender that can load it delivers them later.
 TEST(Uploads, LibcurlLoadsAtTheFirstSendAndAMissingOneIsAFailedSend) {
-    test::ScratchFolder folder;
-    Log log;
-    log.setSilenced(true);
-    Saves saves = openSaves(folder.path(), log);
-    ASSERT_NE(saves.queue, nullptr);
-    for (int i = 0; i < 3; ++i) saves.queue->progression(Progression::Start, "Passing");
+    QueuedStarts queued(3, "Passing");
+    ASSERT_NE(queued.saves.queue, nullptr);
+    SqliteAnalytics& queue = *queued.saves.queue;
     TestCollector collector;
     ASSERT_TRUE(collector.listening());
     {
         CurlSender missing(quickTimeouts(), {"libcurl-not-installed.so.4"});
-        Uploader uploader(*saves.queue, quickSettings(collector.url()), log);
+        Uploader uploader(queue, quickSettings(collector.url()), queued.log);
         const auto batch = uploader.next(0.0);
         ASSERT_TRUE(batch);
         const HttpAnswer answer = missing.post(collector.url(), kBatchContentType, batch->body);
@@ -185,7 +192,7 @@ TEST(Uploads, LibcurlLoadsAtTheFirstSendAndAMissingOneIsAFailedSend) {
         EXPECT_NE(answer.error.find("no HTTP client"), std::string::npos) << answer.error;
         uploader.answered(*batch, answer, 0.0);
         EXPECT_TRUE(uploader.backingOff(0.001));
-        EXPECT_EQ(saves.queue->queuedCount(), 3);
+        EXPECT_EQ(queue.queuedCount(), 3);
     }
     EXPECT_EQ(collector.requestCount(), 0);
 
@@ -199,8 +206,8 @@ TEST(Uploads, LibcurlLoadsAtTheFirstSendAndAMissingOneIsAFailedSend) {
     if (!loadedBefore) {
         EXPECT_FALSE(curlLoaded()) << "making a sender loads no libcurl";
     }
-    AnalyticsWorker worker(*saves.queue, log, &sender, quickSettings(collector.url()));
-    ASSERT_TRUE(collector.waitFor([&](const TestCollector&) { return saves.queue->queuedCount() == 0; }));
+    AnalyticsWorker worker(queue, queued.log, &sender, quickSettings(collector.url()));
+    ASSERT_TRUE(collector.waitFor([&](const TestCollector&) { return queue.queuedCount() == 0; }));
     worker.stop();
     EXPECT_EQ(test::deduplicated(collector.lines()).size(), 3u);
 }
