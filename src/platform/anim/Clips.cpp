@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -108,6 +109,20 @@ Quat trunk(float pitch, float yaw, float roll) { return aroundY(yaw) * aroundX(p
 Quat limb(float forward, float out, bool left) { return aroundX(-forward) * aroundZ(left ? -out : out); }
 
 Pose toPose(const Stance& s) {
+    // The rotations do not depend on the hips' shift: a stance grounded (only its hips move) and then
+    // made a pose has its rotations worked out once, for the grounding.
+    thread_local struct {
+        bool valid = false;
+        Stance stance;
+        Pose pose;
+    } last;
+    constexpr std::size_t kAngles = offsetof(Stance, hipsPitch);
+    const auto* angles = reinterpret_cast<const unsigned char*>(&s) + kAngles;
+    if (last.valid && std::memcmp(angles, reinterpret_cast<const unsigned char*>(&last.stance) + kAngles, sizeof(Stance) - kAngles) == 0) {
+        Pose p = last.pose;
+        p.hipsOffset = s.hips;
+        return p;
+    }
     Pose p;
     p.hipsOffset = s.hips;
     p[Bone::Hips] = trunk(s.hipsPitch, s.hipsYaw, s.hipsRoll);
@@ -123,6 +138,9 @@ Pose toPose(const Stance& s) {
     p[Bone::ThighR] = limb(s.legR.forward, s.legR.out, false);
     p[Bone::ShinR] = aroundX(s.legR.knee);
     p[Bone::FootR] = aroundX(s.legR.ankle);
+    last.valid = true;
+    last.stance = s;
+    last.pose = p;
     return p;
 }
 

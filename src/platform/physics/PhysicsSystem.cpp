@@ -139,6 +139,7 @@ void PhysicsSystem::applyPending(Collider& c, Rigidbody* rb, bool kinematic) {
 }
 
 void PhysicsSystem::sync() {
+    const Transform::ReadOnlyPass pass; // nothing here moves an object
     for (std::size_t i = 0; i < colliders.size(); ++i) syncOne(*colliders[i]);
 }
 

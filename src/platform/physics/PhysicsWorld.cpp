@@ -289,12 +289,16 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    /// During a step, pairs with a trigger are left out of the narrow phase (they never push anything);
+    /// During a step, pairs with a trigger are left out of the narrow phase (they never push anything), and
+    /// so are pairs without a dynamic body;
     /// whether they touch is worked out once, at the step's end, by overlapsAtStepEnd.
     static void stepNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+        // Static and kinematic bodies never push each other (a ball on its path over the turf, say): only
+        // a pair with a dynamic body needs contacts worked out.
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
 

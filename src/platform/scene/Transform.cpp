@@ -27,6 +27,8 @@ Mat4 Transform::localMatrix() const {
 }
 
 const Transform::WorldCache& Transform::cached() const {
+    if (currentPass != 0 && checkedInPass == currentPass) return cache;
+    checkedInPass = currentPass;
     const WorldCache* up = parentTransform ? &parentTransform->cached() : nullptr;
     WorldCache& c = cache;
     // The local fields compared as bytes: a bit-for-bit equal placement is the same one (and a value that
@@ -101,6 +103,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     parentTransform = newParent;
     if (newParent) newParent->children.push_back(this);
     cache.valid = false;
+    checkedInPass = 0;
     if (!keepWorld) return;
     const Mat4 local = newParent ? glm::inverse(newParent->worldMatrix()) * world : world;
     localPosition = Vec3(local[3]);

@@ -55,6 +55,20 @@ public:
     /// True when `other` is this transform or one of its ancestors.
     bool isUnder(const Transform& other) const;
 
+    /// While one is alive (on this thread), a world placement checked once is taken as it is for the rest
+    /// of its life, without walking up the parents again: for passes that read many placements and change
+    /// none, like the physics sync before each step (the fifteen bones of a character share one chain).
+    class ReadOnlyPass {
+    public:
+        ReadOnlyPass() : previous(currentPass) { currentPass = ++lastPass; }
+        ~ReadOnlyPass() { currentPass = previous; }
+        ReadOnlyPass(const ReadOnlyPass&) = delete;
+        ReadOnlyPass& operator=(const ReadOnlyPass&) = delete;
+
+    private:
+        std::uint64_t previous;
+    };
+
 private:
     /// World placement as of the last query, and what it was made from.
     struct WorldCache {
@@ -75,6 +89,10 @@ private:
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
     mutable WorldCache cache;
+    mutable std::uint64_t checkedInPass = 0; ///< the ReadOnlyPass that last found `cache` up to date
+
+    inline static thread_local std::uint64_t currentPass = 0; ///< 0: none
+    inline static thread_local std::uint64_t lastPass = 0;
 };
 
 /// Rotation that turns +z onto `forward` with +y as close to `up` as possible (left-handed world).
