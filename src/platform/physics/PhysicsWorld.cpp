@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace md {
@@ -68,7 +69,22 @@ struct PhysicsWorld::Impl {
         btTransform bodyInObject = btTransform::getIdentity();
         float minHalfSize = 0.5f;
         std::unique_ptr<btRigidBody> rigid;
-        bool inWorld = false;
+        bool inWorld = false; ///< enabled and taking part (in Bullet's world unless `aside`)
+        /// A static or kinematic trigger: it moves nothing and nothing moves it, so it is kept out of
+        /// Bullet's world (no bounds refit, no pairs, no velocity at every step) and only tested for
+        /// touching at the end of each step (asideOverlaps), against the bodies someone listens to.
+        bool aside = false;
+        int group = 0, mask = 0; ///< broad-phase filter, as Bullet would have it
+        /// An aside body's bounds, as Bullet would have them (its shape's box plus the contact threshold).
+        btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+        bool boundsStale = true;
+        /// An aside kinematic body: steps that still have to take its move since the last step as its
+        /// velocity (what Bullet's step does for every kinematic body; twice after a move it reads the same
+        /// pose twice, and from then on nothing changes). The velocity itself is worked out when asked for.
+        int kinematicSaves = 0;
+        bool velocityStale = false;
+        btTransform velocityFrom = btTransform::getIdentity(), velocityTo = btTransform::getIdentity();
+        btScalar velocityStep = 0;
         btTransform before = btTransform::getIdentity(); ///< pose at the start of the current step
 
         btCollisionShape* rootShape() const {
@@ -86,8 +102,15 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
     std::size_t triggerCount = 0; ///< live, enabled triggers: no sweeps are needed without any
+    std::size_t bulletTriggerCount = 0; ///< of those, the ones in Bullet's world (dynamic triggers)
 
     std::vector<std::uint64_t> touching; ///< sorted pair keys that touched during the last step
+    /// Scratch for asideOverlaps: the bodies taking part with their bounds, and those someone listens to.
+    struct Bounded {
+        std::uint32_t index;
+        btVector3 lo, hi;
+    };
+    std::vector<Bounded> taking, listened;
     std::vector<Contact> pendingEnters;
 
     Impl() {
@@ -216,6 +239,7 @@ struct PhysicsWorld::Impl {
         if (motion != Motion::Dynamic) {
             rigid.setLinearVelocity(btVector3(0, 0, 0));
             rigid.setAngularVelocity(btVector3(0, 0, 0));
+            body.velocityStale = false;
         }
         // Pose the game sets must never be frozen: nothing that moves ever sleeps. Static bodies do, so the
         // world skips their bounds at every step (a move of one updates them at once, see updateBounds).
@@ -235,17 +259,27 @@ struct PhysicsWorld::Impl {
         } else if (motion == Motion::Kinematic) {
             group = btBroadphaseProxy::KinematicFilter;
         }
-        world.addRigidBody(body.rigid.get(), group, mask);
-        if (motion != Motion::Static) body.rigid->forceActivationState(DISABLE_DEACTIVATION);
+        body.group = group;
+        body.mask = mask;
+        body.aside = body.def.trigger && motion != Motion::Dynamic;
         body.inWorld = true;
         if (body.def.trigger) ++triggerCount;
+        if (body.aside) {
+            body.boundsStale = true;
+            if (motion == Motion::Kinematic) body.kinematicSaves = 2;
+            return;
+        }
+        world.addRigidBody(body.rigid.get(), group, mask);
+        if (motion != Motion::Static) body.rigid->forceActivationState(DISABLE_DEACTIVATION);
+        if (body.def.trigger) ++bulletTriggerCount;
     }
 
     void extract(Body& body) {
         if (!body.inWorld) return;
-        world.removeRigidBody(body.rigid.get());
+        if (!body.aside) world.removeRigidBody(body.rigid.get());
         body.inWorld = false;
         if (body.def.trigger) --triggerCount;
+        if (body.def.trigger && !body.aside) --bulletTriggerCount;
     }
 
     /// Takes the body out, applies `change` to it, and puts it back when enabled.
@@ -266,25 +300,27 @@ struct PhysicsWorld::Impl {
                        touching.end());
     }
 
-    void updateBounds(Body& body) {
-        if (body.inWorld) world.updateSingleAabb(body.rigid.get());
+    /// An aside kinematic body's velocity from its last move, worked out now that it is asked for (the
+    /// same sum Bullet's step makes for a kinematic body in its world).
+    static void settleVelocity(Body& body) {
+        if (!body.velocityStale) return;
+        body.velocityStale = false;
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(body.velocityFrom, body.velocityTo, body.velocityStep, linear, angular);
+        body.rigid->setLinearVelocity(linear);
+        body.rigid->setAngularVelocity(angular);
     }
 
+    void updateBounds(Body& body) {
+        if (body.aside) body.boundsStale = true;
+        else if (body.inWorld) world.updateSingleAabb(body.rigid.get());
+    }
+
+    /// Collects the bodies a swept shape meets on its way.
     struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-        const Impl* impl = nullptr;
-        const btCollisionObject* self = nullptr;
-        bool selfTrigger = false;
-        bool selfReports = true;
-        std::vector<const btCollisionObject*>* others = nullptr;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (other == self) return false;
-            if (!selfTrigger && other->hasContactResponse()) return false; // only triggers matter
-            if (!selfReports && !impl->bodyOf(other).def.reports) return false;
-            return ConvexResultCallback::needsCollision(proxy);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
-            others->push_back(result.m_hitCollisionObject);
+        bool hit = false;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+            hit = true;
             return m_closestHitFraction; // keep 1: every hit along the way counts
         }
     };
@@ -337,42 +373,104 @@ struct PhysicsWorld::Impl {
         return result.distance <= first.convex->getMargin() + second.convex->getMargin();
     }
 
+    /// Bounds for the tests below: Bullet's own for a body in its world (for a dynamic body they cover
+    /// its last move), and made the same way (the shape's box plus the contact threshold) for one aside.
+    void boundsOf(Body& body, btVector3& lo, btVector3& hi) {
+        if (!body.aside) {
+            const btBroadphaseProxy* proxy = body.rigid->getBroadphaseHandle();
+            lo = proxy->m_aabbMin;
+            hi = proxy->m_aabbMax;
+            return;
+        }
+        if (body.boundsStale) {
+            body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), body.boundsMin, body.boundsMax);
+            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            body.boundsMin -= threshold;
+            body.boundsMax += threshold;
+            body.boundsStale = false;
+        }
+        lo = body.boundsMin;
+        hi = body.boundsMax;
+    }
+
+    /// The broad phase's filter: a static body never meets a static one.
+    static bool mayMeet(const Body& a, const Body& b) { return (a.group & b.mask) != 0 && (b.group & a.mask) != 0; }
+
+    /// Pairs with an aside trigger whose shapes touch at the end of the step: the same pairs Bullet's
+    /// broad phase would have given for it (bounds that overlap, filter, someone listening), each tested by
+    /// GJK as in overlapsAtStepEnd. A trigger nobody listens to is only tested against bodies somebody
+    /// does (a keeper's bones against the ball, not against each other or the turf).
+    void asideOverlaps(std::vector<std::uint64_t>& now) {
+        taking.clear();
+        listened.clear();
+        for (std::uint32_t j = 0; j < bodies.size(); ++j) {
+            Body& body = bodies[j];
+            if (!body.live || !body.inWorld) continue;
+            Bounded b{j, {}, {}};
+            boundsOf(body, b.lo, b.hi);
+            taking.push_back(b);
+            if (body.def.reports) listened.push_back(b);
+        }
+        for (const Bounded& t : taking) {
+            Body& trigger = bodies[t.index];
+            if (!trigger.aside) continue;
+            for (const Bounded& o : trigger.def.reports ? taking : listened) {
+                Body& other = bodies[o.index];
+                // Two aside triggers: the pair was tested from the first of them.
+                if (o.index == t.index || (other.aside && o.index < t.index) || !mayMeet(trigger, other)) continue;
+                if (!TestAabbAgainstAabb2(t.lo, t.hi, o.lo, o.hi)) continue;
+                if (touches(trigger, *trigger.rigid, other, *other.rigid))
+                    now.push_back(pairKey(idOf(t.index, trigger), idOf(o.index, other)));
+            }
+        }
+    }
+
+    /// Pairs with a trigger that the body at `index` met on its way through the step just taken, from
+    /// its pose at the start to its pose at the end: each candidate Bullet's convex sweep would test
+    /// (bounds grown by the swept shape's and crossed by its path), tested the same way.
+    void sweep(std::uint32_t index, std::vector<std::uint64_t>& now) {
+        Body& body = bodies[index];
+        const btTransform from = body.before * body.convexInBody;
+        const btTransform to = body.rigid->getWorldTransform() * body.convexInBody;
+        // The swept shape's bounds, turning included, as btCollisionWorld::convexSweepTest makes them.
+        btVector3 linear, angular, castLo, castHi;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        btTransform turn = btTransform::getIdentity();
+        turn.setRotation(from.getRotation());
+        body.convex->calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, castLo, castHi);
+        for (std::uint32_t j = 0; j < bodies.size(); ++j) {
+            Body& other = bodies[j];
+            if (j == index || !other.live || !other.inWorld) continue;
+            if (!body.def.trigger && !other.def.trigger) continue; // only triggers matter
+            if (!body.def.reports && !other.def.reports) continue;
+            if (!mayMeet(body, other)) continue;
+            btVector3 lo, hi;
+            boundsOf(other, lo, hi);
+            lo += castLo;
+            hi += castHi;
+            btScalar along = 1.0f;
+            btVector3 normal;
+            if (!btRayAabb(from.getOrigin(), to.getOrigin(), lo, hi, along, normal)) continue;
+            SweepCallback meets;
+            btCollisionWorld::objectQuerySingle(body.convex.get(), from, to, other.rigid.get(), other.rigid->getCollisionShape(),
+                                                other.rigid->getWorldTransform(), meets, 0.0f);
+            if (meets.hit) now.push_back(pairKey(idOf(index, body), idOf(j, other)));
+        }
+    }
+
     /// Pairs with a trigger that touched during the step just taken: overlaps at its end, plus whatever a
     /// fast body swept through on the way.
     void recordTriggerEnters() {
         std::vector<std::uint64_t> now;
-        std::vector<const btCollisionObject*> others;
         if (triggerCount > 0) {
             overlapsAtStepEnd(now);
+            asideOverlaps(now);
             for (std::uint32_t index = 0; index < bodies.size(); ++index) {
-                Body& body = bodies[index];
-                if (!body.live || !body.inWorld) continue;
-                btRigidBody* rigid = body.rigid.get();
-                const BodyId id = idOf(index, body);
-                others.clear();
-                if (motionOf(body.def) != Motion::Static) {
-                    const btTransform& after = rigid->getWorldTransform();
-                    const btScalar moved2 = (after.getOrigin() - body.before.getOrigin()).length2();
-                    // Slower bodies cannot skip over anything between two end-of-step overlap tests.
-                    if (moved2 > body.minHalfSize * body.minHalfSize) {
-                        SweepCallback sweep;
-                        sweep.impl = this;
-                        sweep.self = rigid;
-                        sweep.selfTrigger = body.def.trigger;
-                        sweep.selfReports = body.def.reports;
-                        sweep.others = &others;
-                        sweep.m_collisionFilterGroup = rigid->getBroadphaseHandle()->m_collisionFilterGroup;
-                        sweep.m_collisionFilterMask = rigid->getBroadphaseHandle()->m_collisionFilterMask;
-                        world.convexSweepTest(body.convex.get(), body.before * body.convexInBody,
-                                              after * body.convexInBody, sweep);
-                    }
-                }
-                for (const btCollisionObject* other : others) {
-                    if (other == rigid) continue;
-                    const Body& otherBody = bodyOf(other);
-                    if (!body.def.trigger && !otherBody.def.trigger) continue;
-                    now.push_back(pairKey(id, idOf(other)));
-                }
+                const Body& body = bodies[index];
+                if (!body.live || !body.inWorld || motionOf(body.def) == Motion::Static) continue;
+                const btScalar moved2 = (body.rigid->getWorldTransform().getOrigin() - body.before.getOrigin()).length2();
+                // Slower bodies cannot skip over anything between two end-of-step overlap tests.
+                if (moved2 > body.minHalfSize * body.minHalfSize) sweep(index, now);
             }
         }
         std::sort(now.begin(), now.end());
@@ -442,6 +540,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
     if (!body->def.kinematic) return teleport(id, position, rotation);
     // Bullet moves the body there at the next step and gives it the velocity of that move.
     body->rigid->setWorldTransform(Impl::bodyPose(*body, toBt(position, rotation)));
+    body->kinematicSaves = 2;
     impl->updateBounds(*body);
 }
 
@@ -453,6 +552,8 @@ void PhysicsWorld::teleport(BodyId id, Vec3 position, Quat rotation) {
     if (body->def.kinematic) {
         body->rigid->setLinearVelocity(btVector3(0, 0, 0));
         body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+        body->velocityStale = false;
+        body->kinematicSaves = 2;
     }
     impl->updateBounds(*body);
 }
@@ -478,8 +579,10 @@ Quat PhysicsWorld::rotation(BodyId id) const {
 }
 
 Vec3 PhysicsWorld::velocity(BodyId id) const {
-    const Impl::Body* body = impl->find(id);
-    return body ? toVec(body->rigid->getLinearVelocity()) : Vec3(0.0f);
+    Impl::Body* body = impl->find(id);
+    if (!body) return Vec3(0.0f);
+    Impl::settleVelocity(*body);
+    return toVec(body->rigid->getLinearVelocity());
 }
 
 void PhysicsWorld::setVelocity(BodyId id, Vec3 velocityPerSecond) {
@@ -488,8 +591,10 @@ void PhysicsWorld::setVelocity(BodyId id, Vec3 velocityPerSecond) {
 }
 
 Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
-    const Impl::Body* body = impl->find(id);
-    return body ? toVec(body->rigid->getAngularVelocity()) : Vec3(0.0f);
+    Impl::Body* body = impl->find(id);
+    if (!body) return Vec3(0.0f);
+    Impl::settleVelocity(*body);
+    return toVec(body->rigid->getAngularVelocity());
 }
 
 void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 radiansPerSecond) {
@@ -574,6 +679,16 @@ void PhysicsWorld::step(Seconds seconds) {
         if (motion == Motion::Dynamic) rigid.setGravity(body.def.gravity ? worldGravity : btVector3(0, 0, 0));
         // A kinematic body's last pose is its interpolation pose until Bullet takes the new one.
         body.before = motion == Motion::Kinematic ? rigid.getInterpolationWorldTransform() : rigid.getWorldTransform();
+        // What Bullet's step does for a kinematic body in its world, for one aside: the move since the
+        // last step is its velocity (worked out when asked for), and this pose the start of the next move.
+        if (body.aside && motion == Motion::Kinematic && body.kinematicSaves > 0 && seconds >= FLT_EPSILON) {
+            --body.kinematicSaves;
+            body.velocityFrom = rigid.getInterpolationWorldTransform();
+            body.velocityTo = rigid.getWorldTransform();
+            body.velocityStep = seconds;
+            body.velocityStale = true;
+            rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+        }
     }
     // maxSubSteps 0: exactly one step of `seconds`, not Bullet's 1/60 s accumulator.
     impl->world.stepSimulation(seconds, 0);
