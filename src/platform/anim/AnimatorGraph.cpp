@@ -88,7 +88,16 @@ int celebrationIndex(float blend) {
 AnimatorGraph::AnimatorGraph(ClipChooser chooser)
     : table(std::move(chooser)), clip(table.choose(*this)), shown(evaluate(clip, 0.0f)) {}
 
+Clip AnimatorGraph::wantedClip() {
+    if (choseAfter != parameterSets) {
+        chosen = table.choose(*this);
+        choseAfter = parameterSets;
+    }
+    return chosen;
+}
+
 void AnimatorGraph::setBool(std::string_view name, bool value) {
+    ++parameterSets;
     const auto found = bools.find(name);
     if (found != bools.end()) found->second = value;
     else bools.emplace(std::string(name), value);
@@ -100,6 +109,7 @@ bool AnimatorGraph::getBool(std::string_view name) const {
 }
 
 void AnimatorGraph::setFloat(std::string_view name, float value) {
+    ++parameterSets;
     const auto found = floats.find(name);
     if (found != floats.end()) found->second = value;
     else floats.emplace(std::string(name), value);
@@ -113,7 +123,7 @@ float AnimatorGraph::getFloat(std::string_view name) const {
 void AnimatorGraph::update(Seconds dt) {
     if (!enabled) return;
     dt = std::max(dt, 0.0f);
-    const Clip wanted = table.choose(*this);
+    const Clip wanted = wantedClip();
     if (!started) {
         started = true;
         clip = wanted;
@@ -141,7 +151,7 @@ void AnimatorGraph::restart() {
     started = false;
     time = 0.0f;
     fadeElapsed = kCrossFadeSeconds;
-    clip = table.choose(*this);
+    clip = wantedClip();
     shown = evaluate(clip, 0.0f);
 }
 

@@ -2,6 +2,7 @@
 // The maths behind a character's animation controller: named bool and float parameters, a rule
 // table that turns them into a clip, and a clock that plays the clip and cross-fades between clips.
 // It knows nothing of scene objects; the Animator component applies `pose()` to the bones.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -104,9 +105,14 @@ public:
     const ClipChooser& chooser() const { return table; }
 
 private:
+    /// The clip the parameters ask for, chosen again only after a parameter was set.
+    Clip wantedClip();
+
     ClipChooser table;
     std::map<std::string, bool, std::less<>> bools;
     std::map<std::string, float, std::less<>> floats;
+    std::uint64_t parameterSets = 0, choseAfter = ~std::uint64_t{0};
+    Clip chosen = Clip::Idle;
     Clip clip;
     Seconds time = 0.0f;
     bool started = false;

@@ -166,8 +166,29 @@ void plant(Stance& s, float knee, float legOut = 4.0f) {
     s.hips.y = height - legLength() * std::cos(degToRad(4.0f));
 }
 
+/// md::lowestPoint(worldMatrices(pose, identity)), with less work: the rig's matrices are rotations and
+/// shifts, so the products leave out the terms that multiply by a plain 0 or 1 and keep the others, the
+/// same sums in the same order (the heights come out the same).
+float lowestOnGround(const Pose& pose) {
+    std::array<Mat4, kBoneCount> world;
+    for (std::size_t i = 0; i < kBoneCount; ++i) {
+        const auto bone = static_cast<Bone>(i);
+        const Bone up = parentOf(bone);
+        const Mat4& parent = up == Bone::Count ? Mat4{1.0f} : world[boneIndex(up)];
+        const Vec3 offset = bindOffset(bone) + (bone == Bone::Hips ? pose.hipsOffset : Vec3{0.0f});
+        // glm::translate(parent, offset) * glm::mat4_cast(rotation)
+        const glm::mat3 r = glm::mat3_cast(pose.local[i]);
+        Mat4& m = world[i];
+        m[0] = parent[0] * r[0][0] + parent[1] * r[0][1] + parent[2] * r[0][2];
+        m[1] = parent[0] * r[1][0] + parent[1] * r[1][1] + parent[2] * r[1][2];
+        m[2] = parent[0] * r[2][0] + parent[1] * r[2][1] + parent[2] * r[2][2];
+        m[3] = parent[0] * offset.x + parent[1] * offset.y + parent[2] * offset.z + parent[3];
+    }
+    return md::lowestPoint(world);
+}
+
 /// Lowest point of the drawn body in this stance, above the character root.
-float lowestPoint(const Stance& s) { return md::lowestPoint(worldMatrices(toPose(s), Mat4{1.0f})); }
+float lowestPoint(const Stance& s) { return lowestOnGround(toPose(s)); }
 
 /// The stance raised or lowered so that the lowest part of the body is `lift` above the ground.
 Stance grounded(Stance s, float lift = 0.0f) {
@@ -1056,7 +1077,7 @@ Pose computePose(const ClipInfo& c, Seconds t) {
     Pose pose = toPose(c.stanceAt(t));
     if (c.grounds) return pose;
     // Poses between keys may dip a little; nothing goes through the turf.
-    const float lowest = md::lowestPoint(worldMatrices(pose, Mat4{1.0f}));
+    const float lowest = lowestOnGround(pose);
     if (lowest < 0.0f) pose.hipsOffset.y -= lowest;
     return pose;
 }

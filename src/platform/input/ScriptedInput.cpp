@@ -133,8 +133,10 @@ void ScriptPlayer::problem(Engine& engine, const std::string& text) {
 void ScriptPlayer::feed(double now, Engine& engine, PointerTracker& pointer) {
     if (pendingUpTicks > 0 && --pendingUpTicks == 0) pointer.up();
     if (drag) {
-        auto from = screenPositionOf(engine, drag->from);
-        auto to = screenPositionOf(engine, drag->to);
+        GameObject* fromObject = findAgain(engine, drag->from, drag->fromId);
+        GameObject* toObject = findAgain(engine, drag->to, drag->toId);
+        auto from = fromObject ? screenPositionOf(engine, *fromObject) : std::nullopt;
+        auto to = toObject ? screenPositionOf(engine, *toObject) : std::nullopt;
         const double k = drag->length <= 0.0 ? 1.0 : std::min(1.0, (now - drag->start) / drag->length);
         if (from && to) pointer.move(glm::mix(*from, *to, static_cast<float>(k)));
         if (k >= 1.0) {
@@ -146,6 +148,13 @@ void ScriptPlayer::feed(double now, Engine& engine, PointerTracker& pointer) {
         const ScriptStep step = steps[next++];
         run(step, engine, pointer, now);
     }
+}
+
+GameObject* ScriptPlayer::findAgain(Engine& engine, const std::string& name, std::uint64_t& id) {
+    if (GameObject* known = id != 0 ? engine.liveObject(id) : nullptr; known && known->name == name) return known;
+    GameObject* g = engine.find(name);
+    id = g ? g->id() : 0;
+    return g;
 }
 
 void ScriptPlayer::run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now) {

@@ -4,6 +4,7 @@
 //   press-button NAME
 // Times are real seconds from the start of the run; x, y are 0..1 of the screen from its top-left; NAME
 // is a scene object's name, found when the line plays and aimed at through the real camera.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +47,11 @@ private:
     struct Drag {
         std::string from, to;
         double start, length;
+        std::uint64_t fromId = 0, toId = 0; ///< the objects found last tick
     };
+    /// The first live object named `name`, found again only when the one found before (`id`) is gone or
+    /// renamed: a drag asks every tick, and a stadium has over a thousand objects to look through.
+    static GameObject* findAgain(Engine& engine, const std::string& name, std::uint64_t& id);
     void run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now);
     void problem(Engine& engine, const std::string& text);
 

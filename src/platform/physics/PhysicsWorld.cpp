@@ -111,6 +111,12 @@ struct PhysicsWorld::Impl {
         btVector3 lo, hi;
     };
     std::vector<Bounded> taking, listened;
+    /// Scratch for rayCast: bodies whose bounds the ray enters, and where.
+    struct RayCandidate {
+        btScalar entry;
+        std::uint32_t index;
+    };
+    std::vector<RayCandidate> rayCandidates;
     std::vector<Contact> pendingEnters;
 
     Impl() {
@@ -383,14 +389,19 @@ struct PhysicsWorld::Impl {
             return;
         }
         if (body.boundsStale) {
-            body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), body.boundsMin, body.boundsMax);
-            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-            body.boundsMin -= threshold;
-            body.boundsMax += threshold;
+            currentBounds(body, body.boundsMin, body.boundsMax);
             body.boundsStale = false;
         }
         lo = body.boundsMin;
         hi = body.boundsMax;
+    }
+
+    /// The body's bounds at its pose now, as Bullet refits them for a static or kinematic body.
+    static void currentBounds(const Body& body, btVector3& lo, btVector3& hi) {
+        body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), lo, hi);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
     }
 
     /// The broad phase's filter: a static body never meets a static one.
@@ -723,7 +734,34 @@ std::optional<PhysicsWorld::RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 dire
     callback.impl = impl.get();
     callback.layerMask = layerMask;
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl->world.rayTest(from, to, callback);
+    // Bullet's ray test casts against every body whose bounds the ray crosses, in its broad phase's order,
+    // each cast a GJK search. Here the bounds come nearest first and the search ends at the first whose
+    // entry is beyond the nearest hit so far: a shape lies within its bounds by the contact threshold
+    // (2 cm, far more than the cast's error), so nothing beyond can be nearer.
+    std::vector<Impl::RayCandidate>& candidates = impl->rayCandidates;
+    candidates.clear();
+    for (std::uint32_t index = 0; index < impl->bodies.size(); ++index) {
+        Impl::Body& body = impl->bodies[index];
+        if (!body.live || !body.inWorld || body.aside) continue;
+        btBroadphaseProxy* proxy = body.rigid->getBroadphaseHandle();
+        if (!callback.needsCollision(proxy)) continue;
+        btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+        if (motionOf(body.def) != Motion::Static) Impl::currentBounds(body, lo, hi); // moved since its last refit
+        btScalar entry = 1.0f;
+        btVector3 normal;
+        if (btRayAabb(from, to, lo, hi, entry, normal)) candidates.push_back({entry, index});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Impl::RayCandidate& a, const Impl::RayCandidate& b) {
+        return a.entry != b.entry ? a.entry < b.entry : a.index < b.index;
+    });
+    btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
+    rayFrom.setOrigin(from);
+    rayTo.setOrigin(to);
+    for (const Impl::RayCandidate& c : candidates) {
+        if (callback.hasHit() && c.entry >= callback.m_closestHitFraction) break;
+        btRigidBody* rigid = impl->bodies[c.index].rigid.get();
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, rigid, rigid->getCollisionShape(), rigid->getWorldTransform(), callback);
+    }
     if (!callback.hasHit()) return std::nullopt;
 
     RayHit hit;

@@ -98,6 +98,14 @@ GameObject* Engine::find(std::string_view name) const {
     return nullptr;
 }
 
+GameObject* Engine::liveObject(std::uint64_t id) const {
+    // Objects are kept in the order they were made, so their ids rise along the list.
+    const auto at = std::lower_bound(live.begin(), live.end(), id,
+                                     [](const std::unique_ptr<GameObject>& g, std::uint64_t want) { return g->id() < want; });
+    if (at == live.end() || (*at)->id() != id || (*at)->destroyRequested) return nullptr;
+    return at->get();
+}
+
 std::vector<GameObject*> Engine::objects() const {
     std::vector<GameObject*> out;
     out.reserve(live.size());

@@ -64,6 +64,8 @@ public:
     void keepOnLoad(GameObject& object);
     /// The first live object of that name (tools, tests and scripted input; game code uses wired fields).
     GameObject* find(std::string_view name) const;
+    /// The live object with this id, or null once it is gone (or going, at the end of this tick).
+    GameObject* liveObject(std::uint64_t id) const;
     std::vector<GameObject*> objects() const;
 
     // ---- Scenes ----
