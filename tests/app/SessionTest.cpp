@@ -86,6 +86,26 @@ TEST(SessionInput, DragObjectPressesOnOneMovesToTheOtherAndReleases) {
     EXPECT_GT(start.x, end.x + 50.0f);
 }
 
+// The drag keeps to the objects it found, and finds them again by name once they are gone: a ball
+// replaced by its copy mid-flight, say.
+TEST(SessionInput, DragObjectFollowsAnObjectMadeAgainUnderTheSameName) {
+    std::vector<std::string> hits;
+    SessionOptions options;
+    options.quietLog = true;
+    Session s(options, tapScene(hits));
+    s.start();
+    GameObject* spot = &s.engine().spawn("goalSpot");
+    spot->transform.localPosition = {-1.5f, 1, 0};
+    s.script().add({0.5, "drag-object", {"target", "goalSpot", "0.5"}});
+    s.runUntil(0.7);
+    s.engine().destroy(*spot);
+    s.engine().spawn("goalSpot").transform.localPosition = {0, 2.5f, 0};
+    s.runUntil(1.2);
+    EXPECT_FALSE(s.engine().input().held());
+    EXPECT_NEAR(glm::length(s.engine().input().position() - *screenPositionOf(s.engine(), "goalSpot")), 0.0f, 1.0f);
+    EXPECT_TRUE(s.script().problems().empty());
+}
+
 TEST(SessionOptions, SetStoresIntegersAndStringsAndEventsAreJsonLines) {
     std::vector<std::string> hits;
     SessionOptions options;

@@ -96,6 +96,33 @@ TEST(PhysicsSystemRays, AnInactiveObjectsColliderIsNotHit) {
     EXPECT_EQ(t.engine.physics().raycast(ray)->tag, "far");
 }
 
+// The sync reads each placement once per pass; a collider whose parent (or grandparent) moves after a
+// long stand still, between two passes or between two steps of one tick, is found where it is now.
+TEST(PhysicsSystemRays, AColliderFollowsAnAncestorMovedAfterStandingStill) {
+    test::TestEngine t;
+    GameObject& stand = t.engine.spawn("stand");
+    GameObject& frame = t.engine.spawn("frame", &stand);
+    frame.transform.localPosition = {0, 1, 5};
+    GameObject& board = t.engine.spawn("board", &frame);
+    board.add<Collider>(Collider::box({2, 2, 1}));
+    GameObject& other = t.engine.spawn("other");
+    other.transform.localPosition = {10, 1, 0};
+    other.add<Collider>(Collider::box(Vec3{1.0f}));
+    const Ray ray{{0, 1, -10}, {0, 0, 1}};
+    t.ticks(30);
+    ASSERT_TRUE(t.engine.physics().raycast(ray));
+    EXPECT_NEAR(t.engine.physics().raycast(ray)->point.z, 4.5f, 2e-3f);
+
+    stand.transform.localPosition = {0, 0, 3};
+    EXPECT_NEAR(t.engine.physics().raycast(ray)->point.z, 7.5f, 2e-3f) << "seen before the next step";
+    t.ticks(5);
+    frame.transform.localRotation = glm::angleAxis(glm::radians(90.0f), Vec3{0, 1, 0}); // turned edge on
+    t.ticks(1);
+    const auto hit = t.engine.physics().raycast(ray);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 8.0f - 1.0f, 2e-3f);
+}
+
 
 // A kinematic body follows its transform; switched to dynamic it starts at rest, and whatever the
 // level gives it after the switch (before the next step) is what it flies with.

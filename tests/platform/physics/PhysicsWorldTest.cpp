@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace md {
 namespace {
 
@@ -234,6 +238,71 @@ TEST(PhysicsWorldTest, KinematicBodyMovedWithSetPoseEntersTriggers) {
     }
 }
 
+// Static and kinematic triggers are tested outside Bullet's step: a keeper's bone that stood still for a
+// while, then creeps through the ball or sweeps through it within one step, and a bone crossing another
+// trigger that is listened to, each enter once; a pair nobody listens to does not.
+struct AsideCase {
+    const char* name;
+    bool otherIsTrigger; ///< a thin static trigger, else a resting dynamic ball
+    bool otherReports;
+    float step;          ///< how far the bone moves per step, from 1 m before the other to 1 m past it
+    int enters;
+};
+
+class AsideTrigger : public ::testing::TestWithParam<AsideCase> {};
+
+TEST_P(AsideTrigger, EntersOncePerCrossing) {
+    const AsideCase& c = GetParam();
+    PhysicsWorld world;
+    world.gravity = Vec3(0.0f);
+    BodyDef otherDef = c.otherIsTrigger ? triggerDef({0, 1, 0}, {0.3f, 0.3f, 0.05f}, 7) : ballDef({0, 1, 0}, 7);
+    otherDef.reports = c.otherReports;
+    world.add(otherDef);
+    BodyDef boneDef = boxDef({0, 1, -1}, {0.05f, 0.05f, 0.05f}, 9);
+    boneDef.kinematic = true;
+    boneDef.trigger = true;
+    boneDef.reports = false;
+    const BodyId bone = world.add(boneDef);
+
+    std::vector<PhysicsWorld::Contact> enters = stepUntil(world, [] { return false; }, 30); // standing still
+    for (float z = -1.0f + c.step; z < 1.0f + c.step; z += c.step) {
+        world.setPose(bone, {0, 1, z}, Quat(1, 0, 0, 0));
+        world.step();
+        for (const auto& contact : world.takeTriggerEnters()) enters.push_back(contact);
+    }
+    ASSERT_EQ(static_cast<int>(enters.size()), c.enters);
+    if (c.enters > 0) {
+        EXPECT_EQ(enters[0].a, c.otherIsTrigger ? 7u : 9u) << "the trigger first (the lower id of two)";
+        EXPECT_EQ(enters[0].b, c.otherIsTrigger ? 9u : 7u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AsideTrigger,
+    ::testing::Values(AsideCase{"CreepsThroughTheListenedBall", false, true, 0.04f, 1},
+                      AsideCase{"SweepsThroughTheListenedBallInOneStep", false, true, 2.0f, 1},
+                      AsideCase{"CreepsThroughAListenedTrigger", true, true, 0.04f, 1},
+                      AsideCase{"SweepsThroughAListenedTriggerInOneStep", true, true, 2.0f, 1},
+                      AsideCase{"NobodyListens", false, false, 0.04f, 0}),
+    [](const ::testing::TestParamInfo<AsideCase>& info) { return std::string(info.param.name); });
+
+// A kinematic trigger's velocity is that of its last move, as for any kinematic body.
+TEST(PhysicsWorldTest, KinematicTriggerReadsTheVelocityOfItsLastMove) {
+    PhysicsWorld world;
+    BodyDef handDef = triggerDef({0, 1, 0}, {0.05f, 0.05f, 0.05f}, 9);
+    handDef.kinematic = true;
+    const BodyId hand = world.add(handDef);
+    for (int i = 1; i <= 3; ++i) {
+        world.setPose(hand, {0.1f * i, 1, 0}, Quat(1, 0, 0, 0));
+        world.step();
+    }
+    EXPECT_NEAR(world.velocity(hand).x, 5.0f, 1e-3f);
+    world.step();
+    EXPECT_NEAR(glm::length(world.velocity(hand)), 0.0f, 1e-5f) << "still for a step";
+    world.teleport(hand, {4, 1, 0}, Quat(1, 0, 0, 0));
+    EXPECT_NEAR(glm::length(world.velocity(hand)), 0.0f, 1e-5f) << "a teleport is no move";
+}
+
 // Enters are only worked out for pairs where someone listens to at least one of the two bodies.
 TEST(PhysicsWorldTest, PairsNobodyListensToReportNothingUntilOneIsListenedTo) {
     PhysicsWorld world;
@@ -355,6 +424,23 @@ TEST_F(PhysicsRayTest, SeesABodyAtItsNewPoseBeforeTheNextStep) {
     const auto hit = world.rayCast({20, 5, 0}, {0, -1, 0}, 2u);
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 4.0f, 2e-3f);
+}
+
+// A body whose bounds the ray enters first can still be the farther hit: a box turned 45 degrees about
+// y has its corner-to-corner bounds well before its face. Whichever the ray meets first is hit.
+TEST(PhysicsWorldTest, RayHitsTheNearerShapeWhoseBoundsComeSecond) {
+    for (const float smallZ : {-1.2f, 1.9f}) {
+        SCOPED_TRACE(smallZ < 0 ? "small box inside the big one's bounds, before its corner" : "small box behind");
+        PhysicsWorld world;
+        BodyDef big = boxDef({0, 0, 0}, {1, 1, 1}, 1);
+        big.rotation = glm::angleAxis(glm::radians(45.0f), Vec3{0, 1, 0});
+        world.add(big);
+        world.add(boxDef({0.9f, 0, smallZ}, {0.05f, 0.05f, 0.05f}, 2));
+        const auto hit = world.rayCast({0.9f, 0, -5}, {0, 0, 1});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->userId, smallZ < 0 ? 2u : 1u);
+        EXPECT_NEAR(hit->point.z, smallZ < 0 ? smallZ - 0.05f : 0.9f - std::sqrt(2.0f), 2e-3f);
+    }
 }
 
 // The collider's size comes from shape × scale; rays measure it from outside.
