@@ -319,9 +319,8 @@ bool GlRenderer::init(std::string* error) {
 }
 
 // The meshes in view as one stream of world-space vertices with their colours lit, in drawing order: opaque
-// ones first (the small things in front of the scenery, then the scenery: pitch, stands and roofs, so the
-// grass under the players is never shaded; by primitive, level of detail and mirroring, nearest first
-// among equals), then the see-through ones farthest first. Faces turned away from a perspective camera are
+// ones first, nearest first (the small things in front of the scenery, then the scenery: pitch, stands and
+// roofs, so the grass under the players is never shaded), then the see-through ones farthest first. Faces turned away from a perspective camera are
 // left out here, the rest are wound counter-clockwise seen from outside even where the model mirrors.
 //
 // Lit colour = colour x (ambient + sunColor x max(0, n . -sunDirection)), clamped to 1, where n is the
@@ -362,9 +361,6 @@ void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
         if (a.transparent != b.transparent) return b.transparent;
         if (a.transparent) return a.depth > b.depth;
         if (a.scenery != b.scenery) return b.scenery;
-        if (a.primitive != b.primitive) return a.primitive < b.primitive;
-        if (a.detail != b.detail) return a.detail < b.detail;
-        if (a.mirrored != b.mirrored) return b.mirrored;
         if (a.depth != b.depth) return a.depth < b.depth;
         return a.index < b.index; // ties in list order, so the same meshes always draw the same way
     });
@@ -375,35 +371,43 @@ void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
     const bool perspective = frame.proj[2][3] != 0.0f;
     const Vec3 camera = frame.cameraPosition;
     const Vec3 sun = glm::length(frame.sunDirection) > 0.0f ? glm::normalize(frame.sunDirection) : Vec3{0, -1, 0};
-    std::vector<Vec3>& world = scratchPositions;
     for (const Key& key : keys) {
         const DrawMesh& m = frame.meshes[key.index];
         const FlatShadedMesh& unit = unitMeshes[key.primitive][key.detail];
         const glm::mat3 turn(m.model);
         const Vec3 offset(m.model[3]);
-        world.resize(unit.vertices.size());
-        for (std::size_t v = 0; v < unit.vertices.size(); ++v) world[v] = turn * unit.vertices[v].position + offset;
-        const auto base = static_cast<std::uint32_t>(worldVertices.size());
-        for (const Vec3& p : world) worldVertices.push_back({p, m.color});
+        const std::size_t base = worldVertices.size();
+        worldVertices.resize(base + unit.vertices.size());
+        RibbonMesh::Vertex* out = &worldVertices[base];
+        for (std::size_t v = 0; v < unit.vertices.size(); ++v) out[v] = {turn * unit.vertices[v].position + offset, m.color};
+        std::size_t used = worldIndices.size();
+        worldIndices.resize(used + unit.indices.size());
+        std::uint32_t* index = worldIndices.data();
+        const Vec3 rgb = glm::min(Vec3(m.color), Vec3{1.0f});
         for (std::size_t t = 0; t + 2 < unit.indices.size(); t += 3) {
             const std::uint16_t a = unit.indices[t], b = unit.indices[t + 1], c = unit.indices[t + 2];
             // The cofactor of the model turns the mesh's normal into this; it points inward where the model
             // mirrors, and so does the winding.
-            Vec3 n = glm::cross(world[b] - world[a], world[c] - world[a]);
-            const float towardCamera = glm::dot(n, camera - world[a]);
+            const Vec3 pa = out[a].position;
+            Vec3 n = glm::cross(out[b].position - pa, out[c].position - pa);
+            const float towardCamera = glm::dot(n, camera - pa);
             if (perspective && (key.mirrored ? towardCamera >= 0.0f : towardCamera <= 0.0f)) continue; // its back
             if (!m.unlit) {
                 const float length = glm::length(n);
                 n = length > 0.0f ? n / length : Vec3{0.0f, 1.0f, 0.0f};
                 if (towardCamera < 0.0f) n = -n;
                 const Vec3 light = frame.ambient + frame.sunColor * std::max(glm::dot(n, -sun), 0.0f);
-                worldVertices[base + c].color = Vec4{glm::min(Vec3(m.color) * light, Vec3{1.0f}), m.color.a};
+                out[c].color = Vec4{glm::min(Vec3(m.color) * light, Vec3{1.0f}), m.color.a};
             } else {
-                worldVertices[base + c].color = Vec4{glm::min(Vec3(m.color), Vec3{1.0f}), m.color.a};
+                out[c].color = Vec4{rgb, m.color.a};
             }
             // Swapping the first two corners turns a mirrored triangle's winding back and keeps its last.
-            worldIndices.insert(worldIndices.end(), {base + (key.mirrored ? b : a), base + (key.mirrored ? a : b), base + c});
+            const auto first = static_cast<std::uint32_t>(base);
+            index[used++] = first + (key.mirrored ? b : a);
+            index[used++] = first + (key.mirrored ? a : b);
+            index[used++] = first + c;
         }
+        worldIndices.resize(used);
         ++meshesSent;
         if (!key.transparent) opaqueIndexCount = worldIndices.size();
     }

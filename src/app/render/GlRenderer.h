@@ -109,7 +109,6 @@ private:
     std::vector<RibbonMesh::Vertex> worldVertices; // every mesh in view, world space, lit
     std::vector<std::uint32_t> worldIndices;       // the opaque ones' triangles, then the see-through ones'
     std::size_t opaqueIndexCount = 0, meshesSent = 0;
-    std::vector<Vec3> scratchPositions;
     std::vector<RibbonMesh::Vertex> overlayVertices; // sky, then shadows, then ribbons
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;
