@@ -2,7 +2,10 @@
 // printed as one table with its goal beside it and OVER where the goal is missed.
 //
 //   bench_report --binary build/matchday [--runs N] [--levels 0,4,9] [--skip-frames] [--skip-windowed]
+//                [--frame-detail]
 //   (bench/report builds and runs it)
+//   bench_report --shots DIR      every level on both pitches drawn at fixed ticks, as PNG and raw files
+//   bench_report --compare A B    how far the shots in B are from those in A (a renderer change, say)
 //
 // What each row measures:
 //   tick           every level (and the menu) played through its winning plan, headless: mean and worst
@@ -44,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Screenshot.h"
 #include "app/Session.h"
 #include "app/WindowedRun.h"
 #include "app/SdlWindow.h"
@@ -207,6 +211,13 @@ struct LevelRow {
 
 // ---- Frames ----
 
+std::string sceneName(int index) {
+    for (const SceneName& s : kSceneNames)
+        if (s.index == index) return s.name;
+    return "?";
+}
+
+
 struct FrameResult {
     double levelMs = 0.0, bareMs = 0.0;
     double cpuRatio = 0.0; ///< CPU time of all the process' threads, level frames over bare ones
@@ -218,13 +229,62 @@ double cpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl) {
+/// --frame-detail: where a level frame goes (building the draw list, the renderer's submission, then swap
+/// and finish, which is mostly the rasteriser's threads), what it submits, and the same frame drawn again
+/// with parts left out, each with its own swap and finish. Printed per level on stderr.
+struct FrameDetail {
+    static constexpr int kVariants = 5;
+    static constexpr const char* kVariantNames[kVariants] = {"without UI", "without meshes", "without shadows, ribbons",
+                                                            "sky and UI only", "depth clear only"};
+    std::vector<double> build, submit, finish, variantSubmit[kVariants], variantFinish[kVariants];
+    long draws = 0, triangles = 0, meshes = 0, frames = 0;
+
+    void add(const RenderFrame& frame, GlRenderer& renderer, SdlWindow& window, GlFunctions& gl, double buildMs,
+             double submitMs, double finishMs) {
+        build.push_back(buildMs);
+        submit.push_back(submitMs);
+        finish.push_back(finishMs);
+        draws += renderer.lastStats().drawCalls;
+        triangles += renderer.lastStats().triangles;
+        meshes += renderer.lastStats().meshes;
+        ++frames;
+        for (int v = 0; v < kVariants; ++v) {
+            RenderFrame part = frame;
+            if (v == 0) part.ui.clear();
+            if (v == 1 || v == 3) part.meshes.clear();
+            if (v == 2 || v == 3) part.shadows.clear(), part.lines.clear();
+            const auto t0 = Clock::now();
+            if (v == 4)
+                gl.clear(GL_DEPTH_BUFFER_BIT);
+            else
+                renderer.draw(part);
+            const auto t1 = Clock::now();
+            window.swap();
+            gl.finish();
+            variantSubmit[v].push_back(ms(t1 - t0));
+            variantFinish[v].push_back(ms(Clock::now() - t1));
+        }
+    }
+    void print(int level, int league, double bareMs) const {
+        if (frames == 0) return;
+        std::fprintf(stderr, "%s, league %d: build %.2f + submit %.2f + swap/finish %.2f ms (bare %.2f); %ld draws, "
+                             "%ld triangles, %ld meshes\n",
+                     sceneName(level).c_str(), league, median(build), median(submit), median(finish), bareMs,
+                     draws / frames, triangles / frames, meshes / frames);
+        for (int v = 0; v < kVariants; ++v)
+            std::fprintf(stderr, "    %-26s submit %.2f + swap/finish %.2f ms\n", kVariantNames[v],
+                         median(variantSubmit[v]), median(variantFinish[v]));
+    }
+};
+
+FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl, bool withDetail) {
     LevelPlay play(level, "", league);
     const glm::ivec2 size = window.drawableSize();
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
     RenderFrame frame;
     std::vector<double> levelTimes, bareTimes;
+    FrameDetail detail;
     double levelCpu = 0.0, bareCpu = 0.0;
     int tick = 0;
     while (play.playing(level)) {
@@ -240,7 +300,9 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
         const auto t1 = Clock::now();
         const double c1 = cpuSeconds();
         buildRenderFrame(play.session.engine(), frame);
+        const auto built = Clock::now();
         renderer.draw(frame);
+        const auto submitted = Clock::now();
         window.swap();
         gl.finish();
         const auto t2 = Clock::now();
@@ -248,7 +310,9 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
         bareCpu += c1 - c0;
         bareTimes.push_back(ms(t1 - t0));
         levelTimes.push_back(ms(t2 - t1));
+        if (withDetail) detail.add(frame, renderer, window, gl, ms(built - t1), ms(submitted - built), ms(t2 - submitted));
     }
+    if (withDetail) detail.print(level, league, median(bareTimes));
     return {median(levelTimes), median(bareTimes), levelCpu / std::max(bareCpu, 1e-9)};
 }
 
@@ -281,15 +345,91 @@ int firstFrame(int level, const std::string& dataDir) {
     return 0;
 }
 
+/// --shots DIR: every level on both pitches drawn at a few fixed ticks, written as DIR/L<level>-<league>-<tick>
+/// .png and .rgba (raw), so two renderers can be compared pixel by pixel with --compare.
+int writeShots(const std::string& dir) {
+    std::string error;
+    auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "shots", &error);
+    if (!window) return 1;
+    window->setVsync(false);
+    auto renderer = GlRenderer::create(window->api(), &error, ""); // compiled here, the program cache untouched
+    if (!renderer) return 1;
+    const glm::ivec2 size = window->drawableSize();
+    for (int level = 0; level <= kLastScene; ++level) {
+        for (int league : {0, kStadiumLeague}) {
+            LevelPlay play(level, "", league);
+            play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
+            play.start();
+            RenderFrame frame;
+            int tick = 0, resultTick = -1;
+            while (play.playing(level)) {
+                play.session.tick();
+                ++tick;
+                if (play.resulted && resultTick < 0) resultTick = tick;
+                if (tick != 20 && tick != 200 && tick % 600 != 0 && tick != resultTick + 100) continue;
+                buildRenderFrame(play.session.engine(), frame);
+                renderer->draw(frame);
+                const auto pixels = Screenshot::readPixels(size.x, size.y);
+                window->swap();
+                const std::string name = dir + "/L" + std::to_string(level) + "-" + std::to_string(league) + "-" +
+                                         std::to_string(tick);
+                Screenshot::savePng(name + ".png", size.x, size.y, pixels);
+                if (FILE* f = std::fopen((name + ".rgba").c_str(), "wb")) {
+                    std::fwrite(pixels.data(), 1, pixels.size(), f);
+                    std::fclose(f);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+/// --compare A B: per shot in A, the largest channel difference to B's and how many pixels differ by more
+/// than 2/255 and by more than 16/255; a picture of where (DIFF-name.png in B) when any does.
+int compareShots(const std::string& a, const std::string& b) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(a))
+        if (entry.path().extension() == ".rgba") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        auto read = [](const std::string& path) {
+            std::vector<std::uint8_t> bytes;
+            if (FILE* f = std::fopen(path.c_str(), "rb")) {
+                std::uint8_t buffer[65536];
+                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+                std::fclose(f);
+            }
+            return bytes;
+        };
+        const auto pa = read(a + "/" + name), pb = read(b + "/" + name);
+        if (pa.size() != pb.size()) {
+            std::printf("%-20s missing or other size\n", name.c_str());
+            continue;
+        }
+        int worst = 0;
+        long over2 = 0, over16 = 0;
+        std::vector<std::uint8_t> picture(pa.size(), 0);
+        for (std::size_t i = 0; i < pa.size(); i += 4) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(pa[i + c]) - int(pb[i + c])));
+            worst = std::max(worst, d);
+            over2 += d > 2;
+            over16 += d > 16;
+            for (int c = 0; c < 3; ++c) picture[i + c] = d > 2 ? 255 : pa[i + c] / 4;
+            picture[i + 3] = 255;
+        }
+        std::printf("%-20s max %3d  >2: %6ld  >16: %6ld\n", name.c_str(), worst, over2, over16);
+        if (over2 > 0)
+            Screenshot::savePng(b + "/DIFF-" + name.substr(0, name.size() - 5) + ".png", SdlWindow::kDefaultWidth,
+                                SdlWindow::kDefaultHeight, picture);
+    }
+    return 0;
+}
+
 // ---- Table ----
 
 const char* verdict(bool ok) { return ok ? "ok" : "OVER"; }
 
-std::string sceneName(int index) {
-    for (const SceneName& s : kSceneNames)
-        if (s.index == index) return s.name;
-    return "?";
-}
 
 } // namespace
 
@@ -297,7 +437,7 @@ int main(int argc, char** argv) {
     std::string binary;
     int runs = 3;
     double windowSeconds = 2.0;
-    bool frames = true, windowed = true;
+    bool frames = true, windowed = true, frameDetail = false;
     std::vector<int> levels;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -308,10 +448,19 @@ int main(int argc, char** argv) {
             const int level = std::atoi(next().c_str());
             return firstFrame(level, next());
         }
+        if (a == "--shots") {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            return writeShots(next());
+        }
+        if (a == "--compare") {
+            const std::string first = next();
+            return compareShots(first, next());
+        }
         if (a == "--binary") binary = next();
         else if (a == "--runs") runs = std::max(1, std::atoi(next().c_str()));
         else if (a == "--window-seconds") windowSeconds = std::max(0.5, std::atof(next().c_str()));
         else if (a == "--skip-frames") frames = false;
+        else if (a == "--frame-detail") frameDetail = true;
         else if (a == "--skip-windowed") windowed = false;
         else if (a == "--levels") {
             std::stringstream list(next());
@@ -374,8 +523,8 @@ int main(int argc, char** argv) {
             const glm::ivec2 size = window->drawableSize();
             glName = std::string(name ? name : "?") + ", " + std::to_string(size.x) + "x" + std::to_string(size.y);
             for (LevelRow& row : rows) {
-                const FrameResult park = playFrames(row.level, 0, *window, *renderer, gl);
-                const FrameResult stadium = playFrames(row.level, kStadiumLeague, *window, *renderer, gl);
+                const FrameResult park = playFrames(row.level, 0, *window, *renderer, gl, frameDetail);
+                const FrameResult stadium = playFrames(row.level, kStadiumLeague, *window, *renderer, gl, frameDetail);
                 row.frameMsPark = park.levelMs;
                 row.frameMsStadium = stadium.levelMs;
                 row.bareMs = 0.5 * (park.bareMs + stadium.bareMs);
