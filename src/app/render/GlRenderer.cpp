@@ -588,9 +588,10 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
 // compile. Everything else runs the UI program's distance fields and glyph sampling.
 void GlRenderer::drawUi(const RenderFrame& frame) {
     ui.clear();
-    for (const DrawUI& item : frame.ui) ui.add(item, font.get());
-    const std::vector<UiBatch::Batch> batches =
-        ui.batches(Vec2{static_cast<float>(frame.width), static_cast<float>(frame.height)});
+    const Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    for (const DrawUI& item : frame.ui)
+        if (!UiBatch::outsideScreen(item, screen)) ui.add(item, font.get());
+    const std::vector<UiBatch::Batch> batches = ui.batches(screen);
     if (batches.empty()) return;
     // Bake and upload every page this frame needs before the vertices go up.
     std::vector<GLuint> textures;

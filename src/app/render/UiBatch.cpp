@@ -198,6 +198,18 @@ void UiBatch::glyphs(const std::vector<FontAtlas::Quad>& quads, int pagePixelSiz
     }
 }
 
+bool UiBatch::outsideScreen(const DrawUI& item, Vec2 screenSize) {
+    if (item.kind == DrawUI::Kind::Text) {
+        int lines = 1;
+        for (char ch : item.text) lines += ch == '\n';
+        const float middle = 0.5f * (item.min.y + item.max.y), reach = (0.5f * static_cast<float>(lines) + 1.0f) * item.textSize;
+        return middle + reach < 0.0f || middle - reach > screenSize.y;
+    }
+    const Vec2 size = glm::abs(item.max - item.min);
+    return item.max.x + size.x < 0.0f || item.max.y + size.y < 0.0f || item.min.x - size.x > screenSize.x ||
+           item.min.y - size.y > screenSize.y;
+}
+
 void UiBatch::add(const DrawUI& item, FontAtlas* font) {
     if (item.color.a <= 0.0f) return;
     if (item.kind == DrawUI::Kind::Text) {

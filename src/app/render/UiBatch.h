@@ -46,6 +46,10 @@ public:
     void clear();
     /// Adds one DrawUI item (rects, sprites, text); text needs `font`, and is skipped without one.
     void add(const DrawUI& item, FontAtlas* font);
+    /// True when nothing `item` draws can reach a screen of `screenSize` pixels: a shape lies a whole size
+    /// of its own beyond an edge (icons reach a little past their rectangle), text a line beyond the top or
+    /// the bottom (a line may run wider than its rectangle, so only rows count). Such items need not be added.
+    static bool outsideScreen(const DrawUI& item, Vec2 screenSize);
 
     void rect(Vec2 min, Vec2 max, Vec4 color);
     void roundRect(Vec2 min, Vec2 max, float radius, Vec4 color);

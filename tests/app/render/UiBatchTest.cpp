@@ -160,5 +160,41 @@ TEST(UiBatchBatches, APieceNeverMovesBeforeOneItCovers) {
     EXPECT_FALSE(batches[1].solid);
 }
 
+
+// Items far enough off the screen are skipped before they are built; anything that could still reach it
+// is kept, text by its rows only (a line may run wider than its rectangle).
+TEST(UiBatchBatches, ItemsOnlyCountAsOffScreenWhenNothingOfThemCanReachIt) {
+    const Vec2 screen{540, 960};
+    auto rect = [](Vec2 min, Vec2 max) {
+        DrawUI item;
+        item.min = min;
+        item.max = max;
+        return item;
+    };
+    auto text = [&](Vec2 min, Vec2 max, std::string words) {
+        DrawUI item = rect(min, max);
+        item.kind = DrawUI::Kind::Text;
+        item.text = std::move(words);
+        item.textSize = 30;
+        return item;
+    };
+    struct Case {
+        const char* what;
+        DrawUI item;
+        bool outside;
+    } cases[] = {
+        {"button hidden below", rect({35, 1130}, {235, 1184}), true},
+        {"tall panel just below (kept: its pieces are dropped later)", rect({10, 1162}, {530, 1762}), false},
+        {"panel reaching up into view", rect({10, 900}, {530, 1500}), false},
+        {"icon just past the left edge", rect({-50, 100}, {-10, 140}), false},
+        {"icon well past the right edge", rect({600, 100}, {640, 140}), true},
+        {"label below the screen", text({20, 1336}, {150, 1362}, "Classic red"), true},
+        {"label a line under the edge", text({20, 965}, {150, 990}, "Lime"), false},
+        {"two lines hanging in from above", text({20, -70}, {150, -10}, "one\ntwo"), false},
+        {"wide label off to the right side", text({560, 300}, {700, 340}, "a long line that runs back"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UiBatch::outsideScreen(c.item, screen), c.outside) << c.what;
+}
+
 } // namespace
 } // namespace md
