@@ -57,7 +57,8 @@ void outZone(Engine& engine, const std::string& name, Vec3 lo, Vec3 hi) {
 }
 
 /// Trigger colliders tagged "Block" on every bone of the keeper, shaped like the drawn body, so the
-/// ball is stopped where it meets the diving keeper.
+/// ball is stopped where it meets the diving keeper. They wait switched off until the strike (the
+/// controller switches them on): the ball cannot reach the keeper from the spot.
 void blockOnBones(const Character& keeper) {
     for (std::size_t i = 0; i < kBoneCount; ++i) {
         const Bone b = static_cast<Bone>(i);
@@ -70,7 +71,7 @@ void blockOnBones(const Character& keeper) {
         case PartShape::Capsule: shape = Collider::capsule(s.size.x * 0.5f, s.size.y, s.center); break;
         }
         bone->tag = "Block";
-        bone->add<Collider>(shape, true);
+        bone->add<Collider>(shape, true).enabled = false;
         auto& body = bone->add<Rigidbody>();
         body.isKinematic = true;
         body.useGravity = false;

@@ -91,8 +91,10 @@ Routine FreekickController::waiter() {
     invokeRepeating(kCheckBallPos, kCheckFirstSeconds, kCheckEverySeconds, [this] { checkballpos(); });
     co_await wait(kRunUpSeconds);
 
-    // 5. Contact: the ball flies and the keeper dives toward the aim.
+    // 5. Contact: the ball flies and the keeper dives toward the aim; his body blocks from now on.
     pathFollower->speedPerSecond = kFlightSpeedPerSecond;
+    for (GameObject* bone : goalkeeper->bones)
+        if (Collider* body = bone ? bone->get<Collider>() : nullptr) body->enabled = true;
     balltr->emitting = true;
     if (aim.x > goalkeeperOB->transform.position().x)
         goalkeeper->setBool("SaveLeft", true);

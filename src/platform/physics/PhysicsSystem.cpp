@@ -73,10 +73,13 @@ void PhysicsSystem::syncOne(Collider& c) {
     // Enters are told to the behaviours of both objects: a pair of objects without any reaches nobody.
     const bool reports = !g.behaviourList().empty();
     const std::uint64_t placement = g.transform.placementVersion();
-    if (c.body != kNoBody && c.synced.dynamic == dynamic && c.synced.placement == placement &&
-        c.synced.active == active && c.synced.trigger == c.isTrigger && c.synced.kinematic == kinematic &&
-        c.synced.gravity == gravity && c.synced.reports == reports) {
-        applyPending(c, rb, kinematic); // nothing else changed: the body is where the object is
+    const bool sameKind = c.body != kNoBody && c.synced.dynamic == dynamic && c.synced.active == active &&
+                          c.synced.trigger == c.isTrigger && c.synced.kinematic == kinematic &&
+                          c.synced.gravity == gravity && c.synced.reports == reports;
+    // Nothing else changed: the body is where the object is, or out of the world, where its pose counts
+    // for nothing until it comes back (it is placed then, before it is put back).
+    if (sameKind && (c.synced.placement == placement || !active)) {
+        applyPending(c, rb, kinematic);
         return;
     }
     Mat4 world{1.0f};

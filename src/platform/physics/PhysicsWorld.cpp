@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace md {
 
@@ -68,6 +69,7 @@ struct PhysicsWorld::Impl {
         /// otherwise (a dynamic body turns about its object's origin, so it keeps a compound).
         btTransform bodyInObject = btTransform::getIdentity();
         float minHalfSize = 0.5f;
+        std::uint32_t shapeVersion = 0; ///< counts the shapes built for this slot
         std::unique_ptr<btRigidBody> rigid;
         bool inWorld = false; ///< enabled and taking part (in Bullet's world unless `aside`)
         /// A static or kinematic trigger: it moves nothing and nothing moves it, so it is kept out of
@@ -153,6 +155,7 @@ struct PhysicsWorld::Impl {
 
     /// Builds the Bullet shape for `def` at `scale`.
     static void buildShape(Body& body) {
+        ++body.shapeVersion;
         const ShapeDef& shape = body.def.shape;
         const Vec3 scale = glm::abs(body.def.scale);
         switch (shape.kind) {
@@ -362,8 +365,43 @@ struct PhysicsWorld::Impl {
             if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
                                       pair.m_pProxy1->m_aabbMax))
                 continue;
-            if (touches(first, *a, second, *b)) now.push_back(pairKey(idOf(a), idOf(b)));
+            const std::uint64_t key = pairKey(idOf(a), idOf(b));
+            if (touchesAgain(key, first, *a, second, *b)) now.push_back(key);
         }
+    }
+
+    /// What touches() said of a pair at the last step, and the poses and shapes it said it for.
+    struct TouchMemo {
+        std::uint64_t key;
+        btTransform a, b;
+        std::uint32_t shapeA, shapeB;
+        bool touching;
+    };
+    std::vector<TouchMemo> memos, nextMemos; ///< sorted by key
+
+    static bool samePose(const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof(btTransform)) == 0; }
+
+    /// touches(), remembered from one step to the next: a pair where neither body moved since the last
+    /// step (a ball at rest in the net's trigger) has the same answer. The memos of a step are the pairs
+    /// it tested (see recordTriggerEnters).
+    bool touchesAgain(std::uint64_t key, const Body& first, const btCollisionObject& a, const Body& second,
+                      const btCollisionObject& b) {
+        const auto known = std::lower_bound(memos.begin(), memos.end(), key,
+                                            [](const TouchMemo& m, std::uint64_t k) { return m.key < k; });
+        // Bodies in the memo as the lower id first, as in the key.
+        const bool firstIsLow = idOf(&a) < idOf(&b);
+        const btCollisionObject& low = firstIsLow ? a : b;
+        const btCollisionObject& high = firstIsLow ? b : a;
+        const std::uint32_t lowShape = (firstIsLow ? first : second).shapeVersion;
+        const std::uint32_t highShape = (firstIsLow ? second : first).shapeVersion;
+        bool touching;
+        if (known != memos.end() && known->key == key && known->shapeA == lowShape && known->shapeB == highShape &&
+            samePose(known->a, low.getWorldTransform()) && samePose(known->b, high.getWorldTransform()))
+            touching = known->touching;
+        else
+            touching = touches(first, a, second, b);
+        nextMemos.push_back({key, low.getWorldTransform(), high.getWorldTransform(), lowShape, highShape, touching});
+        return touching;
     }
 
     /// True when the two bodies' shapes (with their margins) meet or overlap.
@@ -430,8 +468,8 @@ struct PhysicsWorld::Impl {
                 // Two aside triggers: the pair was tested from the first of them.
                 if (o.index == t.index || (other.aside && o.index < t.index) || !mayMeet(trigger, other)) continue;
                 if (!TestAabbAgainstAabb2(t.lo, t.hi, o.lo, o.hi)) continue;
-                if (touches(trigger, *trigger.rigid, other, *other.rigid))
-                    now.push_back(pairKey(idOf(t.index, trigger), idOf(o.index, other)));
+                const std::uint64_t key = pairKey(idOf(t.index, trigger), idOf(o.index, other));
+                if (touchesAgain(key, trigger, *trigger.rigid, other, *other.rigid)) now.push_back(key);
             }
         }
     }
@@ -473,6 +511,7 @@ struct PhysicsWorld::Impl {
     /// fast body swept through on the way.
     void recordTriggerEnters() {
         std::vector<std::uint64_t> now;
+        nextMemos.clear();
         if (triggerCount > 0) {
             overlapsAtStepEnd(now);
             asideOverlaps(now);
@@ -484,6 +523,8 @@ struct PhysicsWorld::Impl {
                 if (moved2 > body.minHalfSize * body.minHalfSize) sweep(index, now);
             }
         }
+        std::sort(nextMemos.begin(), nextMemos.end(), [](const TouchMemo& x, const TouchMemo& y) { return x.key < y.key; });
+        memos.swap(nextMemos);
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
         for (std::uint64_t key : now) {
