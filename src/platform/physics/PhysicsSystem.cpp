@@ -72,16 +72,17 @@ void PhysicsSystem::syncOne(Collider& c) {
     const bool gravity = rb && rb->useGravity;
     // Enters are told to the behaviours of both objects: a pair of objects without any reaches nobody.
     const bool reports = !g.behaviourList().empty();
-    const std::uint64_t placement = g.transform.placementVersion();
     const bool sameKind = c.body != kNoBody && c.synced.dynamic == dynamic && c.synced.active == active &&
                           c.synced.trigger == c.isTrigger && c.synced.kinematic == kinematic &&
                           c.synced.gravity == gravity && c.synced.reports == reports;
     // Nothing else changed: the body is where the object is, or out of the world, where its pose counts
-    // for nothing until it comes back (it is placed then, before it is put back).
-    if (sameKind && (c.synced.placement == placement || !active)) {
+    // for nothing until it comes back (it is placed then, before it is put back; so its placement is not
+    // even worked out now).
+    if (sameKind && (!active || c.synced.placement == g.transform.placementVersion())) {
         applyPending(c, rb, kinematic);
         return;
     }
+    const std::uint64_t placement = g.transform.placementVersion();
     Mat4 world{1.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     g.transform.worldPlacement(world, rotation);

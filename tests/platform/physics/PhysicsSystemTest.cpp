@@ -97,7 +97,8 @@ TEST(PhysicsSystemRays, AnInactiveObjectsColliderIsNotHit) {
 }
 
 // The sync reads each placement once per pass; a collider whose parent (or grandparent) moves after a
-// long stand still, between two passes or between two steps of one tick, is found where it is now.
+// long stand still, between two passes or between two steps of one tick, or while it is switched off, is
+// found where it is now.
 TEST(PhysicsSystemRays, AColliderFollowsAnAncestorMovedAfterStandingStill) {
     test::TestEngine t;
     GameObject& stand = t.engine.spawn("stand");
@@ -121,6 +122,16 @@ TEST(PhysicsSystemRays, AColliderFollowsAnAncestorMovedAfterStandingStill) {
     const auto hit = t.engine.physics().raycast(ray);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.z, 8.0f - 1.0f, 2e-3f);
+
+    // Switched off, carried away and back on: it is where its object is now.
+    board.get<Collider>()->enabled = false;
+    t.ticks(3);
+    stand.transform.localPosition = {0, 0, 6};
+    t.ticks(3);
+    EXPECT_FALSE(t.engine.physics().raycast(ray)) << "nothing on the ray while it is off";
+    board.get<Collider>()->enabled = true;
+    ASSERT_TRUE(t.engine.physics().raycast(ray));
+    EXPECT_NEAR(t.engine.physics().raycast(ray)->point.z, 11.0f - 1.0f, 2e-3f);
 }
 
 
