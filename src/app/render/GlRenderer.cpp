@@ -255,21 +255,9 @@ bool GlRenderer::init(std::string* error) {
         for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d)
             unitMeshes[p][d] = FlatShadedMesh::from(
                 PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d)));
-    gl.genVertexArrays(1, &meshVao);
-    gl.bindVertexArray(meshVao);
-    gl.genBuffers(1, &meshVertices);
-    gl.bindBuffer(GL_ARRAY_BUFFER, meshVertices);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
-                           byteOffset(offsetof(RibbonMesh::Vertex, position)));
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
-                           byteOffset(offsetof(RibbonMesh::Vertex, color)));
-    gl.genBuffers(1, &meshIndices);
-    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices);
-
-    // The overlay's layout, twice: the world's overlay, and the UI's solid shapes.
-    for (auto [vao, buffer] : {std::pair{&overlayVao, &overlayBuffer}, std::pair{&uiSolidVao, &uiSolidBuffer}}) {
+    // One layout (position, colour) three times: the world's triangles, the overlay, the UI's solid shapes.
+    for (auto [vao, buffer] : {std::pair{&meshVao, &meshVertices}, std::pair{&overlayVao, &overlayBuffer},
+                               std::pair{&uiSolidVao, &uiSolidBuffer}}) {
         gl.genVertexArrays(1, vao);
         gl.bindVertexArray(*vao);
         gl.genBuffers(1, buffer);
@@ -281,6 +269,9 @@ bool GlRenderer::init(std::string* error) {
         gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonMesh::Vertex),
                                byteOffset(offsetof(RibbonMesh::Vertex, color)));
     }
+    gl.bindVertexArray(meshVao); // the world's triangles are indexed
+    gl.genBuffers(1, &meshIndices);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIndices);
 
     gl.genVertexArrays(1, &uiVao);
     gl.bindVertexArray(uiVao);
