@@ -366,7 +366,7 @@ int writeShots(const std::string& dir) {
                 play.session.tick();
                 ++tick;
                 if (play.resulted && resultTick < 0) resultTick = tick;
-                if (tick != 20 && tick != 200 && tick % 600 != 0 && tick != resultTick + 100) continue;
+                if (tick != 20 && tick != 200 && tick % 600 != 0 && (resultTick < 0 || tick != resultTick + 100)) continue;
                 buildRenderFrame(play.session.engine(), frame);
                 renderer->draw(frame);
                 const auto pixels = Screenshot::readPixels(size.x, size.y);
