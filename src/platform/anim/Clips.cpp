@@ -190,9 +190,21 @@ float lowestOnGround(const Pose& pose) {
 /// Lowest point of the drawn body in this stance, above the character root.
 float lowestPoint(const Stance& s) { return lowestOnGround(toPose(s)); }
 
+/// The stance grounded() made last, when it was lifted well clear of the turf (a running stride): its
+/// lowest point is then `lift` up, give or take the rounding of a few sums (a few micrometres), so
+/// computePose need not check it again.
+struct ClearOfTurf {
+    bool valid = false;
+    Stance stance;
+};
+thread_local ClearOfTurf clearOfTurf;
+constexpr float kClearLift = 1e-3f;
+
 /// The stance raised or lowered so that the lowest part of the body is `lift` above the ground.
 Stance grounded(Stance s, float lift = 0.0f) {
     s.hips.y += lift - lowestPoint(s);
+    clearOfTurf.valid = lift >= kClearLift;
+    if (clearOfTurf.valid) clearOfTurf.stance = s;
     return s;
 }
 
@@ -1073,9 +1085,12 @@ private:
     std::array<Entry, kSlots> entries{};
 };
 
+bool sameStance(const Stance& a, const Stance& b) { return std::memcmp(&a, &b, sizeof(Stance)) == 0; }
+
 Pose computePose(const ClipInfo& c, Seconds t) {
-    Pose pose = toPose(c.stanceAt(t));
-    if (c.grounds) return pose;
+    const Stance stance = c.stanceAt(t);
+    Pose pose = toPose(stance);
+    if (c.grounds || (clearOfTurf.valid && sameStance(stance, clearOfTurf.stance))) return pose;
     // Poses between keys may dip a little; nothing goes through the turf.
     const float lowest = lowestOnGround(pose);
     if (lowest < 0.0f) pose.hipsOffset.y -= lowest;
