@@ -44,11 +44,21 @@ Bone upperOf(Bone end) {
     default: return Bone::Count;
     }
 }
+
+const std::array<Vec3, kBoneCount>& bindOffsets() {
+    static const std::array<Vec3, kBoneCount> offsets = [] {
+        std::array<Vec3, kBoneCount> all{};
+        for (std::size_t i = 0; i < kBoneCount; ++i) all[i] = bindOffset(static_cast<Bone>(i));
+        return all;
+    }();
+    return offsets;
+}
 } // namespace
 
 void Animator::applyPose() {
     Pose pose = graph.pose();
-    const Mat4 root = transform().worldMatrix();
+    // The root's placement only matters to the IK (a crowd of fans has none).
+    const Mat4 root = ik.empty() ? Mat4{1.0f} : transform().worldMatrix();
     for (const IKConstraint& c : ik) {
         const Bone upper = upperOf(c.end);
         if (upper == Bone::Count || !c.target || c.weight <= 0.0f) continue;
@@ -60,11 +70,12 @@ void Animator::applyPose() {
                                                     1.0f));
         applyTwoBoneIK(pose, root, upper, target, hint, c.weight);
     }
+    const std::array<Vec3, kBoneCount>& offsets = bindOffsets();
     for (std::size_t i = 0; i < kBoneCount; ++i) {
         GameObject* g = bones[i];
         if (!g) continue;
         const Bone b = static_cast<Bone>(i);
-        g->transform.localPosition = bindOffset(b) + (b == Bone::Hips ? pose.hipsOffset : Vec3{0.0f});
+        g->transform.localPosition = offsets[i] + (b == Bone::Hips ? pose.hipsOffset : Vec3{0.0f});
         g->transform.localRotation = pose.local[i];
     }
 }
