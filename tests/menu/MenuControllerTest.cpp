@@ -351,7 +351,9 @@ TEST(MenuShopTest, APurchaseNeedsFiveHundred) {
         EXPECT_EQ(run.prefs().getString(c.key).size(), c.buys ? 2u : 1u);
         // A buy that buys nothing says why, for a while.
         EXPECT_EQ(run.shown("shopNote"), !c.buys);
-        if (!c.buys) EXPECT_EQ(run.text("shopNoteText"), MenuController::kNoteTooPoor);
+        if (!c.buys) {
+            EXPECT_EQ(run.text("shopNoteText"), MenuController::kNoteTooPoor);
+        }
         run.advance(MenuController::kNoteSeconds);
         EXPECT_FALSE(run.shown("shopNote"));
         // A purchase neither dresses the character nor picks the celebration.

@@ -235,7 +235,9 @@ TEST(CrowdWaveSceneTest, AnsweredMarkersLookDoneAndTheTapCircleIsLitOnlyWhileATa
         for (int k = 0; k < 4; ++k)
             if (doneAt[k] < 0.0 && number(markers[k]) == WaveCues::kDoneMark) doneAt[k] = run.now();
         // The hint never waits for a tap that has been taken.
-        if (c.tutoOB->activeSelf()) EXPECT_TRUE(c.tapWindowOpen()) << "at " << run.now();
+        if (c.tutoOB->activeSelf()) {
+            EXPECT_TRUE(c.tapWindowOpen()) << "at " << run.now();
+        }
     }
     ASSERT_TRUE(run.result.has_value());
     EXPECT_FALSE(*run.result);

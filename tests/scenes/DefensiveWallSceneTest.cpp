@@ -258,7 +258,9 @@ TEST(DefensiveWallSceneTest, TheEndingsPlayTheCelebrationOrTheBeatenBools) {
             const Animator& p = *run.engine().find("wallplayers[" + std::to_string(i) + "]")->get<Animator>();
             EXPECT_EQ(p.getBool("Win"), won);
             EXPECT_EQ(p.getBool("Fail"), !won);
-            if (won) EXPECT_FLOAT_EQ(p.getFloat("Blend"), 3 * 0.2f);
+            if (won) {
+                EXPECT_FLOAT_EQ(p.getFloat("Blend"), 3 * 0.2f);
+            }
         }
     }
 }

@@ -192,7 +192,9 @@ TEST(FreeKickSceneTest, TheEndingsPlayTheCelebrationOrTheKickersFail) {
         const Animator& kicker = *run.engine().find("shooter")->get<Animator>();
         EXPECT_EQ(kicker.getBool("Win"), won);
         EXPECT_EQ(kicker.getBool("Fail"), !won);
-        if (won) EXPECT_FLOAT_EQ(kicker.getFloat("Blend"), 4 * 0.2f);
+        if (won) {
+            EXPECT_FLOAT_EQ(kicker.getFloat("Blend"), 4 * 0.2f);
+        }
         EXPECT_EQ(run.keeper->getBool("Fail"), won);
     }
 }

@@ -118,7 +118,9 @@ TEST(PassingScene, TheSwipeCueShowsAtTheStopOfEveryPlayUntilTheSwipe) {
             run.tick();
             const bool open = run.controller->swipeOpen() && run.engine().timeScale() < 1.0f;
             opened = opened || open;
-            if (open == wasOpen) EXPECT_EQ(cue.activeSelf(), open) << run.session.realTime();
+            if (open == wasOpen) {
+                EXPECT_EQ(cue.activeSelf(), open) << run.session.realTime();
+            }
             wasOpen = open;
         }
         EXPECT_TRUE(opened);

@@ -259,7 +259,9 @@ TEST(PitchInvaderSceneTest, TheCatchIsSeenSideOnWithTheEscapeZoneOutOfThePicture
     for (int i = 0; i < 32; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
         const auto p = onScreen(zone + Vec3{std::cos(a), 0.0f, std::sin(a)} * zoneRadius);
-        if (p) EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "zone edge " << i;
+        if (p) {
+            EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "zone edge " << i;
+        }
     }
 }
 

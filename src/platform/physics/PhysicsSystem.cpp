@@ -112,12 +112,19 @@ void PhysicsSystem::syncOne(Collider& c) {
         if (c.synced.trigger != c.isTrigger) physicsWorld.setTrigger(c.body, c.isTrigger);
         if (c.synced.kinematic != kinematic) physicsWorld.setKinematic(c.body, kinematic);
         if (c.synced.gravity != gravity) physicsWorld.setGravity(c.body, gravity);
-        if (!near(c.synced.scale, scale)) physicsWorld.setScale(c.body, scale);
+        // What is kept in `synced` is the pose the body was given: a move under the tolerance is not applied,
+        // and the next is measured from where the body is, so a slow creep still moves it.
+        if (!near(c.synced.scale, scale)) {
+            physicsWorld.setScale(c.body, scale);
+            c.synced.scale = scale;
+        }
         if (!near(c.synced.position, position) || !near(c.synced.rotation, rotation)) {
             if (kinematic)
                 physicsWorld.setPose(c.body, position, rotation);
             else
                 physicsWorld.teleport(c.body, position, rotation); // static moved, or a dynamic body placed by code
+            c.synced.position = position;
+            c.synced.rotation = rotation;
         }
         if (c.synced.active != active) physicsWorld.setEnabled(c.body, active);
         if (c.synced.reports != reports) physicsWorld.setReports(c.body, reports);
@@ -126,9 +133,6 @@ void PhysicsSystem::syncOne(Collider& c) {
         c.synced.trigger = c.isTrigger;
         c.synced.kinematic = kinematic;
         c.synced.gravity = gravity;
-        c.synced.position = position;
-        c.synced.rotation = rotation;
-        c.synced.scale = scale;
         c.synced.placement = placement;
     }
     applyPending(c, rb, kinematic);

@@ -2,6 +2,7 @@
 // and what rays see, as the object's active flag, its body and its way of moving say.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,23 @@ TEST(PhysicsSystemRays, AColliderFollowsAnAncestorMovedAfterStandingStill) {
     EXPECT_NEAR(t.engine.physics().raycast(ray)->point.z, 11.0f - 1.0f, 2e-3f);
 }
 
+// Moves each below the sync's tolerance (4 µm and 0.1° a tick) add up: the body follows its object.
+TEST(PhysicsSystemRays, AColliderFollowsAnObjectThatCreepsBelowTheTolerance) {
+    test::TestEngine t;
+    GameObject& board = t.engine.spawn("board");
+    board.transform.localPosition = {0, 1, 5};
+    board.add<Collider>(Collider::box({4, 2, 1}));
+    t.ticks(2);
+    for (int i = 0; i < 500; ++i) {
+        board.transform.localPosition.z += 4e-6f;
+        board.transform.localRotation = glm::angleAxis(glm::radians(0.1f * (i + 1)), Vec3{0, 1, 0});
+        t.ticks(1);
+    }
+    // 2 mm further, and turned 50°: the near face is crossed by the ray at z 5.002 - 0.5 / cos 50°.
+    const auto hit = t.engine.physics().raycast({{0, 1, -10}, {0, 0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 5.002f - 0.5f / std::cos(glm::radians(50.0f)), 2e-3f);
+}
 
 // A kinematic body follows its transform; switched to dynamic it starts at rest, and whatever the
 // level gives it after the switch (before the next step) is what it flies with.
