@@ -174,6 +174,13 @@ void UiBatch::triangle(Vec2 a, Vec2 b, Vec2 c, Vec4 color) {
 void UiBatch::star(Vec2 center, float radius, float angleRadians, Vec4 color) {
     constexpr float kInnerFraction = 0.4f;
     constexpr float kStep = 3.14159265358979f / 5.0f;
+    if (radius < kStarAsSquareBelow) {
+        // A star this small reaches a pixel centre or two, and so does a square of its area (ten spikes
+        // of 0.5 R 0.4R sin 36 each): two triangles instead of ten, the flag of fifty stars in one tenth.
+        const float half = 0.5f * radius * std::sqrt(10.0f * 0.5f * kInnerFraction * std::sin(kStep));
+        rect(center - Vec2{half}, center + Vec2{half}, color);
+        return;
+    }
     auto rim = [&](int i) {
         const float r = (i % 2 == 0) ? radius : radius * kInnerFraction;
         const float a = angleRadians + kStep * static_cast<float>(i);

@@ -56,7 +56,9 @@ public:
     /// An ellipse filling min..max; with innerFraction > 0 a ring whose hole is that fraction of the size.
     void ellipse(Vec2 min, Vec2 max, Vec4 color, float innerFraction = 0.0f);
     void triangle(Vec2 a, Vec2 b, Vec2 c, Vec4 color);
-    /// A five-pointed star of outer radius `radius`, its first point at `angleRadians` (screen, y down).
+    /// A five-pointed star of outer radius `radius`, its first point at `angleRadians` (screen, y down);
+    /// below kStarAsSquareBelow pixels, a square of the same area.
+    static constexpr float kStarAsSquareBelow = 1.5f;
     void star(Vec2 center, float radius, float angleRadians, Vec4 color);
     void glyphs(const std::vector<FontAtlas::Quad>& quads, int pagePixelSize, Vec4 color);
 

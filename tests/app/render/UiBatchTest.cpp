@@ -111,6 +111,30 @@ bool overlaps(const UiBatch::Piece& a, const UiBatch::Piece& b) {
 
 FontAtlas::Quad glyph(Vec2 min, Vec2 max) { return {min, max, Vec2{0.0f}, Vec2{1.0f}}; }
 
+// A star too small to show its points is a square of its own area round its centre (two triangles, not
+// ten); one just larger keeps its points.
+TEST(UiBatchStar, BelowOnePixelAndAHalfItIsASquareOfTheSameArea) {
+    auto area = [](const UiBatch& batch) {
+        float sum = 0.0f;
+        const auto& v = batch.vertices();
+        for (std::size_t t = 0; t + 2 < v.size(); t += 3) {
+            const Vec2 ab = v[t + 1].position - v[t].position, ac = v[t + 2].position - v[t].position;
+            sum += 0.5f * std::abs(ab.x * ac.y - ab.y * ac.x);
+        }
+        return sum;
+    };
+    const Vec2 center{20.5f, 30.5f};
+    UiBatch small, large;
+    small.star(center, 1.4f, -1.5707963f, Vec4{1.0f});
+    large.star(center, 1.6f, -1.5707963f, Vec4{1.0f});
+    EXPECT_EQ(small.vertices().size(), 6u);
+    EXPECT_EQ(large.vertices().size(), 30u);
+    EXPECT_EQ(hitAt(small, center + Vec2{0.1f, 0.3f}).count, 1);
+    const float starArea = 10.0f * 0.5f * 0.4f * std::sin(3.14159265f / 5.0f); // at radius 1
+    EXPECT_NEAR(area(small), starArea * 1.4f * 1.4f, 1e-4f);
+    EXPECT_NEAR(area(large), starArea * 1.6f * 1.6f, 1e-4f);
+}
+
 // A ranking-like list: rows of a rounded panel, a flag, and two labels of two font sizes, with a row
 // hidden below the screen. Every row shares the same three draws, pieces that overlap keep their order,
 // the batch kinds hold what they say, and the hidden row is not drawn at all.
