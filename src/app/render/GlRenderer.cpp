@@ -15,7 +15,10 @@ constexpr float kShadowCore = 0.35f;         // fraction of a shadow's radius at
 constexpr int kShadowSegments = 12;
 constexpr int kSkyColumns = 4, kSkyRows = 16; // the sky gradient is worked out at these grid corners
 constexpr float kMinSkyElevation = 0.05f;    // sine of the elevation the gradient is stretched over, at least
-// Round parts thinner than these radii on screen (pixels) use the coarse and the tiny meshes.
+// Round parts thinner than these radii on screen (pixels) use the coarse and the tiny meshes. A little
+// above that, meshes that are no character's part and share their place with nothing of like size (the
+// stand's ball fans; not a player's legs, nor the ball and its patches) take the medium mesh.
+constexpr float kMediumBelowPixels = 11.0f;
 constexpr float kCoarseBelowPixels = 8.0f;
 constexpr float kTinyBelowPixels = 3.0f;
 // Opaque meshes at least this long on some axis (metres) are scenery, drawn after everything in front of it.
@@ -330,17 +333,41 @@ void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
     const float pixelsPerUnitAtOne = frame.proj[1][1] * 0.5f * static_cast<float>(frame.height);
     std::vector<Key> keys;
     keys.reserve(frame.meshes.size());
+    // Per mesh: its radius on screen in pixels (below 0: not in view).
+    partPixels.clear();
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
         const DrawMesh& m = frame.meshes[i];
-        if (m.color.a <= 0.0f || outsideView(viewProj * m.model, m.primitive)) continue;
-        const float depth = (frame.view * m.model[3]).z;
-        // How thick the part looks: its radius across y, in pixels at its distance.
-        const float clipW = (viewProj * m.model[3]).w;
+        const float w = (viewProj * m.model[3]).w;
         const float radius = 0.5f * std::max(glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[2])));
-        const float pixels = clipW > 0.0f ? radius * pixelsPerUnitAtOne / clipW : 0.0f;
+        const bool shown = m.color.a > 0.0f && !outsideView(viewProj * m.model, m.primitive);
+        partPixels.push_back(!shown ? -1.0f : w > 0.0f ? radius * pixelsPerUnitAtOne / w : 0.0f);
+    }
+    // Mesh i shares its place with another of like size: a ball and its patches, each partly in the other.
+    // A coarser cut sinks i's faces (or lifts it out of the other) and would change what shows of both.
+    auto reach = [&](std::size_t i) {
+        const Mat4& model = frame.meshes[i].model;
+        return 0.6f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    };
+    auto sharesPlace = [&](std::size_t i) {
+        const Vec3 center(frame.meshes[i].model[3]);
+        const float own = reach(i);
+        for (std::size_t j = 0; j < frame.meshes.size(); ++j) {
+            if (j == i || partPixels[j] < 0.0f) continue;
+            const float apart = glm::length(Vec3(frame.meshes[j].model[3]) - center), other = reach(j);
+            if (apart < own || (other < 4.0f * own && apart < other)) return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const DrawMesh& m = frame.meshes[i];
+        const float pixels = partPixels[i];
+        if (pixels < 0.0f) continue;
+        const float depth = (frame.view * m.model[3]).z;
         const PrimitiveMesh::Detail detail = pixels < kTinyBelowPixels     ? PrimitiveMesh::Detail::Tiny
                                              : pixels < kCoarseBelowPixels ? PrimitiveMesh::Detail::Coarse
-                                                                           : PrimitiveMesh::Detail::Full;
+                                             : pixels < kMediumBelowPixels && m.figure == 0 && !sharesPlace(i)
+                                                 ? PrimitiveMesh::Detail::Medium
+                                                 : PrimitiveMesh::Detail::Full;
         // Scenery: anything longer than kSceneryMetres on some axis (a unit primitive scaled by its model).
         const float extent = std::max({glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[1])),
                                        glm::length(Vec3(m.model[2]))}) *

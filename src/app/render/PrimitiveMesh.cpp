@@ -46,6 +46,7 @@ struct Cuts {
 Cuts cutsFor(PrimitiveMesh::Detail detail) {
     switch (detail) {
     case PrimitiveMesh::Detail::Full: return {10, 6, 2};
+    case PrimitiveMesh::Detail::Medium: return {8, 4, 2};
     case PrimitiveMesh::Detail::Coarse: return {6, 4, 1};
     case PrimitiveMesh::Detail::Tiny: return {4, 2, 1};
     }

@@ -19,10 +19,11 @@ struct PrimitiveMesh {
     /// How finely round primitives are cut (boxes and planes are the same at both).
     enum class Detail {
         Full,   ///< 10 segments around y
+        Medium, ///< 8 segments around y, for lone round meshes a little more than some pixels across
         Coarse, ///< 6 segments around y, for parts some pixels across
         Tiny,   ///< 4 segments around y, for parts a few pixels across (a sphere is an octahedron)
     };
-    static constexpr int kDetailCount = 3;
+    static constexpr int kDetailCount = 4;
 
     /// Builds the unit mesh of `primitive` at `detail`.
     static PrimitiveMesh build(Primitive primitive, Detail detail = Detail::Full);

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws in one frame: a flat list of world meshes, ribbons, blob shadows and UI items.
 // The engine fills it from the scene each frame; the GL backend (src/app) draws it. No GL here.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct DrawMesh {
     Mat4 model{1.0f};
     Vec4 color{1.0f};
     bool unlit = false; ///< drawn in its flat colour, without sun or ambient (markers, aim dots)
+    /// Parts of one character share a non-zero number (its body keeps the detail its parts' sizes give it);
+    /// 0: no character's part.
+    std::uintptr_t figure = 0;
 };
 
 /// A camera-facing ribbon through world points (trails, aim lines, drawn shot paths).

@@ -45,7 +45,9 @@ void buildRenderFrame(Engine& engine, RenderFrame& frame) {
                 Color col = m->color;
                 if (m->materials && m->slot >= 0 && static_cast<std::size_t>(m->slot) < m->materials->materials.size())
                     col = m->materials->materials[m->slot];
-                frame.meshes.push_back({m->primitive, g->transform.worldMatrix() * m->offset, col.vec(), m->unlit});
+                // A character's parts share its mesh's materials, and so are one figure.
+                frame.meshes.push_back({m->primitive, g->transform.worldMatrix() * m->offset, col.vec(), m->unlit,
+                                        reinterpret_cast<std::uintptr_t>(m->materials)});
             } else if (type == shadowType) {
                 const auto* s = static_cast<const BlobShadow*>(c.get());
                 const Vec3 p = g->transform.position();

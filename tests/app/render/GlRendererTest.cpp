@@ -202,6 +202,31 @@ TEST_P(GlRendererTest, SendsOnlyMeshesThatReachIntoTheView) {
     });
 }
 
+// A sphere some nine pixels in radius is cut coarser when it stands alone (a ball fan in the stand), and
+// keeps its full cut as a character's part or with a patch sitting in its surface (the ball).
+TEST_P(GlRendererTest, MidSizedSpheresAreCutCoarserOnlyWhereNothingDependsOnTheirFacets) {
+    const Vec4 white{1.0f}, dark{0.1f, 0.1f, 0.1f, 1.0f};
+    auto sphere = [](Vec3 at, float diameter, Vec4 color, std::uintptr_t figure = 0) {
+        return DrawMesh{Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{diameter}), color, false, figure};
+    };
+    const Vec3 at{0.0f, 2.0f, 20.0f}; // 0.46 m across at 20 m: about 9.5 pixels in radius
+    auto triangles = [&](std::vector<DrawMesh> meshes) {
+        RenderFrame f = eyeLevelFrame(540, 960);
+        f.meshes = std::move(meshes);
+        render(f);
+        return renderer->lastStats().triangles;
+    };
+    const DrawMesh patch = sphere(at + Vec3{0.0f, 0.0f, -0.14f}, 0.18f, dark);
+    DrawMesh farPatch = patch;
+    farPatch.model[3].x += 3.0f;
+    const int alone = triangles({sphere(at, 0.46f, white)}), part = triangles({sphere(at, 0.46f, white, 7)});
+    EXPECT_LT(alone, part) << "a lone sphere takes the medium cut, a body part keeps the full one";
+    EXPECT_GT(triangles({sphere(at, 0.46f, white), patch}), triangles({sphere(at, 0.46f, white), farPatch}))
+        << "a sphere with a patch in its surface keeps the full cut";
+    EXPECT_EQ(triangles({sphere(at, 0.30f, white)}), triangles({sphere(at, 0.30f, white, 7)}))
+        << "below eight pixels both take the coarse cut";
+}
+
 TEST_P(GlRendererTest, FlagsAndIconsAreDrawnByName) {
     RenderFrame f; // no camera: a UI-only frame, over a plain backdrop
     f.skyTop = f.skyHorizon = {0.1f, 0.1f, 0.3f};
