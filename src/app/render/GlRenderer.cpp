@@ -242,12 +242,6 @@ bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const ch
 
 bool GlRenderer::init(std::string* error) {
     if (!gl.load(error)) return false;
-    if (const auto* name = reinterpret_cast<const char*>(gl.getString(GL_RENDERER))) {
-        const std::string renderer = name;
-        softwareRasteriser = renderer.find("llvmpipe") != std::string::npos ||
-                             renderer.find("softpipe") != std::string::npos ||
-                             renderer.find("SwiftShader") != std::string::npos;
-    }
     programCache.checkContext(gl);
     if (!buildProgram(meshProgram, kMeshVertex, kMeshFragment, {"uViewProj"}, error) ||
         !buildProgram(overlayProgram, kOverlayVertex, kOverlayFragment, {"uViewProj"}, error) ||
@@ -440,10 +434,10 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.disable(GL_SCISSOR_TEST);
     gl.colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.depthMask(GL_TRUE);
+    // Cleared to the sky's horizon colour, which is all the sky below the horizon shows: the sky is then
+    // drawn only above it (buildOverlay). Even a software rasteriser fills a clear for less than it shades.
     gl.clearColor(frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b, 1.0f);
-    // The world and the sky behind it write every pixel, so a software rasteriser, for which a clear is a
-    // fill of the whole screen, clears depth only; a GPU is told to clear both, which is its cheap path.
-    gl.clear(softwareRasteriser ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Opaque world.
     buildWorld(frame, viewProj);
@@ -530,7 +524,11 @@ void GlRenderer::buildOverlay(const RenderFrame& frame, const Mat4& viewProj) {
         }
     }
     std::size_t first = overlayVertices.size();
+    const Vec4 horizon{frame.skyHorizon, 1.0f};
     for (int row = 0; row < kSkyRows; ++row) {
+        // A row whose corners are all the horizon colour is that colour throughout: the clear already is.
+        const auto rowFirst = corners.begin() + row * (kSkyColumns + 1), rowEnd = rowFirst + 2 * (kSkyColumns + 1);
+        if (std::all_of(rowFirst, rowEnd, [&](const RibbonMesh::Vertex& v) { return v.color == horizon; })) continue;
         for (int column = 0; column < kSkyColumns; ++column) {
             const int a = row * (kSkyColumns + 1) + column, b = a + 1, c = a + kSkyColumns + 1, d = c + 1;
             overlayVertices.insert(overlayVertices.end(), {corners[a], corners[b], corners[d], corners[a], corners[d], corners[c]});

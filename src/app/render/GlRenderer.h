@@ -89,7 +89,6 @@ private:
 
     GlApi api;
     GlFunctions gl;
-    bool softwareRasteriser = false; ///< llvmpipe and the like: every pixel costs the CPU
     ProgramCache programCache;
     int cachedPrograms = 0;
     Stats stats;

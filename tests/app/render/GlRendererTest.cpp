@@ -202,6 +202,21 @@ TEST_P(GlRendererTest, SendsOnlyMeshesThatReachIntoTheView) {
     });
 }
 
+// Where the world leaves the screen empty the sky shows: its gradient above the horizon, the horizon's own
+// colour below it (looking down past the ground's end), and nothing of the ground's depth is left behind.
+TEST_P(GlRendererTest, EmptyScreenShowsTheSkyAboveAndBelowTheHorizon) {
+    RenderFrame f = eyeLevelFrame(540, 960);
+    f.meshes.clear();
+    f.view = glm::lookAtLH(f.cameraPosition, f.cameraPosition + Vec3{0.0f, -0.3f, 1.0f}, Vec3{0, 1, 0});
+    const Vec3 top = f.skyTop * 255.0f, horizon = f.skyHorizon * 255.0f;
+    const Image image = render(f);
+    expectProbes(image, {
+        {"sky at the top edge: its top colour", {270, 1}, top, 6},
+        {"below the horizon: the horizon colour", {270, 700}, horizon, 1},
+        {"bottom corner", {2, 957}, horizon, 1},
+    });
+}
+
 // A sphere some nine pixels in radius is cut coarser when it stands alone (a ball fan in the stand), and
 // keeps its full cut as a character's part or with a patch sitting in its surface (the ball).
 TEST_P(GlRendererTest, MidSizedSpheresAreCutCoarserOnlyWhereNothingDependsOnTheirFacets) {
