@@ -28,9 +28,11 @@ constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_W
 using FenceSyncFn = void* (*)(unsigned condition, unsigned flags);
 using ClientWaitSyncFn = unsigned (*)(void* sync, unsigned flags, std::uint64_t timeoutNs);
 using DeleteSyncFn = void (*)(void* sync);
+#ifndef __EMSCRIPTEN__ // the browser paces and queues frames itself
 constexpr unsigned kSyncGpuCommandsComplete = 0x9117; // GL_SYNC_GPU_COMMANDS_COMPLETE
 constexpr unsigned kSyncFlushCommandsBit = 0x1;       // GL_SYNC_FLUSH_COMMANDS_BIT
 constexpr std::uint64_t kFrameWaitNs = 1000000000;    // a frame that takes longer is not waited for
+#endif
 
 bool sameName(const char* a, const char* b) {
     if (!a || !b) return false;

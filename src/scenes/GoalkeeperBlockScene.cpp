@@ -65,9 +65,6 @@ constexpr Color kStandA = Color::rgb(150, 150, 160);
 constexpr Color kStandB = Color::rgb(120, 122, 134);
 constexpr Color kBoard = Color::rgb(30, 110, 200);
 
-/// The same spot on the other side of the goal.
-constexpr float mirrorX(float x) { return 2.0f * kGoalX - x; }
-
 GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
     GameObject& g = engine.spawn(name);
     g.transform.localPosition = at;

@@ -15,8 +15,6 @@ namespace md {
 
 namespace {
 
-constexpr Color kGrass = Color::rgb(86, 164, 74);
-constexpr Color kGrassStripe = Color::rgb(100, 178, 86);
 constexpr Color kLine = Color::rgb(245, 245, 240);
 constexpr Color kPost = Color::rgb(250, 250, 250);
 constexpr Color kNet = Color::rgb(235, 240, 245, 0.28f);

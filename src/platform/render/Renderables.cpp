@@ -39,7 +39,8 @@ void buildRenderFrame(Engine& engine, RenderFrame& frame) {
         if (!g->activeInHierarchy()) continue;
         for (const auto& c : g->componentList()) {
             if (!c->enabled) continue;
-            const std::type_info& type = typeid(*c);
+            const Component& component = *c;
+            const std::type_info& type = typeid(component);
             if (type == meshType) {
                 const auto* m = static_cast<const MeshRenderer*>(c.get());
                 Color col = m->color;

@@ -159,7 +159,7 @@ void Engine::runInvocations() {
 }
 
 void Engine::reportTriggerEnter(Collider& a, Collider& b) {
-    auto tell = [this](Collider& self, Collider& other) {
+    auto tell = [](Collider& self, Collider& other) {
         GameObject& g = self.gameObject();
         if (g.destroyRequested || !g.activeInHierarchy()) return;
         const TriggerContact contact{other, other.gameObject().tag};
