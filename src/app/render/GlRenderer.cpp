@@ -327,21 +327,23 @@ void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
     const float pixelsPerUnitAtOne = frame.proj[1][1] * 0.5f * static_cast<float>(frame.height);
     std::vector<Key> keys;
     keys.reserve(frame.meshes.size());
-    // Per mesh: its radius on screen in pixels (below 0: not in view).
+    // Per mesh: its radius on screen in pixels (below 0: not in view), and its longest axis (metres, of the
+    // unit primitive scaled by its model), worked out once here for the tests below.
     partPixels.clear();
+    partLongest.clear();
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
         const DrawMesh& m = frame.meshes[i];
         const float w = (viewProj * m.model[3]).w;
-        const float radius = 0.5f * std::max(glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[2])));
+        const float across = glm::length(Vec3(m.model[0])), up = glm::length(Vec3(m.model[1])),
+                    deep = glm::length(Vec3(m.model[2]));
+        const float radius = 0.5f * std::max(across, deep);
         const bool shown = m.color.a > 0.0f && !outsideView(viewProj * m.model, m.primitive);
         partPixels.push_back(!shown ? -1.0f : w > 0.0f ? radius * pixelsPerUnitAtOne / w : 0.0f);
+        partLongest.push_back(std::max({across, up, deep}));
     }
     // Mesh i shares its place with another of like size: a ball and its patches, each partly in the other.
     // A coarser cut sinks i's faces (or lifts it out of the other) and would change what shows of both.
-    auto reach = [&](std::size_t i) {
-        const Mat4& model = frame.meshes[i].model;
-        return 0.6f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    };
+    auto reach = [&](std::size_t i) { return 0.6f * partLongest[i]; };
     auto sharesPlace = [&](std::size_t i) {
         const Vec3 center(frame.meshes[i].model[3]);
         const float own = reach(i);
@@ -362,10 +364,8 @@ void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
                                              : pixels < kMediumBelowPixels && m.figure == 0 && !sharesPlace(i)
                                                  ? PrimitiveMesh::Detail::Medium
                                                  : PrimitiveMesh::Detail::Full;
-        // Scenery: anything longer than kSceneryMetres on some axis (a unit primitive scaled by its model).
-        const float extent = std::max({glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[1])),
-                                       glm::length(Vec3(m.model[2]))}) *
-                             (m.primitive == Primitive::Plane ? 10.0f : 1.0f);
+        // Scenery: anything longer than kSceneryMetres on some axis (a plane's unit is 10 m across).
+        const float extent = partLongest[i] * (m.primitive == Primitive::Plane ? 10.0f : 1.0f);
         keys.push_back({m.color.a < 1.0f, m.color.a >= 1.0f && extent >= kSceneryMetres, static_cast<int>(m.primitive),
                         static_cast<int>(detail), glm::determinant(glm::mat3(m.model)) < 0.0f, depth, i});
     }

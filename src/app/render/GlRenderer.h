@@ -108,6 +108,7 @@ private:
     std::vector<RibbonMesh::Vertex> worldVertices; // every mesh in view, world space, lit
     std::vector<std::uint32_t> worldIndices;       // the opaque ones' triangles, then the see-through ones'
     std::vector<float> partPixels;                 // per mesh: its radius on screen (below 0: not in view)
+    std::vector<float> partLongest;                // per mesh: its longest axis, metres
     std::size_t opaqueIndexCount = 0, meshesSent = 0;
     std::vector<RibbonMesh::Vertex> overlayVertices; // sky, then shadows, then ribbons
     OverlayRange overlaySky, overlayShadows, overlayLines;
