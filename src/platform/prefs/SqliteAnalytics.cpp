@@ -47,16 +47,28 @@ double unixNow() {
 
 bool meansBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 
-std::set<std::string> queueColumns(sqlite3* db) {
+std::set<std::string> queueColumns(SqliteConnection& db) {
     std::set<std::string> names;
-    sqlite3_stmt* info = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(analytics_queue)", -1, &info, nullptr) != SQLITE_OK) return names;
-    while (sqlite3_step(info) == SQLITE_ROW) {
-        const unsigned char* name = sqlite3_column_text(info, 1);
-        if (name != nullptr) names.insert(reinterpret_cast<const char*>(name));
-    }
-    sqlite3_finalize(info);
+    SqliteStatement info;
+    if (!info.prepare(db, "PRAGMA table_info(analytics_queue)")) return names;
+    while (info.step() == SqliteStatement::Step::Row) names.insert(info.columnText(1));
     return names;
+}
+
+// One row of "SELECT id, status, name, created, tick, seconds, run, seq, version": a row from before
+// the run's sequence numbers counts by its id.
+SqliteAnalytics::QueuedEvent queuedEvent(const SqliteStatement& row) {
+    SqliteAnalytics::QueuedEvent event;
+    event.id = row.columnInt(0);
+    event.status = static_cast<Progression>(row.columnInt(1));
+    event.name = row.columnText(2);
+    event.createdUnixSeconds = row.columnReal(3);
+    event.tick = row.columnInt(4);
+    event.seconds = row.columnReal(5);
+    event.run = row.columnText(6);
+    event.seq = row.columnType(7) == SqliteStatement::ColumnType::Null ? event.id : row.columnInt(7);
+    event.version = row.columnText(8);
+    return event;
 }
 
 } // namespace
@@ -96,7 +108,7 @@ bool SqliteAnalytics::prepareLayout(std::string& whyNot) {
         return false;
     };
     if (!db.exec("BEGIN IMMEDIATE")) return failed("lock");
-    const std::set<std::string> columns = queueColumns(db.handle());
+    const std::set<std::string> columns = queueColumns(db);
     for (const auto& column : kAddedColumns)
         if (columns.count(column[0]) == 0 && !db.exec(column[1])) return failed("extend");
     if (!db.exec("CREATE TABLE IF NOT EXISTS analytics_install(id TEXT NOT NULL)")) return failed("extend");
@@ -241,19 +253,7 @@ std::vector<SqliteAnalytics::QueuedEvent> SqliteAnalytics::pending(int limitCoun
     StatementReset done(selectPending);
     selectPending.bind(1, static_cast<std::int64_t>(limitCount));
     SqliteStatement::Step step;
-    while ((step = selectPending.step()) == SqliteStatement::Step::Row) {
-        QueuedEvent event;
-        event.id = selectPending.columnInt(0);
-        event.status = static_cast<Progression>(selectPending.columnInt(1));
-        event.name = selectPending.columnText(2);
-        event.createdUnixSeconds = selectPending.columnReal(3);
-        event.tick = selectPending.columnInt(4);
-        event.seconds = selectPending.columnReal(5);
-        event.run = selectPending.columnText(6);
-        event.seq = selectPending.columnInt(7);
-        event.version = selectPending.columnText(8);
-        events.push_back(std::move(event));
-    }
+    while ((step = selectPending.step()) == SqliteStatement::Step::Row) events.push_back(queuedEvent(selectPending));
     if (step == SqliteStatement::Step::Error && !meansBusy(db.lastCode())) stopQueueingLocked("read the queue in");
     return events;
 }
@@ -283,13 +283,12 @@ void SqliteAnalytics::stopQueueingLocked(const char* action) {
 
 bool SqliteAnalytics::readQueue(const std::string& dbPath, std::vector<QueuedEvent>& events, std::string& installId,
                                 std::string& whyNot) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        whyNot = "cannot open " + dbPath + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close_v2(db);
+    SqliteConnection db;
+    if (!db.openReadOnly(dbPath, false)) {
+        whyNot = "cannot open " + dbPath + ": " + db.lastError();
         return false;
     }
-    sqlite3_busy_timeout(db, 2000);
+    db.setBusyTimeoutMilliseconds(2000);
     const std::set<std::string> columns = queueColumns(db);
     // A file from before the added columns reads with their defaults.
     std::string select = "SELECT ";
@@ -299,35 +298,17 @@ bool SqliteAnalytics::readQueue(const std::string& dbPath, std::vector<QueuedEve
         select += columns.count(names[i]) != 0 ? names[i] : "NULL";
     }
     select += " FROM analytics_queue WHERE status BETWEEN 1 AND 3 ORDER BY id";
-    sqlite3_stmt* query = nullptr;
-    bool ok = !columns.empty() && sqlite3_prepare_v2(db, select.c_str(), -1, &query, nullptr) == SQLITE_OK;
-    auto text = [&](int column) {
-        const unsigned char* t = sqlite3_column_text(query, column);
-        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-    };
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(query)) == SQLITE_ROW) {
-        QueuedEvent e;
-        e.id = sqlite3_column_int64(query, 0);
-        e.status = static_cast<Progression>(sqlite3_column_int(query, 1));
-        e.name = text(2);
-        e.createdUnixSeconds = sqlite3_column_double(query, 3);
-        e.tick = sqlite3_column_int64(query, 4);
-        e.seconds = sqlite3_column_double(query, 5);
-        e.run = text(6);
-        e.seq = sqlite3_column_type(query, 7) == SQLITE_NULL ? e.id : sqlite3_column_int64(query, 7);
-        e.version = text(8);
-        events.push_back(std::move(e));
-    }
-    if (ok && rc != SQLITE_DONE) ok = false;
-    if (!ok) whyNot = dbPath + " holds no readable analytics queue: " + sqlite3_errmsg(db);
-    sqlite3_finalize(query);
+    SqliteStatement query;
+    bool ok = !columns.empty() && query.prepare(db, select.c_str());
+    SqliteStatement::Step step = SqliteStatement::Step::Done;
+    while (ok && (step = query.step()) == SqliteStatement::Step::Row) events.push_back(queuedEvent(query));
+    if (ok && step != SqliteStatement::Step::Done) ok = false;
+    if (!ok) whyNot = dbPath + " holds no readable analytics queue: " + db.lastError();
     installId.clear();
-    if (ok && sqlite3_prepare_v2(db, "SELECT id FROM analytics_install LIMIT 1", -1, &query, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(query) == SQLITE_ROW) installId = text(0);
-        sqlite3_finalize(query);
-    }
-    sqlite3_close_v2(db);
+    SqliteStatement install;
+    if (ok && install.prepare(db, "SELECT id FROM analytics_install LIMIT 1") &&
+        install.step() == SqliteStatement::Step::Row)
+        installId = install.columnText(0);
     return ok;
 }
 
