@@ -9,6 +9,7 @@
 #include "app/SdlWindow.h"
 #include "app/WindowedGame.h"
 #include "app/render/GlRenderer.h"
+#include "app/web/WebSender.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace md {
@@ -74,7 +75,7 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
         if (game->audio) game->audio->play(sound);
     };
     // Every committed transaction of the store: the page syncs the saves folder to IndexedDB after it.
-    g->session->prefs().setCommitListener([] { EM_ASM({ Module.matchdayCommitted(); }); });
+    g->session->prefs().setCommitListener(tellPageSavesCommitted);
     g->game = std::make_unique<WindowedGame>(*g->session, g->cl, *g->window, *g->renderer);
     showNewEvents(*g);
     running = g.release();
