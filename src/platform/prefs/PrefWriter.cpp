@@ -252,12 +252,7 @@ bool PrefWriter::attempt(const std::vector<PrefWrite>& writes) {
         ok = upsertValue.run();
     }
     if (ok && db.exec("COMMIT")) return true;
-    // Keep the first failure's reason: the rollback must not replace it.
-    const int code = db.lastCode();
-    const std::string message = db.lastError();
-    if (db.handle() != nullptr && !sqlite3_get_autocommit(db.handle())) db.exec("ROLLBACK");
-    db.fail(code, message);
-    return false;
+    return db.rollback();
 }
 
 } // namespace md

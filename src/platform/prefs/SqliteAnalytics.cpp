@@ -215,13 +215,7 @@ bool SqliteAnalytics::writeLocked(const std::vector<HandedIn>& events) {
         insertEvent.bind(6, run);
         insertEvent.bind(7, e.seq);
         insertEvent.bind(8, version);
-        if (!insertEvent.run()) {
-            const int code = db.lastCode();
-            const std::string error = db.lastError();
-            db.exec("ROLLBACK");
-            db.fail(code, error);
-            return false;
-        }
+        if (!insertEvent.run()) return db.rollback();
     }
     int dropped = 0;
     {
@@ -229,13 +223,7 @@ bool SqliteAnalytics::writeLocked(const std::vector<HandedIn>& events) {
         dropOldest.bind(1, static_cast<std::int64_t>(limit));
         if (dropOldest.run()) dropped = sqlite3_changes(db.handle());
     }
-    if (!db.exec("COMMIT")) {
-        const int code = db.lastCode();
-        const std::string error = db.lastError();
-        db.exec("ROLLBACK");
-        db.fail(code, error);
-        return false;
-    }
+    if (!db.exec("COMMIT")) return db.rollback();
     if (dropped > 0) tellDropping();
     return true;
 }

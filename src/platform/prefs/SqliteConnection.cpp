@@ -89,4 +89,11 @@ bool SqliteConnection::fail(int resultCode, const std::string& message) {
     return false;
 }
 
+bool SqliteConnection::rollback() {
+    const int failedCode = code;
+    const std::string failedMessage = error;
+    if (db != nullptr && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+    return fail(failedCode, failedMessage);
+}
+
 } // namespace md

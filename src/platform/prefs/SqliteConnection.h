@@ -39,6 +39,9 @@ public:
     bool fail();
     /// Records a failure that did not come from SQLite itself.
     bool fail(int resultCode, const std::string& message);
+    /// Rolls back the transaction under way, if any, keeping the failure that ended it as the last one
+    /// (the rollback's own outcome never replaces it); returns false for use in returns.
+    bool rollback();
 
     sqlite3* handle() const { return db; }
 
