@@ -159,7 +159,7 @@ SdlAudio::SdlAudio(Output output) {
         }
     }
     voices.reserve(kMaxVoices);
-#if MATCHDAY_AUDIO_THREADS
+#if MATCHDAY_THREADS
     rendering = std::thread([this] { renderSounds(); });
 #else
     renderSounds();
@@ -173,7 +173,7 @@ void SdlAudio::renderSounds() {
 }
 
 void SdlAudio::waitForSounds() {
-#if MATCHDAY_AUDIO_THREADS
+#if MATCHDAY_THREADS
     if (rendering.joinable()) rendering.join();
 #endif
 }

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define MATCHDAY_AUDIO_THREADS 0
-#else
-#define MATCHDAY_AUDIO_THREADS 1
+#include "platform/core/Threads.h"
+#if MATCHDAY_THREADS
 #include <thread>
 #endif
 
@@ -71,7 +69,7 @@ private:
     std::map<std::string, std::vector<float>> sounds;
     std::vector<Voice> voices;
     std::set<std::string> unknownReported;
-#if MATCHDAY_AUDIO_THREADS
+#if MATCHDAY_THREADS
     std::thread rendering; ///< fills `sounds`; nothing else touches them until it is joined
 #endif
 };

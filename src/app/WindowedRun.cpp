@@ -10,6 +10,7 @@
 #include "app/SdlWindow.h"
 #include "app/WindowedGame.h"
 #include "app/render/GlRenderer.h"
+#include "platform/core/Threads.h"
 
 namespace md {
 
@@ -53,7 +54,7 @@ WindowedStart::WindowedStart(WindowedStart&&) noexcept = default;
 bool openWindowed(const SessionMaker& makeSession, int width, int height, const std::string& title,
                   WindowedStart& start, std::string& error) {
     std::unique_ptr<Session> made;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#if !MATCHDAY_THREADS
     made = makeSession();
 #else
     std::thread maker([&made, &makeSession] { made = makeSession(); });
@@ -63,7 +64,7 @@ bool openWindowed(const SessionMaker& makeSession, int width, int height, const 
         start.renderer = GlRenderer::create(start.window->api(), &error);
         if (!start.renderer) error = "cannot draw: " + error;
     }
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#if MATCHDAY_THREADS
     maker.join();
 #endif
     start.session = std::move(made);

@@ -30,14 +30,14 @@ bool usableInt(const SqliteStatement& row, int column, int& value) {
 bool meansBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 
 void pauseFor(std::chrono::milliseconds pause) {
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     std::this_thread::sleep_for(pause);
 #else
     sqlite3_sleep(static_cast<int>(pause.count()));
 #endif
 }
 
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
 using Guard = std::unique_lock<std::mutex>;
 #define MD_GUARD Guard lock(guard)
 #else
@@ -70,7 +70,7 @@ bool readStoreRows(SqliteConnection& db, std::vector<PrefWrite>& rows) {
 std::unique_ptr<PrefWriter> PrefWriter::open(const std::string& dbPath, PrefWriterTuning tuning, std::string& whyNot) {
     std::unique_ptr<PrefWriter> writer(new PrefWriter());
     writer->tuning = tuning;
-#if !MATCHDAY_STORE_THREADS
+#if !MATCHDAY_THREADS
     writer->tuning.threaded = false;
 #endif
     writer->dbPath = dbPath;
@@ -99,7 +99,7 @@ std::unique_ptr<PrefWriter> PrefWriter::open(const std::string& dbPath, PrefWrit
 }
 
 PrefWriter::~PrefWriter() {
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     if (worker.joinable()) {
         {
             MD_GUARD;
@@ -114,7 +114,7 @@ PrefWriter::~PrefWriter() {
 bool PrefWriter::readAll(std::vector<PrefWrite>& rows) { return readStoreRows(db, rows); }
 
 void PrefWriter::start() {
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     if (tuning.threaded && !worker.joinable()) worker = std::thread([this] { run(); });
 #endif
 }
@@ -130,7 +130,7 @@ std::uint64_t PrefWriter::enqueue(std::vector<PrefWrite> writes) {
         }
         waiting.emplace_back(number, std::move(writes));
     }
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     if (tuning.threaded) {
         wake.notify_one();
         return number;
@@ -141,7 +141,7 @@ std::uint64_t PrefWriter::enqueue(std::vector<PrefWrite> writes) {
 }
 
 void PrefWriter::waitFor(std::uint64_t number) {
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     MD_GUARD;
     done.wait(lock, [&] { return lastCommitted >= number || givenUp; });
 #else
@@ -166,7 +166,7 @@ void PrefWriter::setCommitListener(std::function<void()> listener) {
 }
 
 void PrefWriter::run() {
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     for (;;) {
         {
             MD_GUARD;
@@ -205,7 +205,7 @@ void PrefWriter::drain() {
             lastCommitted = lastQueued;
         }
     }
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     done.notify_all();
 #endif
     if (ok && listener) listener();

@@ -21,10 +21,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define MATCHDAY_STORE_THREADS 0
-#else
-#define MATCHDAY_STORE_THREADS 1
+#include "platform/core/Threads.h"
+#if MATCHDAY_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -49,7 +47,7 @@ bool readStoreRows(SqliteConnection& db, std::vector<PrefWrite>& rows);
 struct PrefWriterTuning {
     std::chrono::milliseconds busyGiveUp{10000};  ///< a lock held longer than this by another connection gives up
     int attemptsOnFailure = 3;                    ///< tries of one transaction that fails for another reason
-    bool threaded = MATCHDAY_STORE_THREADS != 0;  ///< false: commit inline (always so without threads)
+    bool threaded = MATCHDAY_THREADS != 0;  ///< false: commit inline (always so without threads)
 };
 
 class PrefWriter {
@@ -107,7 +105,7 @@ private:
     std::uint64_t lastCommitted = 0;
     bool givenUp = false;
     std::string givenUpWhy;
-#if MATCHDAY_STORE_THREADS
+#if MATCHDAY_THREADS
     bool stopping = false;
     mutable std::mutex guard;
     std::condition_variable wake;
