@@ -18,6 +18,7 @@
 #include "scenes/HintPanel.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/LevelShell.h"
+#include "scenes/SlowMotionCue.h"
 #include "setpiece/Ball.h"
 #include "setpiece/wallController.h"
 
@@ -266,13 +267,7 @@ void buildDefensiveWall(Engine& engine) {
 
     GameObject& tutoOB =
         addHintPanel(engine, canvas, "tutoOB", "Hold on the wall and drag it\ninto the ball's path, then SHOOT");
-    GameObject& holdCue = engine.spawn("holdCue", &canvas);
-    holdCue.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 330.0f}, {600.0f, 110.0f}));
-    holdCue.add<Image>(Color::rgb(255, 214, 40, 0.95f), "round");
-    GameObject& holdText = engine.spawn("holdCueText", &holdCue);
-    holdText.add<RectTransform>(RectTransform::fill());
-    holdText.add<Text>("KEEP HOLDING", 64.0f, Color::rgb(20, 24, 34));
-    holdCue.setActive(false);
+    GameObject& holdCue = addCueBanner(engine, canvas, "holdCue", "KEEP HOLDING", {0.0f, 330.0f}, {600.0f, 110.0f}, 64.0f);
     auto& walkCue = canvas.add<WallWalkCue>();
     walkCue.players = wallplayers;
     walkCue.cue = &holdCue;

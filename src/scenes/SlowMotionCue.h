@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Types.h"
 #include "platform/scene/Behaviour.h"
 
 namespace md {
@@ -23,6 +24,12 @@ public:
     /// Every tick: the cue follows the time scale and the window.
     void update() override;
 };
+
+/// A gold banner with `text` in dark letters of `fontSize`, centred `position` above the bottom of
+/// `canvas` and `size` large, hidden: the look of every cue that says "do it now" (its text object is
+/// `name` + "Text").
+GameObject& addCueBanner(Engine& engine, GameObject& canvas, const std::string& name, const std::string& text,
+                         Vec2 position, Vec2 size, float fontSize);
 
 /// A gold banner with `text` in large dark letters, low on `canvas`, hidden; the canvas gets the
 /// SlowMotionCue that shows it. Returns the cue behaviour (set `open` for the level's window).
