@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/core/Numbers.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/SqliteAnalytics.h"
@@ -141,10 +142,9 @@ void Session::start() {
     if (options.reset) store->deleteAll();
     for (const auto& [key, value] : options.sets) {
         // An integer only when VALUE is written as one ("12", "-3"); "012" stays a string (an unlocked set).
-        char* end = nullptr;
-        const long v = std::strtol(value.c_str(), &end, 10);
-        if (!value.empty() && end && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX && std::to_string(v) == value)
-            store->setInt(key, static_cast<int>(v));
+        int v = 0;
+        if (parseWhole(value, v) && std::to_string(v) == value)
+            store->setInt(key, v);
         else
             store->setString(key, value);
     }
