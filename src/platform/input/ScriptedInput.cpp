@@ -51,6 +51,16 @@ std::string badArguments(const ScriptStep& step) {
     }
     return {};
 }
+
+// What is wrong with a step: its verb, how many arguments it has, or their numbers; empty when nothing is.
+std::string stepProblem(const ScriptStep& step) {
+    const int want = arity(step.verb);
+    if (want < 0) return "unknown verb \"" + step.verb + "\"";
+    if (static_cast<int>(step.args.size()) != want)
+        return "\"" + step.verb + "\" wants " + std::to_string(want) + " argument" + (want == 1 ? "" : "s") + ", not " +
+               std::to_string(step.args.size());
+    return badArguments(step);
+}
 } // namespace
 
 std::vector<ScriptStep> parseScript(const std::string& text, std::vector<std::string>* errors) {
@@ -82,17 +92,7 @@ std::vector<ScriptStep> parseScript(const std::string& text, std::vector<std::st
         }
         step.verb = w[1];
         step.args.assign(w.begin() + 2, w.end());
-        const int want = arity(step.verb);
-        if (want < 0) {
-            bad("unknown verb \"" + step.verb + "\"");
-            continue;
-        }
-        if (static_cast<int>(step.args.size()) != want) {
-            bad("\"" + step.verb + "\" wants " + std::to_string(want) + " argument" + (want == 1 ? "" : "s") + ", not " +
-                std::to_string(step.args.size()));
-            continue;
-        }
-        if (const std::string why = badArguments(step); !why.empty()) {
+        if (const std::string why = stepProblem(step); !why.empty()) {
             bad(why);
             continue;
         }
@@ -159,16 +159,14 @@ GameObject* ScriptPlayer::findAgain(Engine& engine, const std::string& name, std
 
 void ScriptPlayer::run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now) {
     const std::string where = "line " + std::to_string(step.line) + ": ";
-    // Steps made in code skip parseScript; their numbers are read here the same way.
+    // Steps made in code skip parseScript; they are checked here the same way.
+    if (const std::string why = stepProblem(step); !why.empty()) return problem(engine, where + why);
     double x = 0.0, y = 0.0, seconds = 0.0;
-    const bool atPoint = step.verb == "down" || step.verb == "move" || step.verb == "tap";
-    if (atPoint && (step.args.size() != 2 || !isScreenCoordinate(step.args[0]) || !isScreenCoordinate(step.args[1]) ||
-                    !parseFinite(step.args[0], x) || !parseFinite(step.args[1], y)))
-        return problem(engine, where + "bad point");
-    if (step.verb == "drag-object" && (step.args.size() != 3 || !parseFinite(step.args[2], seconds) || seconds <= 0.0))
-        return problem(engine, where + "bad drag seconds");
-    if ((step.verb == "key" || step.verb == "tap-object" || step.verb == "press-button") && step.args.size() != 1)
-        return problem(engine, where + "wants one name");
+    if (step.verb == "down" || step.verb == "move" || step.verb == "tap") {
+        parseFinite(step.args[0], x);
+        parseFinite(step.args[1], y);
+    }
+    if (step.verb == "drag-object") parseFinite(step.args[2], seconds);
     const Vec2 screen = engine.screenSize();
     const Vec2 at{static_cast<float>(x) * screen.x, static_cast<float>(y) * screen.y};
     if (step.verb == "down") {
@@ -195,8 +193,6 @@ void ScriptPlayer::run(const ScriptStep& step, Engine& engine, PointerTracker& p
             return problem(engine, where + "cannot drag \"" + step.args[0] + "\" to \"" + step.args[1] + "\"");
         pointer.down(*from);
         drag = Drag{step.args[0], step.args[1], now, seconds};
-    } else {
-        problem(engine, where + "unknown verb \"" + step.verb + "\"");
     }
 }
 
