@@ -31,6 +31,12 @@ public:
     /// True between a pause and the next resume.
     bool isPaused() const { return paused; }
 
+    /// Why progress is not being kept just now, as one short line for the player ("" while it is kept).
+    /// Whoever learns it (the saves, the web page's storage) sets it; every scene shows it in the same
+    /// small notice, clear of the level's controls. Setting the same line again changes nothing.
+    void setProgressNotice(std::string line) { progressNotice = std::move(line); }
+    const std::string& progressNoticeLine() const { return progressNotice; }
+
 private:
     void dropRemoved();
 
@@ -38,6 +44,7 @@ private:
     int nextHandle = 1;
     bool paused = false;
     int notifyDepth = 0;
+    std::string progressNotice;
 };
 
 } // namespace md
