@@ -94,7 +94,7 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
     saves.persistent = true;
     saves.dbPath = dbPath;
     if (withAnalytics) {
-        std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot);
+        std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot, SqliteAnalytics::kQueueLimit, tuning);
         if (queue) {
             saves.queue = queue.get();
             saves.analytics = std::move(queue);

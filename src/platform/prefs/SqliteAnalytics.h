@@ -18,13 +18,16 @@
 // Bound. The queue keeps at most `limit` events (kQueueLimit unless told): past that the oldest are
 // dropped first, with one log line per run, so a device that is never online cannot fill its disk.
 //
-// If the disk fails during a run, the queue logs one line and stops queueing (events still reach onEvent);
-// analytics must never cost the player a level. A busy file is retried by the next commit.
+// Writes go through runTransaction() with the saves' one retry policy (SqliteTransaction.h). If the disk
+// fails during a run, the queue logs one line and stops queueing (events still reach onEvent); analytics
+// must never cost the player a level. A file still busy after the policy's retries is tried again by the
+// next commit.
 //
 // Threads: progression(), setRunClock() and setBackgroundWriter() are for the game's thread; every other
 // member may be called from any thread.
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
+#include "platform/prefs/SqliteTransaction.h"
 #include "platform/services/Analytics.h"
 
 #include <atomic>
@@ -68,7 +71,7 @@ public:
     /// Opens the queue in the checked saves file `dbPath`; null, with the reason in `whyNot`, on failure.
     /// `log` must outlive the client.
     static std::unique_ptr<SqliteAnalytics> open(const std::string& dbPath, Log& log, std::string& whyNot,
-                                                 int limit = kQueueLimit);
+                                                 int limit = kQueueLimit, RetryPolicy retry = {});
     /// Reads every queued event of the saves file `dbPath` without writing to it (for reports), oldest first,
     /// and the file's install id ("" when none was made yet). False, with the reason, when it cannot.
     static bool readQueue(const std::string& dbPath, std::vector<QueuedEvent>& events, std::string& installId,
@@ -128,6 +131,7 @@ private:
     std::string install;
     std::string run;
     int limit = kQueueLimit;
+    RetryPolicy retryPolicy;
     std::function<RunClock()> runClock;
     std::int64_t nextSeq = 1;
 

@@ -37,6 +37,11 @@ public:
     const std::string& lastError() const { return error; }
     /// Records the connection's current error as the last failure; returns false for use in returns.
     bool fail();
+    /// Forgets the last failure (a new try starts clean).
+    void clearFailure() {
+        code = 0;
+        error.clear();
+    }
     /// Records a failure that did not come from SQLite itself.
     bool fail(int resultCode, const std::string& message);
     /// Rolls back the transaction under way, if any, keeping the failure that ended it as the last one

@@ -55,22 +55,43 @@ bool checkCollectorUrl(const std::string& url, std::string& whyNot) {
         return false;
     }
     const std::string authority = hostAndPort(url);
-    const std::size_t colon = authority.rfind(':');
-    const bool bracketed = !authority.empty() && authority[0] == '[';
-    const std::string host = (colon != std::string::npos && (!bracketed || authority[colon - 1] == ']'))
-                                 ? authority.substr(0, colon)
-                                 : authority;
+    // host[:port], where an IPv6 host is written in brackets: [::1]:9000.
+    std::string host = authority, port;
+    bool hasPort = false;
+    if (!authority.empty() && authority[0] == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            whyNot = "the collector URL's host opens a [ it never closes";
+            return false;
+        }
+        host = authority.substr(0, close + 1);
+        const std::string rest = authority.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':') {
+            whyNot = "the collector URL has something other than a port after its host";
+            return false;
+        }
+        hasPort = !rest.empty();
+        if (hasPort) port = rest.substr(1);
+    } else {
+        const std::size_t colon = authority.rfind(':');
+        if (colon != std::string::npos) {
+            host = authority.substr(0, colon);
+            port = authority.substr(colon + 1);
+            hasPort = true;
+        }
+        if (host.find_first_of("[]") != std::string::npos) {
+            whyNot = "the collector URL's host holds a bracket outside an IPv6 address";
+            return false;
+        }
+    }
     if (host.empty() || host == "[]") {
         whyNot = "the collector URL names no host";
         return false;
     }
-    if (colon != std::string::npos && host.size() != authority.size()) {
-        const std::string port = authority.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(port) == 0 || std::stoi(port) > 65535) {
-            whyNot = "the collector URL's port is not a number from 1 to 65535";
-            return false;
-        }
+    if (hasPort && (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(port) == 0 || std::stoi(port) > 65535)) {
+        whyNot = "the collector URL's port is not a number from 1 to 65535";
+        return false;
     }
     return true;
 }
