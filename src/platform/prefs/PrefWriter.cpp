@@ -138,6 +138,17 @@ void PrefWriter::waitFor(std::uint64_t number) {
 #endif
 }
 
+bool PrefWriter::waitFor(std::uint64_t number, std::chrono::milliseconds limit) {
+#if MATCHDAY_THREADS
+    MD_GUARD;
+    return done.wait_for(lock, limit, [&] { return lastCommitted >= number || givenUp; });
+#else
+    (void)number;
+    (void)limit;
+    return true;
+#endif
+}
+
 std::uint64_t PrefWriter::committed() const {
     MD_GUARD;
     return lastCommitted;
@@ -149,8 +160,9 @@ bool PrefWriter::gaveUp(std::string& why) const {
     return givenUp;
 }
 
-int PrefWriter::gaveUpCode() const {
+int PrefWriter::gaveUpCode(int* systemError) const {
     MD_GUARD;
+    if (systemError != nullptr) *systemError = givenUp ? givenUpSystemError : 0;
     return givenUp ? givenUpCode : 0;
 }
 
@@ -203,6 +215,7 @@ void PrefWriter::drain() {
             givenUp = true;
             givenUpWhy = why;
             givenUpCode = db.lastCode();
+            givenUpSystemError = db.lastSystemError();
             waiting.clear();
             lastCommitted = lastQueued;
         }

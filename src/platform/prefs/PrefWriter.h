@@ -74,12 +74,15 @@ public:
     std::uint64_t enqueue(std::vector<PrefWrite> writes);
     /// Waits until transaction `number` and every one before it are committed, or the writer gave up.
     void waitFor(std::uint64_t number);
+    /// The same, waiting at most `limit`; true when it is committed (or the writer gave up) by then.
+    bool waitFor(std::uint64_t number, std::chrono::milliseconds limit);
     /// Number of the last transaction committed (0 before the first).
     std::uint64_t committed() const;
     /// True once the writer gave up; `why` gets the reason.
     bool gaveUp(std::string& why) const;
-    /// SQLite's primary result code of the failure that made the writer give up (0 while it has not).
-    int gaveUpCode() const;
+    /// SQLite's primary result code of the failure that made the writer give up (0 while it has not), and
+    /// the system's errno behind it in `systemError`.
+    int gaveUpCode(int* systemError = nullptr) const;
     /// How long the transaction under way has been failing and retried (0 while none fails); `code` gets
     /// the last failure's result code.
     std::chrono::milliseconds troubleFor(int& code) const;
@@ -114,6 +117,7 @@ private:
     bool givenUp = false;
     std::string givenUpWhy;
     int givenUpCode = 0;
+    int givenUpSystemError = 0;
     std::chrono::steady_clock::time_point troubleSince{}; ///< first failure of the transaction under way
     int troubleCode = 0;                                   ///< 0 while none fails
 #if MATCHDAY_THREADS

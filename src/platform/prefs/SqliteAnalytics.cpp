@@ -30,6 +30,8 @@ constexpr const char* kAddedColumns[][2] = {
     {"version", "ALTER TABLE analytics_queue ADD COLUMN version TEXT"},
 };
 
+constexpr std::chrono::milliseconds kOpeningBusyGiveUp{500};
+
 // 128 random bits as 32 hex digits.
 std::string randomId() {
     std::random_device device;
@@ -107,7 +109,11 @@ bool SqliteAnalytics::prepareLayout(std::string& whyNot) {
         step = what;
         return false;
     };
-    const TransactionOutcome outcome = runTransaction(db, retryPolicy, [&] {
+    // The start of a run waits little for a file another program holds: events are then not queued in
+    // this run, and the game starts on time.
+    RetryPolicy opening = retryPolicy;
+    opening.busyGiveUp = std::min(opening.busyGiveUp, kOpeningBusyGiveUp);
+    const TransactionOutcome outcome = runTransaction(db, opening, [&] {
         install.clear();
         const std::set<std::string> columns = queueColumns(db);
         for (const auto& column : kAddedColumns)

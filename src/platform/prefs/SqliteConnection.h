@@ -33,6 +33,8 @@ public:
 
     /// Primary result code of the last failure (SQLITE_CORRUPT, SQLITE_NOTADB, ...), 0 when none.
     int lastCode() const { return code; }
+    /// The operating system's errno behind the last failure (ENOSPC, EFBIG ...), 0 when none was given.
+    int lastSystemError() const { return systemError; }
     /// Readable text of the last failure.
     const std::string& lastError() const { return error; }
     /// Records the connection's current error as the last failure; returns false for use in returns.
@@ -40,6 +42,7 @@ public:
     /// Forgets the last failure (a new try starts clean).
     void clearFailure() {
         code = 0;
+        systemError = 0;
         error.clear();
     }
     /// Records a failure that did not come from SQLite itself.
@@ -55,6 +58,7 @@ private:
 
     sqlite3* db = nullptr;
     int code = 0;
+    int systemError = 0;
     std::string error;
 };
 
