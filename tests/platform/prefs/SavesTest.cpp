@@ -304,9 +304,11 @@ TEST_P(UnwritableSaves, AreReadAndPlayGoesOnInMemorySayingSoOnce) {
                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dataDir + "/prefs.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        test::tieToTest(parent);
         GetParam().inChild(dataDir);
         Log log;
         log.setSilenced(true);
@@ -320,8 +322,7 @@ TEST_P(UnwritableSaves, AreReadAndPlayGoesOnInMemorySayingSoOnce) {
         if (log.lines().size() != 1) _exit(5);
         _exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = test::waitOrKill(child, test::kGameDeadlineSeconds);
     fs::permissions(dataDir, fs::perms::owner_all);
     fs::permissions(dataDir + "/prefs.db", fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(WIFEXITED(status));
