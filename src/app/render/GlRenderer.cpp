@@ -171,7 +171,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, co
 }
 
 GlRenderer::~GlRenderer() {
-    if (!gl.deleteBuffers) return; // never initialised
+    if (!gl.deleteBuffers || lost) return; // never initialised, or its objects went with the context
     for (GLuint* program : {&meshProgram.id, &overlayProgram.id, &uiProgram.id})
         if (*program) gl.deleteProgram(*program);
     const GLuint buffers[] = {meshVertices, meshIndices, overlayBuffer, uiBuffer, uiSolidBuffer};
@@ -180,6 +180,26 @@ GlRenderer::~GlRenderer() {
     gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     gl.deleteTextures(1, &whiteTexture);
     for (auto& [size, page] : pageTextures) gl.deleteTextures(1, &page.texture);
+}
+
+void GlRenderer::forgetObjects() {
+    for (Program* program : {&meshProgram, &overlayProgram, &uiProgram}) *program = Program{};
+    meshVao = meshVertices = meshIndices = 0;
+    overlayVao = overlayBuffer = uiVao = uiBuffer = uiSolidVao = uiSolidBuffer = whiteTexture = 0;
+    pageTextures.clear();
+    overlayUploaded = false;
+}
+
+void GlRenderer::contextLost() {
+    lost = true;
+    forgetObjects();
+}
+
+bool GlRenderer::contextRestored(std::string* error) {
+    forgetObjects();
+    if (!init(error)) return false;
+    lost = false;
+    return true;
 }
 
 bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
@@ -295,9 +315,11 @@ bool GlRenderer::init(std::string* error) {
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
     setPageSampling();
 
-    std::string fontError;
-    font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
-    if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+    if (!font) { // a restored context keeps the atlas: its pages upload again when next drawn
+        std::string fontError;
+        font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
+        if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+    }
 
     if (gl.getError() != GL_NO_ERROR) {
         if (error) *error = "OpenGL reported an error while setting up the renderer";
@@ -427,7 +449,7 @@ void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
 
 void GlRenderer::draw(const RenderFrame& frame) {
     stats = {};
-    if (frame.width <= 0 || frame.height <= 0) return;
+    if (lost || frame.width <= 0 || frame.height <= 0) return;
     const Mat4 viewProj = frame.proj * frame.view;
 
     gl.viewport(0, 0, frame.width, frame.height);

@@ -61,6 +61,14 @@ public:
     /// How many of the shader programs came from the program cache rather than the compiler.
     int programsFromCache() const { return cachedPrograms; }
 
+    /// The context was lost (a browser reclaiming a backgrounded tab's GPU): every GL object went with
+    /// it, so their names are forgotten, not deleted. Draws do nothing until contextRestored().
+    void contextLost();
+    /// The context is back and current again, empty: builds programs, buffers and textures anew (font
+    /// pages upload again when next drawn). False with the reason in `error`; it stays lost then.
+    bool contextRestored(std::string* error);
+    bool isContextLost() const { return lost; }
+
 private:
     struct Program {
         GLuint id = 0;
@@ -74,6 +82,7 @@ private:
 
     GlRenderer(GlApi api, std::string programCache);
     bool init(std::string* error);
+    void forgetObjects();
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
     void buildWorld(const RenderFrame& frame, const Mat4& viewProj);
@@ -91,6 +100,7 @@ private:
     GlFunctions gl;
     ProgramCache programCache;
     int cachedPrograms = 0;
+    bool lost = false;
     Stats stats;
     Program meshProgram, overlayProgram, uiProgram;
 
