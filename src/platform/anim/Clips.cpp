@@ -679,9 +679,9 @@ const Keys& throwHoldKeys() {
 const Keys& throwInKeys() {
     static const Keys keys = [] {
         Stance release = throwHold();
-        release.spineBend = 20.0f;
+        release.spineBend = 25.0f;
         release.headNod = 0.0f;
-        release.armL = release.armR = {114.0f, -8.0f, 70.0f};
+        release.armL = release.armR = {100.0f, -4.0f, 20.0f};
 
         Stance follow = release;
         follow.spineBend = 38.0f;
@@ -691,7 +691,7 @@ const Keys& throwInKeys() {
         recover.spineBend = 12.0f;
         recover.headNod = 0.0f;
         recover.armL = recover.armR = {20.0f, 12.0f, 15.0f};
-        return Keys{{0.0f, throwHold()}, {0.1f, release}, {0.3f, follow}, {0.7f, recover}};
+        return Keys{{0.0f, throwHold()}, {0.07f, release}, {0.3f, follow}, {0.7f, recover}};
     }();
     return keys;
 }
