@@ -119,7 +119,7 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     GameObject& fail = uiObject(engine, "FailGo", result, RectTransform::at({0.5f, 0.5f}, {0.0f, 140.0f}, {860.0f, 720.0f}));
     fail.add<Image>(kPanel, "round");
     label(engine, "failTitle", fail, {0.5f, 1.0f}, {0.0f, -130.0f}, {800.0f, 140.0f}, "LEVEL FAILED", 92.0f, kRed);
-    label(engine, "failHint", fail, {0.5f, 1.0f}, {0.0f, -260.0f}, {800.0f, 80.0f}, "So close! Try again.", 50.0f,
+    shell.failHint = &label(engine, "failHint", fail, {0.5f, 1.0f}, {0.0f, -260.0f}, {800.0f, 80.0f}, "So close! Try again.", 50.0f,
           Color::rgb(110, 116, 130));
     button(engine, "retry", fail, {0.5f, 0.0f}, {0.0f, 190.0f}, {520.0f, 170.0f}, "RETRY", kBlue).onClick = [&loadVal] {
         loadVal.RestartRound();
