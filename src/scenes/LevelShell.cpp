@@ -149,6 +149,7 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
           46.0f, Color::rgb(110, 116, 130));
     CountryLadderLayout ladderLayout;
     ladderLayout.position = {0.0f, 60.0f};
+    ladderLayout.rowSize.x = 740.0f; // a climbing row's grown highlight stays inside the panel
     ladderLayout.name = "roundUpLadder";
     loadVal.ladder = &buildCountryLadder(engine, roundPanel, ladderLayout);
     loadVal.mnyGO2 = &moneyDisplay(engine, "mnyGO2", roundPanel, {0.0f, -430.0f}, loadVal.mnyTxt2);

@@ -239,7 +239,8 @@ void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
           kSoftInk);
     CountryLadderLayout layout;
     layout.anchor = {0.5f, 0.0f};
-    layout.rowSize = {780.0f, 110.0f};
+    // Narrow enough that a climbing row's grown highlight stays inside the board.
+    layout.rowSize = {700.0f, 110.0f};
     layout.rowGap = 14.0f;
     layout.position = {0.0f, 30.0f + (layout.rowSize.y + layout.rowGap) * 2.0f - layout.rowGap * 0.5f};
     menu.ladder = &buildCountryLadder(engine, board, layout);
