@@ -15,10 +15,7 @@ void UiSystem::remove(Canvas& c) {
     pressed = nullptr;
 }
 
-float UiSystem::scaleFactor() const {
-    const Vec2 s = engine.screenSize();
-    return std::min(s.x / kCanvasReference.x, s.y / kCanvasReference.y);
-}
+float UiSystem::scaleFactor() const { return canvasScale(engine.screenSize()); }
 
 UiSystem::Placed UiSystem::place(const GameObject& object) const {
     const RectTransform* rt = object.get<RectTransform>();

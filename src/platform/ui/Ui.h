@@ -8,14 +8,13 @@
 
 #include "platform/core/Types.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/ui/ScreenMapping.h"
 #include "platform/scene/Component.h"
 
 namespace md {
 
 class Engine;
 struct InputFrame;
-
-inline constexpr Vec2 kCanvasReference{1080.0f, 1920.0f};
 
 /// Marks the root of a UI tree; its rect is the whole screen in canvas units.
 class Canvas : public Cloneable<Canvas> {
@@ -100,7 +99,7 @@ struct ScreenRect {
 class UiSystem {
 public:
     explicit UiSystem(Engine& engine) : engine(engine) {}
-    /// Canvas units to pixels.
+    /// Canvas units to pixels (canvasScale of the screen).
     float scaleFactor() const;
     /// Where an object with a RectTransform sits on the screen (pixels); empty rect when it has none.
     ScreenRect screenRect(const GameObject& object) const;
@@ -110,6 +109,9 @@ public:
     Button* buttonAt(Vec2 pixel) const;
     /// Appends every visible image, scroll bar and text of every canvas, in drawing order.
     void draw(RenderFrame& frame) const;
+    /// The objects of the active canvases in the order they are drawn (and, backwards, hit): canvases by
+    /// sort order, of equal order the first added first; in each, parents before their children.
+    std::vector<const GameObject*> drawOrder() const;
 
     void add(Canvas& c) { canvases.push_back(&c); }
     void remove(Canvas& c);
@@ -120,7 +122,6 @@ private:
     };
     Placed place(const GameObject& object) const;
     void collect(const GameObject& object, std::vector<const GameObject*>& out) const;
-    std::vector<const GameObject*> drawOrder() const;
 
     Engine& engine;
     std::vector<Canvas*> canvases;
