@@ -127,20 +127,21 @@ struct LevelPlay {
     bool resulted = false;
     double resultAt = 0.0;
 
-    LevelPlay(int level, const std::string& dataDir, int league)
-        : session(options(level, dataDir, league), gameScenes()) {
+    /// `chooseCountry`: a first start, the menu on its country screen.
+    LevelPlay(int level, const std::string& dataDir, int league, bool chooseCountry = false)
+        : session(options(level, dataDir, league, chooseCountry), gameScenes()) {
         session.engine().onResult = [this](bool) {
             if (!resulted) resultAt = session.realTime();
             resulted = true;
         };
     }
-    static SessionOptions options(int level, const std::string& dataDir, int league) {
+    static SessionOptions options(int level, const std::string& dataDir, int league, bool chooseCountry) {
         SessionOptions o;
         o.level = level;
         o.dataDir = dataDir;
         o.quietLog = true;
         o.seed = 7;
-        o.sets = {{keys::Cselect, "1"}, {keys::Country, "3"}, {keys::League, std::to_string(league)}};
+        o.sets = {{keys::Cselect, chooseCountry ? "0" : "1"}, {keys::Country, "3"}, {keys::League, std::to_string(league)}};
         return o;
     }
     void start() {
@@ -450,7 +451,8 @@ int firstFrame(int level, const std::string& dataDir) {
 }
 
 /// --shots DIR: every level on both pitches drawn at a few fixed ticks, written as DIR/L<level>-<league>-<tick>
-/// .png and .rgba (raw), so two renderers can be compared pixel by pixel with --compare.
+/// .png and .rgba (raw), so two renderers can be compared pixel by pixel with --compare; the country screen
+/// of a first start as DIR/C0-0-<tick>.
 int writeShots(const std::string& dir) {
     std::string error;
     auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "shots", &error);
@@ -459,14 +461,15 @@ int writeShots(const std::string& dir) {
     auto renderer = GlRenderer::create(window->api(), &error, ""); // compiled here, the program cache untouched
     if (!renderer) return 1;
     const glm::ivec2 size = window->drawableSize();
-    for (int level = 0; level <= kLastScene; ++level) {
+    for (int level = -1; level <= kLastScene; ++level) {
         for (int league : {0, kStadiumLeague}) {
-            LevelPlay play(level, "", league);
+            if (level < 0 && league != 0) continue;
+            LevelPlay play(std::max(level, 0), "", league, level < 0);
             play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
             play.start();
             RenderFrame frame;
             int tick = 0, resultTick = -1;
-            while (play.playing(level)) {
+            while (play.playing(std::max(level, 0))) {
                 play.session.tick();
                 ++tick;
                 if (play.resulted && resultTick < 0) resultTick = tick;
@@ -475,8 +478,8 @@ int writeShots(const std::string& dir) {
                 renderer->draw(frame);
                 const auto pixels = Screenshot::readPixels(size.x, size.y);
                 window->swap();
-                const std::string name = dir + "/L" + std::to_string(level) + "-" + std::to_string(league) + "-" +
-                                         std::to_string(tick);
+                const std::string name = dir + (level < 0 ? "/C0" : "/L" + std::to_string(level)) + "-" +
+                                         std::to_string(league) + "-" + std::to_string(tick);
                 Screenshot::savePng(name + ".png", size.x, size.y, pixels);
                 if (FILE* f = std::fopen((name + ".rgba").c_str(), "wb")) {
                     std::fwrite(pixels.data(), 1, pixels.size(), f);

@@ -270,6 +270,24 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.depthMask(GL_TRUE);
     // Cleared to the sky's horizon colour, which is all the sky below the horizon shows: the sky is then
     // drawn only above it (buildOverlay). Even a software rasteriser fills a clear for less than it shades.
+    // A screen whose own opaque background covers it all (the country screen, say) hides the world, the
+    // sky and whatever UI lies under that background: the clear takes the background's colour, and only
+    // the UI after it is drawn, so each pixel is filled once instead of three times.
+    const std::size_t coverEnd = UiBatch::screenCoverEnd(frame.ui, Vec2{float(frame.width), float(frame.height)});
+    if (coverEnd > 0) {
+        const Vec4 back = glm::clamp(frame.ui[coverEnd - 1].color, Vec4{0.0f}, Vec4{1.0f});
+        gl.clearColor(back.r, back.g, back.b, 1.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.disable(GL_CULL_FACE);
+        gl.enable(GL_BLEND);
+        gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.depthFunc(GL_LEQUAL);
+        gl.depthMask(GL_FALSE);
+        drawUi(frame, coverEnd);
+        gl.bindVertexArray(0);
+        gl.depthMask(GL_TRUE);
+        return;
+    }
     gl.clearColor(frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b, 1.0f);
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -323,7 +341,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
     drawOverlay(overlayLines, viewProj);
 
     gl.disable(GL_DEPTH_TEST);
-    drawUi(frame);
+    drawUi(frame, 0);
 
     gl.bindVertexArray(0);
     gl.depthMask(GL_TRUE);
@@ -439,11 +457,11 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
 // go through the overlay program, whose fragment shader only writes a colour, with the state the shadows
 // already use (blended, depth-tested at the near plane, so always in front): no further shader variant to
 // compile. Everything else runs the UI program's distance fields and glyph sampling.
-void GlRenderer::drawUi(const RenderFrame& frame) {
+void GlRenderer::drawUi(const RenderFrame& frame, std::size_t firstItem) {
     ui.clear();
     const Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
-    for (const DrawUI& item : frame.ui)
-        if (!UiBatch::outsideScreen(item, screen)) ui.add(item, font.get());
+    for (std::size_t i = firstItem; i < frame.ui.size(); ++i)
+        if (!UiBatch::outsideScreen(frame.ui[i], screen)) ui.add(frame.ui[i], font.get());
     const std::vector<UiBatch::Batch> batches = ui.batches(screen);
     if (batches.empty()) return;
     // Bake and upload every page this frame needs before the vertices go up.

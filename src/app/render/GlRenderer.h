@@ -82,7 +82,8 @@ private:
     void buildOverlay(const RenderFrame& frame, const Mat4& viewProj);
     void drawOverlay(OverlayRange range, const Mat4& transform);
     void setPageSampling();
-    void drawUi(const RenderFrame& frame);
+    /// The UI from frame.ui[firstItem] on.
+    void drawUi(const RenderFrame& frame, std::size_t firstItem);
     GLuint pageTexture(int pixelSize);
 
     GlApi api;
