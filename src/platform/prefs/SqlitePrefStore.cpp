@@ -115,7 +115,7 @@ Keeping SqlitePrefStore::keeping() {
         case SQLITE_CANTOPEN: return Keeping::ReadOnly;
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return Keeping::Busy;
-        default: return Keeping::Unwritable;
+        default: return unwritableBecause(dbPath);
         }
     }
     int code = 0;
