@@ -258,6 +258,8 @@ void buildPassing(Engine& engine) {
     slideEnds.mover = defender.animator;
     slideEnds.other = passer.animator;
     slideEnds.back = -defenderRun;
+    Animator* slider = defender.animator;
+    slideEnds.when = [slider] { return slider->getBool("Slide"); }; // his run in ends by itself, 1.5 m short
 
     // ---- Every play: the swipe cue of the slow motion, up while a swipe can still win; the hint goes with
     // it, with the slow motion or with the level ----
