@@ -1,5 +1,5 @@
 // The passing levels' characters, played to each end by their plans through the session: no body jumps
-// further in a frame than a body can, and no two still bodies stand inside each other; and the body gap
+// further in a frame than a body can, and no body goes into one that stands or lies still; and the body gap
 // those checks and the levels' tackles use.
 #include <string>
 #include <vector>
