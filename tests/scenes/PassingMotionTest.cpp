@@ -59,7 +59,7 @@ std::vector<MotionCase> motionCases() {
 
 class PassingMotionTest : public ::testing::TestWithParam<MotionCase> {};
 
-TEST_P(PassingMotionTest, NoBodyJumpsAndNoStillBodiesOverlapToTheEnd) {
+TEST_P(PassingMotionTest, NoBodyJumpsOrGoesIntoAStillOneToTheEnd) {
     const MotionCase& c = GetParam();
     test::LevelRunOptions o;
     o.level = c.level;
