@@ -26,10 +26,7 @@ Vec2 UiSystem::safeSize() const {
     return {safe.x >= 1.0f ? safe.x : s.x, safe.y >= 1.0f ? safe.y : s.y};
 }
 
-float UiSystem::scaleFactor() const {
-    const Vec2 s = safeSize();
-    return std::min(s.x / kCanvasReference.x, s.y / kCanvasReference.y);
-}
+float UiSystem::scaleFactor() const { return canvasScale(safeSize()); }
 
 UiSystem::Placed UiSystem::place(const GameObject& object) const {
     const RectTransform* rt = object.get<RectTransform>();

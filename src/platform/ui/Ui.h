@@ -8,14 +8,13 @@
 
 #include "platform/core/Types.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/ui/ScreenMapping.h"
 #include "platform/scene/Component.h"
 
 namespace md {
 
 class Engine;
 struct InputFrame;
-
-inline constexpr Vec2 kCanvasReference{1080.0f, 1920.0f};
 
 /// Marks the root of a UI tree; its rect is the whole screen in canvas units.
 class Canvas : public Cloneable<Canvas> {
@@ -106,7 +105,7 @@ struct ScreenInsets {
 class UiSystem {
 public:
     explicit UiSystem(Engine& engine) : engine(engine) {}
-    /// Canvas units to pixels: the reference size fits inside the safe area.
+    /// Canvas units to pixels: canvasScale of the safe area, so the reference size fits inside it.
     float scaleFactor() const;
     /// Every canvas is laid out inside the screen less these insets; an image that fills its canvas still
     /// reaches the screen's edges (a backdrop behind a notch). Negative values count as 0.
@@ -120,6 +119,9 @@ public:
     Button* buttonAt(Vec2 pixel) const;
     /// Appends every visible image, scroll bar and text of every canvas, in drawing order.
     void draw(RenderFrame& frame) const;
+    /// The objects of the active canvases in the order they are drawn (and, backwards, hit): canvases by
+    /// sort order, of equal order the first added first; in each, parents before their children.
+    std::vector<const GameObject*> drawOrder() const;
 
     void add(Canvas& c) { canvases.push_back(&c); }
     void remove(Canvas& c);
@@ -130,7 +132,6 @@ private:
     };
     Placed place(const GameObject& object) const;
     void collect(const GameObject& object, std::vector<const GameObject*>& out) const;
-    std::vector<const GameObject*> drawOrder() const;
 
     Vec2 safeSize() const;
     bool fillsCanvas(const GameObject& object) const;
