@@ -29,6 +29,7 @@ struct BrowserGame {
     bool contextLost = false;
     bool held = false; // the page is hidden, or a phone held sideways is asked to turn: the game waits
     double damagedNoticeUntil = 0.0; // run time until which the new-career line is shown
+    std::string noticeShown;          // the line the page set last ("" for none)
     ScreenInsets cssInsets;           // the page's safe-area insets over the canvas, CSS pixels
 };
 BrowserGame* running = nullptr;
@@ -41,15 +42,18 @@ std::string storageNotice;
 constexpr const char* kDamagedNotice = "Your saves were damaged, so a new career was started";
 constexpr double kDamagedNoticeSeconds = 12.0;
 
-// The storage's line wins over the one-off new-career line, which goes after a while.
+// The storage's line wins over the one-off new-career line, which goes after a while. Only a change is
+// written, and only the page's own line is taken down: the saves' lines (Session) stay theirs.
 void updateNotice(BrowserGame& g) {
+    std::string want = storageNotice;
+    if (want.empty() && g.session->realTime() < g.damagedNoticeUntil) want = kDamagedNotice;
+    if (want == g.noticeShown) return;
     AppServices& app = g.session->app();
-    if (!storageNotice.empty())
-        app.setProgressNotice(storageNotice);
-    else if (g.session->realTime() < g.damagedNoticeUntil)
-        app.setProgressNotice(kDamagedNotice);
-    else
+    if (!want.empty())
+        app.setProgressNotice(want);
+    else if (app.progressNoticeLine() == g.noticeShown)
         app.setProgressNotice("");
+    g.noticeShown = want;
 }
 
 // The insets in drawing-buffer pixels, for the UI to lay out inside.
