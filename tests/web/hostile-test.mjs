@@ -193,9 +193,9 @@ const cases = [
   {
     name: 'context lost and restored: the game pauses, rebuilds and goes on from where it was',
     async run(r) {
-      await r.open();
-      await r.playing();
-      await r.page.waitForTimeout(500);
+      await r.open('?level=7'); // the wall: meshes, ribbons, shadows, text and a button to rebuild
+      await r.playing('btnn');
+      await r.page.waitForTimeout(1000);
       await r.page.evaluate(() => {
         window.loseContext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
         window.loseContext.loseContext();
@@ -210,7 +210,7 @@ const cases = [
       const back = await r.time();
       if (back - lostAt > 3.0) r.fail(`the clock jumped from ${lostAt} to ${back}`);
       if (!r.console.some((l) => l.includes('the WebGL context is back'))) r.fail('no restore was reported');
-      await r.playing();
+      await r.playing('btnn');
       await r.page.waitForTimeout(500);
       await r.expectDrawn('hostile-context-restored.png');
     },
