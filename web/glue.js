@@ -185,6 +185,7 @@ Module['onRuntimeInitialized'] = function () {
     if (isHidden) matchdaySync();
   }
   if (turnPhone.addEventListener) turnPhone.addEventListener('change', pauseIfNeeded);
+  else if (turnPhone.addListener) turnPhone.addListener(pauseIfNeeded); // Safari before 14
   document.addEventListener('visibilitychange', function () { hidden(document.visibilityState === 'hidden'); });
   window.addEventListener('pagehide', function () { hidden(true); });
   window.addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });
