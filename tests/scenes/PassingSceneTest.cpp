@@ -188,7 +188,9 @@ TEST(PassingScene, TheSwipeMarkersGoWithThePass) {
             run.tick();
             const bool shown = start.activeSelf() || end.activeSelf();
             if (!shown && !goneAt) goneAt = run.now();
-            if (goneAt) EXPECT_FALSE(shown) << run.now();
+            if (goneAt) {
+                EXPECT_FALSE(shown) << run.now();
+            }
         }
         run.runPastCountUp();
         EXPECT_FALSE(start.activeSelf() || end.activeSelf());

@@ -359,7 +359,9 @@ TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
         ASSERT_TRUE(run.firstRunnerContact().has_value());
         EXPECT_EQ(ballOut, 0);
         EXPECT_EQ(nearerOut, 0);
-        if (row.bothAllTheWay) EXPECT_EQ(bothIn, frames);
+        if (row.bothAllTheWay) {
+            EXPECT_EQ(bothIn, frames);
+        }
         ASSERT_FALSE(sizes.empty());
         std::sort(sizes.begin(), sizes.end());
         EXPECT_GE(sizes.front(), kLeastPixelsPerMetre);
