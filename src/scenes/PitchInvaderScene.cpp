@@ -189,6 +189,18 @@ void CatchView::update() {
     view->priority = kPriority;
 }
 
+void FallFromTheRun::start() {
+    invokeRepeating("look", 0.0f, 0.0f, [this] { look(); });
+}
+
+void FallFromTheRun::look() {
+    if (taken || !fallen->gameObject().activeInHierarchy()) return;
+    taken = true;
+    // The runner is removed at the end of this tick: his pose is still this tick's.
+    fallen->takeOverFrom(runner->pose());
+    cancelInvoke("look");
+}
+
 void EscapeZoneFade::update() {
     if (!level->invaderRemoved()) return;
     if (fadingSince < 0.0) {
@@ -480,6 +492,12 @@ void buildPitchInvader(Engine& engine) {
     chase.lookAhead = -kChaseLookAhead.z;
     chase.nearPostX = goalOptions.lineCentre.x - kGoalWidth * 0.5f;
     chase.goalLineZ = goalOptions.lineCentre.z;
+
+    // ---- The falling figure takes over from the running man ----
+    auto& fall = pos1.add<FallFromTheRun>();
+    fall.level = &c;
+    fall.runner = invader.animator;
+    fall.fallen = limp.animator;
 
     // ---- The escape zone goes once he cannot get away ----
     auto& fade = pos2.add<EscapeZoneFade>();

@@ -49,6 +49,22 @@ private:
     float distance = 0.0f;
 };
 
+/// The invader turns into the ragdoll piece's falling figure: in the tick the level shows the piece, the
+/// figure takes over the running man's pose and falls from it, instead of popping up in a pose of its own.
+class FallFromTheRun : public Cloneable<FallFromTheRun, Behaviour> {
+public:
+    const nakedController* level = nullptr;
+    Animator* runner = nullptr;
+    Animator* fallen = nullptr;
+
+    /// Looks once a tick, after the routines (the level shows the piece from one of them).
+    void start() override;
+
+private:
+    void look();
+    bool taken = false;
+};
+
 /// The escape zone and its flag have nothing more to say once the invader is caught and can no longer
 /// get away (the level removes him): they fade out over `fadeSeconds` and go.
 class EscapeZoneFade : public Cloneable<EscapeZoneFade, Behaviour> {
