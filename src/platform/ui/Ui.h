@@ -96,11 +96,21 @@ struct ScreenRect {
     Vec2 center() const { return (min + max) * 0.5f; }
 };
 
+/// How far in from each edge of the screen the UI keeps clear (a notch, rounded corners, a home
+/// indicator), in pixels.
+struct ScreenInsets {
+    float top = 0.0f, right = 0.0f, bottom = 0.0f, left = 0.0f;
+};
+
 class UiSystem {
 public:
     explicit UiSystem(Engine& engine) : engine(engine) {}
-    /// Canvas units to pixels (canvasScale of the screen).
+    /// Canvas units to pixels: canvasScale of the safe area, so the reference size fits inside it.
     float scaleFactor() const;
+    /// Every canvas is laid out inside the screen less these insets; an image that fills its canvas still
+    /// reaches the screen's edges (a backdrop behind a notch). Negative values count as 0.
+    void setSafeInsets(ScreenInsets insets);
+    const ScreenInsets& safeInsets() const { return insets; }
     /// Where an object with a RectTransform sits on the screen (pixels); empty rect when it has none.
     ScreenRect screenRect(const GameObject& object) const;
     /// Presses and releases on buttons (step 1 of the tick).
@@ -123,7 +133,11 @@ private:
     Placed place(const GameObject& object) const;
     void collect(const GameObject& object, std::vector<const GameObject*>& out) const;
 
+    Vec2 safeSize() const;
+    bool fillsCanvas(const GameObject& object) const;
+
     Engine& engine;
+    ScreenInsets insets;
     std::vector<Canvas*> canvases;
     Button* pressed = nullptr;
 };
