@@ -182,6 +182,22 @@ TEST(SessionSaves, ASceneChangeNeverWaitsOutAFileAnotherProgramHolds) {
     EXPECT_EQ(openPrefStore(folder / "data", log)->getInt("Level"), 4) << "the saves caught up once the file was free";
 }
 
+TEST(SessionOutputs, AFailedWriteToTheRecordingIsToldOnce) {
+    SessionOptions o;
+    o.recordFile = "/dev/full";
+    o.quietLog = true;
+    Session s(o, plainScenes());
+    s.start();
+    for (int i = 0; i < 3; ++i) {
+        s.pointerDown(Vec2{10.0f, 10.0f});
+        s.pointerUp(Vec2{10.0f, 10.0f});
+        s.tick();
+    }
+    ASSERT_EQ(s.outputFailures().size(), 1u);
+    EXPECT_NE(s.outputFailures()[0].find("cannot write --record /dev/full (No space left on device)"), std::string::npos)
+        << s.outputFailures()[0];
+}
+
 TEST(SessionSaves, EventsReachTheDiskWhileASendHangs) {
     test::ScratchFolder folder;
     Log log;
