@@ -192,7 +192,17 @@ void SdlAudio::unlock() {
     if (device) SDL_UnlockAudioDevice(device);
 }
 
+void SdlAudio::follow(bool soundOn, bool gamePaused) {
+    if (muted == !soundOn && held == gamePaused) return;
+    lock();
+    muted = !soundOn;
+    held = gamePaused;
+    if (muted) voices.clear();
+    unlock();
+}
+
 void SdlAudio::play(const std::string& sound) {
+    if (muted || held) return;
     waitForSounds();
     const auto it = sounds.find(sound);
     if (it == sounds.end()) {
@@ -224,6 +234,7 @@ void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
 
 void SdlAudio::mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
+    if (held) return;
     for (Voice& voice : voices) {
         const std::vector<float>& s = *voice.samples;
         const std::size_t n = std::min(static_cast<std::size_t>(frames), s.size() - voice.position);

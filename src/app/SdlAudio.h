@@ -40,6 +40,11 @@ public:
     void play(const std::string& sound);
     /// Stops everything playing.
     void stopAll();
+    /// Follows the player's sound switch and the game's pause, once a frame. Sound switched off stops
+    /// every sound at once, a playing one included, and play() starts none until it is on again. A paused
+    /// game holds what plays where it is (silent) and starts nothing new; the resume plays on from there.
+    void follow(bool soundOn, bool gamePaused);
+    bool silenced() const { return muted; }
     /// Master volume 0..1 (1 by default).
     void setVolume(float volume01);
     /// True when a device is open and sound is heard.
@@ -66,6 +71,8 @@ private:
     bool audioInitialised = false;
     int rate = kSampleRate;
     float volume = 1.0f;
+    bool muted = false; ///< the sound switch is off
+    bool held = false;  ///< the game is paused
     std::map<std::string, std::vector<float>> sounds;
     std::vector<Voice> voices;
     std::set<std::string> unknownReported;

@@ -88,6 +88,7 @@ public:
     void stopUploads();
 
 private:
+    void shareStatistics(bool on);
     void writeEvent(const std::string& typeAndFields);
     void record(const std::string& verbAndArgs);
     void startUploads();

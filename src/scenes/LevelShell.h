@@ -28,6 +28,7 @@ class Engine;
 class GameObject;
 class HintGuard;
 class LoadVal;
+class PauseMenu;
 
 inline constexpr float kGrassY = 0.0f;
 inline constexpr float kFieldHalfWidth = 34.0f;
@@ -52,6 +53,7 @@ struct LevelShell {
     GameObject* winn = nullptr;
     GameObject* losee = nullptr;
     GameObject* faill = nullptr;
+    PauseMenu* pause = nullptr;              ///< the pause button and panel (pauseCanvas)
 
     /// Adds a character the level spawned itself to the player's side (it wears the outfit).
     void dress(const Character& character) const;
