@@ -9,9 +9,6 @@ namespace md {
 
 namespace {
 constexpr Color kWhite = Color::rgb(255, 255, 255);
-constexpr Color kSwitchOn = Color::rgb(52, 190, 90);
-constexpr Color kSwitchOff = Color::rgb(150, 156, 172);
-constexpr float kKnobInset = 8.0f;
 } // namespace
 
 GameObject& uiPart(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
@@ -32,25 +29,6 @@ GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent
     g.add<Button>().onClick = std::move(onClick);
     uiLabel(engine, "caption", g, RectTransform::fill(), caption, rect.sizeDelta.y * 0.42f, kWhite);
     return g;
-}
-
-UiSwitch uiSwitch(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
-                  std::function<void()> onClick) {
-    GameObject& g = uiPart(engine, name, parent, rect);
-    g.add<Image>(kSwitchOn, "round");
-    g.add<Button>().onClick = std::move(onClick);
-    const float knob = rect.sizeDelta.y - 2.0f * kKnobInset;
-    uiPart(engine, "knob", g, RectTransform::at({1.0f, 0.5f}, {-kKnobInset - knob * 0.5f, 0.0f}, Vec2{knob}))
-        .add<Image>(kWhite, "circle");
-    return UiSwitch{&g};
-}
-
-void UiSwitch::show(bool on) const {
-    object->get<Image>()->color = on ? kSwitchOn : kSwitchOff;
-    RectTransform& knob = *object->transform.child(0).gameObject().get<RectTransform>();
-    const float half = knob.sizeDelta.x * 0.5f + kKnobInset;
-    knob.anchorMin.x = knob.anchorMax.x = on ? 1.0f : 0.0f;
-    knob.anchoredPosition.x = on ? -half : half;
 }
 
 } // namespace md

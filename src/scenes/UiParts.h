@@ -1,6 +1,6 @@
 #pragma once
-// Small UI pieces the pause menu and the settings panel are built from: a rect, a label, a rounded
-// button with a caption, and an on/off switch.
+// Small UI pieces the pause menu and the settings panel are built from: a rect, a label and a rounded
+// button with a caption.
 #include <functional>
 #include <string>
 
@@ -22,13 +22,5 @@ Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const
 /// A rounded button in `color` with a white caption (child "caption"); returns the tapped object.
 GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
                      const std::string& caption, Color color, std::function<void()> onClick);
-
-/// An on/off switch: a pill track with a knob ("knob"); the whole switch is the tap target.
-struct UiSwitch {
-    GameObject* object = nullptr; ///< the tap target, named as given
-    void show(bool on) const;     ///< green with the knob right when on, grey with it left when off
-};
-UiSwitch uiSwitch(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
-                  std::function<void()> onClick);
 
 } // namespace md
