@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/scene/Engine.h"
+#include "platform/services/AppServices.h"
+
 namespace md {
 namespace {
 
@@ -245,6 +248,16 @@ void SdlAudio::mix(float* out, int frames) {
                                 [](const Voice& v) { return v.position >= v.samples->size(); }),
                  voices.end());
     for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i] * volume, -1.0f, 1.0f);
+}
+
+std::function<void(const std::string&)> allowedSounds(const AppServices& app, const std::unique_ptr<SdlAudio>& audio) {
+    return [&app, &audio](const std::string& sound) {
+        if (audio && app.allowed().sound) audio->play(sound);
+    };
+}
+
+void followGame(SdlAudio& audio, const AppServices& app, const Engine& engine) {
+    audio.follow(app.allowed().sound, engine.isPaused());
 }
 
 } // namespace md

@@ -5,7 +5,9 @@
 // where there are threads (the crowd alone takes tens of milliseconds), so opening the audio holds up no
 // frame; the first play() waits for them.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,5 +82,14 @@ private:
     std::thread rendering; ///< fills `sounds`; nothing else touches them until it is joined
 #endif
 };
+
+class AppServices;
+class Engine;
+
+/// The engine's sound hook for `audio` (empty until the app opens it): plays a sound only while the
+/// player allows sound, so a switched-off game asks for none, the referee's whistle included.
+std::function<void(const std::string&)> allowedSounds(const AppServices& app, const std::unique_ptr<SdlAudio>& audio);
+/// Once a frame: the audio follows the sound switch and the game's pause.
+void followGame(SdlAudio& audio, const AppServices& app, const Engine& engine);
 
 } // namespace md

@@ -59,7 +59,7 @@ void frame(void* data) {
     // The sound switch and the pause reach the audio; the page hears of the switch too, so that a touch
     // no longer starts its audio context while sound is off.
     const bool soundOn = g.session->app().allowed().sound;
-    if (g.audio) g.audio->follow(soundOn, g.session->engine().isPaused());
+    if (g.audio) followGame(*g.audio, g.session->app(), g.session->engine());
     if (g.soundToldPage != (soundOn ? 1 : 0)) {
         g.soundToldPage = soundOn ? 1 : 0;
         EM_ASM({ if (Module.matchdaySoundSwitched) Module.matchdaySoundSwitched($0 != 0); }, g.soundToldPage);
@@ -89,10 +89,7 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
         return 2;
     }
     // Sound opens after the first frame (the browser holds it until the first touch anyway).
-    BrowserGame* game = g.get();
-    g->session->engine().onSound = [game](const std::string& sound) {
-        if (game->audio && game->session->app().allowed().sound) game->audio->play(sound);
-    };
+    g->session->engine().onSound = allowedSounds(g->session->app(), g->audio);
     // Vibration through the page's Vibration API, where the browser has one.
     g->session->app().haptics = &g->haptics;
     // Every committed transaction of the store: the page syncs the saves folder to IndexedDB after it.
