@@ -205,6 +205,7 @@ void Engine::tick(InputFrame frame) {
     if (held) {
         // A held tick: only the UI hears the pointer (the pause panel's buttons), and what they load loads.
         gameStep = 0.0f;
+        ++heldTicks;
         inputState.set(std::move(frame));
         uiSystem->handlePointer(inputState.current());
         inputState.hidePointer();

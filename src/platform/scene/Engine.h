@@ -97,6 +97,8 @@ public:
     /// Real time in seconds: ticks × 1/60.
     double realTime() const { return static_cast<double>(ticks) / 60.0; }
     std::uint64_t tickCount() const { return ticks; }
+    /// Ticks the game has played: tickCount() less the ticks held by a pause.
+    std::uint64_t playTickCount() const { return ticks - heldTicks; }
     float timeScale() const { return scale; }
     void setTimeScale(float value) { scale = value < 0.0f ? 0.0f : value; }
     /// Holds the game still from the next tick on (the player's pause): a held tick advances no game time
@@ -176,6 +178,7 @@ private:
     std::uint64_t ticks = 0;
     float scale = 1.0f;
     bool held = false;
+    std::uint64_t heldTicks = 0;
     std::uint64_t feltTick = 0;
 
     Input inputState;
