@@ -56,7 +56,7 @@ struct LevelShell {
     GameObject* winn = nullptr;
     GameObject* losee = nullptr;
     GameObject* faill = nullptr;
-    PauseMenu* pause = nullptr;              ///< the pause button and panel (pauseCanvas)
+    PauseMenu* pause = nullptr;              ///< the pause button and panel (pauseMenu)
 
     /// Adds a character the level spawned itself to the player's side (it wears the outfit).
     void dress(const Character& character) const;

@@ -17,7 +17,6 @@ constexpr Color kWhite = Color::rgb(255, 255, 255);
 constexpr Color kGreen = Color::rgb(46, 176, 86);
 constexpr Color kBlue = Color::rgb(40, 110, 220);
 constexpr Color kGrey = Color::rgb(90, 98, 118);
-constexpr int kSortOrder = 20; // above the shell's result screens (10) and every level's canvas
 
 void keepGesture(GameObject& button) { button.get<Button>()->keepsGesture = true; }
 } // namespace
@@ -54,9 +53,8 @@ void PauseMenu::update() {
 }
 
 PauseMenu& buildPauseMenu(Engine& engine, const LevelShell& shell) {
-    GameObject& canvas = engine.spawn("pauseCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = kSortOrder;
+    // On the shell's canvas, after its result screens: above every level's own UI.
+    GameObject& canvas = uiPart(engine, "pauseMenu", *shell.canvas, RectTransform::fill());
     PauseMenu& menu = canvas.add<PauseMenu>();
     menu.loadVal = shell.loadVal;
 

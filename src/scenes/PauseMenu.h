@@ -55,7 +55,7 @@ private:
     bool isPaused = false;
 };
 
-/// Builds the pause button and panel on a canvas of their own above the level's and the shell's.
+/// Builds the pause button and panel ("pauseMenu") on the shell's canvas, above every level's own UI.
 PauseMenu& buildPauseMenu(Engine& engine, const LevelShell& shell);
 
 } // namespace md

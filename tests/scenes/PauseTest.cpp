@@ -9,6 +9,7 @@
 #include "app/Session.h"
 #include "career/LoadVal.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/ui/ProgressNotice.h"
 #include "platform/ui/Ui.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/PauseMenu.h"
@@ -297,7 +298,7 @@ TEST(PausePanel, ThePauseGoesWithTheResultAndTheLevelUnderThePanelTakesNoTap) {
     EXPECT_TRUE(*play.recorder.result) << "the plan's answer counted, not the tap under the panel";
     play.tick();
     EXPECT_FALSE(engine.find("pauseBtn")->activeSelf()) << "the result screen's controls take over";
-    engine.find("pauseCanvas")->get<PauseMenu>()->Pause();
+    engine.find("pauseMenu")->get<PauseMenu>()->Pause();
     EXPECT_FALSE(engine.isPaused()) << "no pause over a result";
 }
 
@@ -341,6 +342,73 @@ TEST(PauseButton, AGestureOnItNeverReachesTheLevelAndOneElsewhereDoes) {
     EXPECT_EQ(keeper.get<Button>()->clicks, 1);
     EXPECT_EQ(plain.get<Button>()->clicks, 1);
 }
+
+} // namespace
+} // namespace md
+
+// ---- Where the button sits ----
+
+namespace md {
+namespace {
+
+bool overlaps(const ScreenRect& a, const ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+bool within(const GameObject& object, const GameObject& root) {
+    for (const Transform* t = &object.transform; t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+struct ScreenCase {
+    const char* name;
+    Vec2 size;
+    ScreenInsets insets;
+};
+
+class PauseButtonPlace : public ::testing::TestWithParam<ScreenCase> {};
+
+// Through every level's plans, at every tick, the button meets no visible picture, text or button of the
+// level (a backdrop over the whole screen aside), stays inside the safe area and out of the strip the
+// progress notice may take.
+TEST_P(PauseButtonPlace, ClearOfEveryLevelsControlsAndHintsTheInsetsAndTheNotice) {
+    const ScreenCase& sc = GetParam();
+    for (const PlanCase& c : everyPlan()) {
+        SCOPED_TRACE(caseName(::testing::TestParamInfo<PlanCase>(c, 0)));
+        const LevelPlans* plans = levelPlans(c.level);
+        Play play(c.level, c.plan < 0 ? plans->win : plans->lose[static_cast<std::size_t>(c.plan)]);
+        Engine& engine = play.session.engine();
+        engine.setScreenSize(sc.size);
+        engine.ui().setSafeInsets(sc.insets);
+        const ScreenRect safe{{sc.insets.left, sc.insets.top}, {sc.size.x - sc.insets.right, sc.size.y - sc.insets.bottom}};
+        const float screenArea = sc.size.x * sc.size.y;
+        std::string met;
+        while (!play.recorder.result && play.session.realTime() < kLimitSeconds && met.empty()) {
+            play.tick();
+            GameObject* button = engine.find("pauseBtn");
+            GameObject* menu = engine.find("pauseMenu");
+            if (!button || !button->activeInHierarchy()) continue;
+            const ScreenRect at = engine.ui().screenRect(*button);
+            ASSERT_TRUE(at.min.x >= safe.min.x && at.min.y >= safe.min.y && at.max.x <= safe.max.x && at.max.y <= safe.max.y)
+                << "inside the safe area";
+            ASSERT_FALSE(overlaps(at, progressNoticeStrip(sc.size)));
+            for (const GameObject* g : engine.ui().drawOrder()) {
+                if (within(*g, *menu) || !(g->get<Image>() || g->get<Text>() || g->get<Button>())) continue;
+                const ScreenRect r = engine.ui().screenRect(*g);
+                if ((r.max.x - r.min.x) * (r.max.y - r.min.y) > 0.9f * screenArea) continue;
+                if (overlaps(at, r)) met = g->name + " at " + std::to_string(play.playSeconds()) + " s";
+            }
+        }
+        EXPECT_EQ(met, "") << "the pause button meets the level's UI";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PauseButtonPlace,
+                         ::testing::Values(ScreenCase{"Portrait540x960", {540.0f, 960.0f}, {}},
+                                           ScreenCase{"PhoneWithNotch390x844", {390.0f, 844.0f}, {47.0f, 0.0f, 34.0f, 0.0f}},
+                                           ScreenCase{"Desktop1280x800", {1280.0f, 800.0f}, {}}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace md
