@@ -197,7 +197,8 @@ Module['onRuntimeInitialized'] = function () {
     var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
     if (!ctx) return;
     matchdaySound.watch(ctx);
-    if (matchdaySound.on && ctx.state !== 'running') ctx.resume();
+    if (!matchdaySound.on) { if (ctx.state === 'running') ctx.suspend(); return; }
+    if (ctx.state !== 'running') ctx.resume();
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeSound, { capture: true, passive: true });

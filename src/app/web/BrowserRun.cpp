@@ -121,6 +121,7 @@ void frame(void* data) {
         });
     } else if (!g.audio) {
         g.audio = std::make_unique<SdlAudio>();
+        g.soundToldPage = -1; // its audio context is new: the page tells it the switch again
     }
     // The sound switch and the pause reach the audio; the page hears of the switch too, so that a touch
     // no longer starts its audio context while sound is off.
