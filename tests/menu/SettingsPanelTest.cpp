@@ -8,7 +8,9 @@
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/ProgressNotice.h"
 #include "scenes/Scenes.h"
+#include "support/UiLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,30 @@ TEST(Settings, TheGearIsOnTheMainMenuOnly) {
     EXPECT_TRUE(shown(menu, "settingsBtn"));
     step(menu, "press-button", {"ShopBtn"});
     EXPECT_FALSE(shown(menu, "settingsBtn")) << "not over the open shop";
+}
+
+TEST(Settings, TheGearMeetsNothingOfTheMenuTheInsetsOrTheNotice) {
+    struct Screen {
+        const char* name;
+        Vec2 size;
+        ScreenInsets insets;
+    } screens[] = {{"portrait", {540.0f, 960.0f}, {}},
+                   {"notched phone", {390.0f, 844.0f}, {47.0f, 0.0f, 34.0f, 0.0f}},
+                   {"desktop", {1280.0f, 800.0f}, {}}};
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(sc.name);
+        Session s(menuOptions(), gameScenes());
+        s.engine().setScreenSize(sc.size);
+        s.engine().ui().setSafeInsets(sc.insets);
+        s.start();
+        for (int i = 0; i < 30; ++i) s.tick();
+        const GameObject& gear = *s.engine().find("settingsBtn");
+        ASSERT_TRUE(gear.activeInHierarchy());
+        const ScreenRect at = s.engine().ui().screenRect(gear);
+        EXPECT_TRUE(test::insideSafeArea(s.engine(), at));
+        EXPECT_FALSE(test::overlaps(at, progressNoticeStrip(sc.size)));
+        EXPECT_EQ(test::firstMet(s.engine(), gear, gear), "");
+    }
 }
 
 TEST(Settings, TheSwitchesComeBackFromTheSavesInTheNextRun) {

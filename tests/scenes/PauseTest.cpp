@@ -6,6 +6,7 @@
 //
 // A plan's steps are timed in real seconds of play; a paused play feeds them on a clock that stands still
 // while the game is held, so both plays give the level the same input at the same game time.
+#include "app/Autoplay.h"
 #include "app/Session.h"
 #include "career/LoadVal.h"
 #include "platform/input/ScriptedInput.h"
@@ -15,6 +16,7 @@
 #include "scenes/PauseMenu.h"
 #include "scenes/Scenes.h"
 #include "support/LevelRun.h"
+#include "support/UiLayout.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -351,16 +353,6 @@ TEST(PauseButton, AGestureOnItNeverReachesTheLevelAndOneElsewhereDoes) {
 namespace md {
 namespace {
 
-bool overlaps(const ScreenRect& a, const ScreenRect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-bool within(const GameObject& object, const GameObject& root) {
-    for (const Transform* t = &object.transform; t; t = t->parent())
-        if (&t->gameObject() == &root) return true;
-    return false;
-}
-
 struct ScreenCase {
     const char* name;
     Vec2 size;
@@ -381,27 +373,35 @@ TEST_P(PauseButtonPlace, ClearOfEveryLevelsControlsAndHintsTheInsetsAndTheNotice
         Engine& engine = play.session.engine();
         engine.setScreenSize(sc.size);
         engine.ui().setSafeInsets(sc.insets);
-        const ScreenRect safe{{sc.insets.left, sc.insets.top}, {sc.size.x - sc.insets.right, sc.size.y - sc.insets.bottom}};
-        const float screenArea = sc.size.x * sc.size.y;
         std::string met;
         while (!play.recorder.result && play.session.realTime() < kLimitSeconds && met.empty()) {
             play.tick();
             GameObject* button = engine.find("pauseBtn");
-            GameObject* menu = engine.find("pauseMenu");
             if (!button || !button->activeInHierarchy()) continue;
             const ScreenRect at = engine.ui().screenRect(*button);
-            ASSERT_TRUE(at.min.x >= safe.min.x && at.min.y >= safe.min.y && at.max.x <= safe.max.x && at.max.y <= safe.max.y)
-                << "inside the safe area";
-            ASSERT_FALSE(overlaps(at, progressNoticeStrip(sc.size)));
-            for (const GameObject* g : engine.ui().drawOrder()) {
-                if (within(*g, *menu) || !(g->get<Image>() || g->get<Text>() || g->get<Button>())) continue;
-                const ScreenRect r = engine.ui().screenRect(*g);
-                if ((r.max.x - r.min.x) * (r.max.y - r.min.y) > 0.9f * screenArea) continue;
-                if (overlaps(at, r)) met = g->name + " at " + std::to_string(play.playSeconds()) + " s";
-            }
+            ASSERT_TRUE(test::insideSafeArea(engine, at));
+            ASSERT_FALSE(test::overlaps(at, progressNoticeStrip(sc.size)));
+            met = test::firstMet(engine, *button, *engine.find("pauseMenu"));
+            if (!met.empty()) met += " at " + std::to_string(play.playSeconds()) + " s";
         }
         EXPECT_EQ(met, "") << "the pause button meets the level's UI";
     }
+}
+
+TEST(PauseButton, AutoplayNeverPressesIt) {
+    SessionOptions o;
+    o.quietLog = true;
+    o.sets = {{"Cselect", "1"}};
+    Session session(o, gameScenes());
+    session.start();
+    Autoplay bot(session);
+    while (!bot.done() && session.realTime() < 900.0) {
+        bot.beforeTick();
+        session.tick();
+    }
+    ASSERT_TRUE(bot.done());
+    EXPECT_EQ(bot.exitStatus(), 0) << "every level won";
+    EXPECT_EQ(session.engine().playTickCount(), session.engine().tickCount()) << "no tick was held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PauseButtonPlace,
