@@ -9,14 +9,7 @@
 namespace md {
 
 namespace {
-constexpr Color kBackdrop{0.04f, 0.07f, 0.12f, 0.72f};
-constexpr Color kPanel = Color::rgb(250, 250, 252);
-constexpr Color kInk = Color::rgb(25, 30, 45);
-constexpr Color kButtonBack{0.08f, 0.10f, 0.16f, 0.62f};
-constexpr Color kWhite = Color::rgb(255, 255, 255);
-constexpr Color kGreen = Color::rgb(46, 176, 86);
-constexpr Color kBlue = Color::rgb(40, 110, 220);
-constexpr Color kGrey = Color::rgb(90, 98, 118);
+using namespace panelLook;
 
 void keepGesture(GameObject& button) { button.get<Button>()->keepsGesture = true; }
 } // namespace
@@ -59,10 +52,7 @@ PauseMenu& buildPauseMenu(Engine& engine, const LevelShell& shell) {
     menu.loadVal = shell.loadVal;
 
     // ---- The corner button: a dark disc with two white bars ----
-    GameObject& button = uiPart(engine, "pauseBtn", canvas,
-                                RectTransform::at({1.0f, 0.0f}, PauseMenu::kButtonFromCorner, Vec2{PauseMenu::kButtonSide}));
-    button.add<Image>(kButtonBack, "circle");
-    button.add<Button>().onClick = [&menu] { menu.Pause(); };
+    GameObject& button = uiCornerButton(engine, "pauseBtn", canvas, [&menu] { menu.Pause(); });
     keepGesture(button);
     constexpr Vec2 kBar{20.0f, 54.0f};
     uiPart(engine, "barLeft", button, RectTransform::at({0.5f, 0.5f}, {-15.0f, 0.0f}, kBar)).add<Image>(kWhite, "round");
@@ -75,7 +65,7 @@ PauseMenu& buildPauseMenu(Engine& engine, const LevelShell& shell) {
     panelRoot.add<Button>(); // the level under it takes no tap while paused
     keepGesture(panelRoot);
     GameObject& card = uiPart(engine, "pauseCard", panelRoot, RectTransform::at({0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 860.0f}));
-    card.add<Image>(kPanel, "round");
+    card.add<Image>(kCard, "round");
     uiLabel(engine, "pauseTitle", card, RectTransform::at({0.5f, 1.0f}, {0.0f, -120.0f}, {700.0f, 130.0f}), "PAUSED", 96.0f, kInk);
     const struct {
         const char* name;

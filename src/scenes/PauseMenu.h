@@ -11,12 +11,8 @@
 // pauses or resumes is never also a tap into the level. Once the level has handed its result over the
 // button goes: the result screen's controls take over.
 //
-// Where: the bottom-right corner. Every level's hints, cues and buttons sit in the top centre (hints up
-// to 940 wide, from 135 below the top), the middle or the bottom centre (hints from 215 above the
-// bottom, buttons up to 800 across); the corner below 215 and right of 930 is free in all eleven. The
-// button keeps 98 above the bottom edge, clear of a phone's bottom safe-area inset (a home indicator,
-// 34 CSS pixels = 94 canvas units on a 390-wide phone), and leaves the bottom and top centre free for
-// the one-line progress notice.
+// Where: the bottom-right corner of the safe area, clear of every level's controls and hints and of the
+// progress notice's strip (scenes/UiParts.h, kCornerButtonFromCorner).
 #include <vector>
 
 #include "platform/core/Types.h"
@@ -31,10 +27,6 @@ struct LevelShell;
 
 class PauseMenu : public Cloneable<PauseMenu, Behaviour> {
 public:
-    /// The corner button, in canvas units from the bottom-right corner (its centre) and its side.
-    static constexpr Vec2 kButtonFromCorner{-88.0f, 156.0f};
-    static constexpr float kButtonSide = 116.0f;
-
     GameObject* pauseBtn = nullptr;   ///< the corner button
     GameObject* pausePanel = nullptr; ///< the panel and its backdrop, hidden while the level plays
     LoadVal* loadVal = nullptr;       ///< the level's: its result hides the button; restart and home

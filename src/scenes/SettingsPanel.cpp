@@ -4,18 +4,12 @@
 #include "menu/SettingsController.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
-#include "scenes/PauseMenu.h"
 #include "scenes/UiParts.h"
 
 namespace md {
 
 namespace {
-constexpr Color kBackdrop{0.04f, 0.07f, 0.12f, 0.66f};
-constexpr Color kPanel = Color::rgb(246, 248, 253);
-constexpr Color kInk = Color::rgb(28, 34, 52);
-constexpr Color kButtonBack{0.08f, 0.10f, 0.16f, 0.62f};
-constexpr Color kWhite = Color::rgb(255, 255, 255);
-constexpr Color kBlue = Color::rgb(60, 130, 240);
+using namespace panelLook;
 constexpr int kSortOrder = 5; // above the menu's canvas
 
 /// The gear: a white disc with eight teeth and a dark hub, on a dark round button.
@@ -49,10 +43,7 @@ SettingsController& buildSettingsPanel(Engine& engine, MenuController& menu) {
     SettingsController& settings = canvas.add<SettingsController>();
 
     // ---- The gear, in the corner the levels keep their pause button ----
-    GameObject& gear = uiPart(engine, "settingsBtn", canvas,
-                              RectTransform::at({1.0f, 0.0f}, PauseMenu::kButtonFromCorner, Vec2{PauseMenu::kButtonSide}));
-    gear.add<Image>(kButtonBack, "circle");
-    gear.add<Button>().onClick = [&settings] { settings.OpenSettings(); };
+    GameObject& gear = uiCornerButton(engine, "settingsBtn", canvas, [&settings] { settings.OpenSettings(); });
     gearPicture(engine, gear);
     settings.settingsBtn = &gear;
     GearShown& shown = canvas.add<GearShown>();
@@ -65,7 +56,7 @@ SettingsController& buildSettingsPanel(Engine& engine, MenuController& menu) {
     backdrop.add<Image>(kBackdrop);
     backdrop.add<Button>().onClick = [&settings] { settings.CloseSettings(); };
     GameObject& card = uiPart(engine, "settingsPanel", root, RectTransform::at({0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 860.0f}));
-    card.add<Image>(kPanel, "round");
+    card.add<Image>(kCard, "round");
     card.add<Button>(); // a tap on the card is not a tap outside it
     uiLabel(engine, "settingsTitle", card, RectTransform::at({0.5f, 1.0f}, {0.0f, -100.0f}, {800.0f, 120.0f}), "SETTINGS", 88.0f, kInk);
 

@@ -7,10 +7,6 @@
 
 namespace md {
 
-namespace {
-constexpr Color kWhite = Color::rgb(255, 255, 255);
-} // namespace
-
 GameObject& uiPart(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
     GameObject& g = engine.spawn(name, &parent);
     g.add<RectTransform>(rect);
@@ -27,7 +23,14 @@ GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent
     GameObject& g = uiPart(engine, name, parent, rect);
     g.add<Image>(color, "round");
     g.add<Button>().onClick = std::move(onClick);
-    uiLabel(engine, "caption", g, RectTransform::fill(), caption, rect.sizeDelta.y * 0.42f, kWhite);
+    uiLabel(engine, "caption", g, RectTransform::fill(), caption, rect.sizeDelta.y * 0.42f, panelLook::kWhite);
+    return g;
+}
+
+GameObject& uiCornerButton(Engine& engine, const std::string& name, GameObject& parent, std::function<void()> onClick) {
+    GameObject& g = uiPart(engine, name, parent, RectTransform::at({1.0f, 0.0f}, kCornerButtonFromCorner, Vec2{kCornerButtonSide}));
+    g.add<Image>(panelLook::kCornerDisc, "circle");
+    g.add<Button>().onClick = std::move(onClick);
     return g;
 }
 
