@@ -63,6 +63,11 @@ async function openBrowser(profile) {
     executablePath: findChromium(), headless: true, args: chromiumArgs, ...phone, timeout: STEP_TIMEOUT,
   });
   context.setDefaultTimeout(STEP_TIMEOUT);
+  // A double of the Vibration API: the pulses the game asks for, in milliseconds.
+  await context.addInitScript(() => {
+    window.matchdayVibrations = [];
+    navigator.vibrate = (ms) => { window.matchdayVibrations.push(ms); return true; };
+  });
   const page = context.pages()[0] || await context.newPage();
   page.on('console', (msg) => {
     const line = `[${msg.type()}] ${msg.text()}`;
@@ -208,6 +213,12 @@ async function main() {
     if (result.win) await page.waitForFunction(() => typeof window.matchday.prefs().Money === 'number', null, { polling: 100 });
     const career = await prefs(page);
     console.log(`web test: career before the kill: ${JSON.stringify(career)}`);
+    // One pulse per felt moment: the save (40 ms) and, on a win, the win (90 ms).
+    const pulses = await page.evaluate(() => window.matchdayVibrations);
+    const expected = result.win ? [40, 90] : [];
+    if (JSON.stringify(pulses) !== JSON.stringify(expected))
+      fail(`vibrations ${JSON.stringify(pulses)}, expected ${JSON.stringify(expected)}`);
+    console.log(`web test: vibrations ${JSON.stringify(pulses)}`);
 
     step('a browser killed once its saves were synced keeps the career');
     await savesSettled(page);
