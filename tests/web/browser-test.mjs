@@ -244,6 +244,25 @@ async function main() {
     for (const key of ['Country', 'Cselect', 'Money', 'league', 'Level'])
       if (now[key] !== career[key]) fail(`${key} is ${now[key]} after the reload, was ${career[key]}`);
 
+    step('with sound switched off a touch leaves the audio asleep; switched on it plays');
+    const audioState = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext
+      ? window.Module.SDL2.audioContext.state : 'none'));
+    await tapObject(page, 'settingsBtn');
+    await page.waitForFunction(() => window.matchday.locate('soundSwitch') !== null, null, { polling: 100 });
+    await page.waitForFunction(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+      window.Module.SDL2.audioContext.state === 'running', null, { polling: 100 });
+    await tapObject(page, 'soundSwitch');
+    await page.waitForFunction(() => window.matchday.prefs().SoundOff === 1, null, { polling: 100 });
+    await page.waitForTimeout(300);
+    if (await audioState() === 'running') fail('the audio still runs with sound switched off');
+    await tapObject(page, 'settingsTitle'); // one more touch, on the panel
+    await page.waitForTimeout(500);
+    if (await audioState() === 'running') fail('a touch started the audio with sound switched off');
+    await tapObject(page, 'soundSwitch');
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { polling: 100 });
+    await tapObject(page, 'settingsCloseBtn');
+    console.log('web test: sound off kept the audio context suspended through a touch; on resumed it');
+
     step('turning the phone resizes the drawing buffer');
     await page.setViewportSize({ width: 844, height: 390 });
     await expectDrawingBuffer(page, 1688, 780);
