@@ -245,6 +245,7 @@ struct LevelRow {
     } park, stadium;
     struct OneCore {
         double firstMs = 0, p95Ms = 0, worstAfterFirstMs = 0, changeMs = 0;
+        double cpuP95Ms = 0, cpuWorstMs = 0, cpuChangeMs = 0; ///< the same in CPU time
         bool measured = false;
     } oneCorePark, oneCoreStadium;
     double peakMb[2] = {0, 0}; ///< cold, warm
@@ -371,7 +372,8 @@ double percentile(std::vector<double> v, double p) {
 
 /// --one-core-frames LEVEL LEAGUE: as the player sees it on one slow core (the caller pins this process and
 /// sets LP_NUM_THREADS=0): the window and renderer opened, the level played with a frame every tick, then
-/// the scene change. Prints "first p95 worst-after-first change" in ms.
+/// the scene change. Prints "first p95 worst-after-first change" in ms of the wall clock, then p95, worst
+/// after first and change again in ms of CPU time.
 int oneCoreFrames(int level, int league) {
     std::string error;
     auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "one core", &error);
@@ -386,6 +388,9 @@ int oneCoreFrames(int level, int league) {
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
     RenderFrame frame;
+    // Each frame in wall-clock and in CPU time (this process' threads, here all on the one core): the
+    // machine may be shared, and a frame the scheduler took the core from is long on the wall only.
+    double cpuBefore = 0.0;
     auto drawOne = [&] {
         const auto t0 = Clock::now();
         buildRenderFrame(play.session.engine(), frame);
@@ -394,13 +399,21 @@ int oneCoreFrames(int level, int league) {
         gl.finish();
         return ms(Clock::now() - t0);
     };
-    std::vector<double> frames;
-    const double changeTick = playUntilChange(play, level, [&](double tick) { frames.push_back(tick + drawOne()); });
+    std::vector<double> frames, cpuFrames;
+    cpuBefore = cpuSeconds();
+    const double changeTick = playUntilChange(play, level, [&](double tick) {
+        frames.push_back(tick + drawOne());
+        const double now = cpuSeconds();
+        cpuFrames.push_back((now - cpuBefore) * 1000.0);
+        cpuBefore = now;
+    });
     const double change = changeTick + drawOne();
-    if (frames.empty()) return 1;
-    const std::vector<double> after(frames.begin() + 1, frames.end());
-    std::printf("%.3f %.3f %.3f %.3f\n", frames[0], percentile(after, 0.95),
-                after.empty() ? 0.0 : *std::max_element(after.begin(), after.end()), change);
+    const double changeCpu = (cpuSeconds() - cpuBefore) * 1000.0; // the tick that left, and the next scene's frame
+    if (frames.size() < 2) return 1;
+    const std::vector<double> after(frames.begin() + 1, frames.end()), cpuAfter(cpuFrames.begin() + 1, cpuFrames.end());
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", frames[0], percentile(after, 0.95),
+                *std::max_element(after.begin(), after.end()), change, percentile(cpuAfter, 0.95),
+                *std::max_element(cpuAfter.begin(), cpuAfter.end()), changeCpu);
     return 0;
 }
 
@@ -665,8 +678,10 @@ int main(int argc, char** argv) {
                                                                   cores, self, "--one-core-frames", std::to_string(row.level),
                                                                   std::to_string(league)});
                 LevelRow::OneCore& out = league == 0 ? row.oneCorePark : row.oneCoreStadium;
-                out.measured = child.status == 0 && std::sscanf(child.out.c_str(), "%lf %lf %lf %lf", &out.firstMs, &out.p95Ms,
-                                                                &out.worstAfterFirstMs, &out.changeMs) == 4;
+                out.measured = child.status == 0 &&
+                               std::sscanf(child.out.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &out.firstMs, &out.p95Ms,
+                                           &out.worstAfterFirstMs, &out.changeMs, &out.cpuP95Ms, &out.cpuWorstMs,
+                                           &out.cpuChangeMs) == 7;
             }
             std::fprintf(stderr, "one core: %-16s done\n", sceneName(row.level).c_str());
         }
@@ -770,10 +785,18 @@ int main(int argc, char** argv) {
                         "%.0f%% / %.1f / %.0f / %.1f", 100.0 * o.p95Ms / kFrameBudgetMs, o.worstAfterFirstMs, o.firstMs,
                         o.changeMs);
         };
+        auto oneCoreCpuCell = [&](const LevelRow::OneCore& o) {
+            if (!o.measured) return std::string("-");
+            char value[80];
+            std::snprintf(value, sizeof value, "cpu %.0f%% / %.1f / %.1f", 100.0 * o.cpuP95Ms / kFrameBudgetMs, o.cpuWorstMs,
+                          o.cpuChangeMs);
+            return std::string(value);
+        };
         const double cold = r.peakMb[0] / std::max(programsPeakMb[0], 1e-6), warm = r.peakMb[1] / std::max(programsPeakMb[1], 1e-6);
         const std::string peak = cell(r.peakMeasured, cold <= kPeakRatioGoal && warm <= kPeakRatioGoal, "%.2fx %.2fx", cold, warm);
         std::printf(frameRow, sceneName(r.level).c_str(), frameCell(r.park).c_str(), frameCell(r.stadium).c_str(),
                     oneCoreCell(r.oneCorePark).c_str(), oneCoreCell(r.oneCoreStadium).c_str(), peak.c_str());
+        std::printf(frameRow, "", "", "", oneCoreCpuCell(r.oneCorePark).c_str(), oneCoreCpuCell(r.oneCoreStadium).c_str(), "");
     }
     if (frames) {
         double quadMs = 0, bareMs = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/render/PrimitiveMesh.h"
 
 namespace md {
@@ -252,11 +254,59 @@ bool GlRenderer::init(std::string* error) {
     font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
     if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
 
+    warmUp();
     if (gl.getError() != GL_NO_ERROR) {
         if (error) *error = "OpenGL reported an error while setting up the renderer";
         return false;
     }
     return true;
+}
+
+// A software rasteriser (llvmpipe, SwiftShader) builds the machine code of a program for each GL state
+// and texture kind it is first drawn with, at that draw: tens of milliseconds on one slow core, in the
+// middle of whatever frame first shows a see-through mesh or a line of text. So each program is drawn
+// here once in every state draw() uses, into a few pixels: the world opaque and see-through, the sky,
+// shadows and ribbons, solid and shaded UI over a texture of each kind the UI samples (the white one, a
+// power of two, and a font page, whose height is not one). The next frame clears it all.
+void GlRenderer::warmUp() {
+    constexpr int kSide = 8;
+    RenderFrame f;
+    f.width = f.height = kSide;
+    f.cameraPosition = {0.0f, 1.0f, -4.0f};
+    f.view = glm::lookAtLH(f.cameraPosition, Vec3{0.0f, 0.5f, 0.0f}, Vec3{0, 1, 0});
+    f.proj = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
+    const Mat4 small = glm::scale(Mat4{1.0f}, Vec3{0.5f});
+    f.meshes.push_back({Primitive::Box, small, Vec4{0.8f, 0.3f, 0.3f, 1.0f}});
+    f.meshes.push_back({Primitive::Sphere, glm::translate(small, Vec3{0.5f, 0.5f, -0.5f}), Vec4{0.3f, 0.3f, 0.8f, 0.5f}});
+    f.shadows.push_back({Vec3{0.0f}, 0.5f, 0.5f});
+    f.lines.push_back({{Vec3{-0.5f, 0.2f, -0.5f}, Vec3{0.5f, 0.3f, -0.5f}}, 0.1f, Vec4{1.0f}, Vec4{1.0f, 1.0f, 1.0f, 0.2f}});
+    DrawUI solid;
+    solid.min = {1.0f, 1.0f};
+    solid.max = {3.0f, 3.0f};
+    DrawUI round = solid;
+    round.min = {4.0f, 4.0f};
+    round.max = {7.0f, 7.0f};
+    round.sprite = "round";
+    f.ui = {solid, round};
+    draw(f);
+    // The shaded UI again, over a texture shaped as font pages are (a power of two wide, not high).
+    GLuint page = 0;
+    const std::uint8_t texels[2 * 3] = {};
+    gl.genTextures(1, &page);
+    gl.bindTexture(GL_TEXTURE_2D, page);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 3, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    setPageSampling();
+    gl.enable(GL_BLEND);
+    gl.disable(GL_DEPTH_TEST);
+    gl.useProgram(uiProgram.id);
+    gl.bindVertexArray(uiVao);
+    gl.drawArrays(GL_TRIANGLES, 0, 3);
+    gl.bindVertexArray(0);
+    gl.deleteTextures(1, &page);
+    gl.disable(GL_BLEND);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats = {};
 }
 
 void GlRenderer::draw(const RenderFrame& frame) {

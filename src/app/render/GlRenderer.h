@@ -73,6 +73,8 @@ private:
 
     GlRenderer(GlApi api, std::string programCache);
     bool init(std::string* error);
+    /// Draws each program once in every GL state draw() uses, so none is first met in a game frame.
+    void warmUp();
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
     void drawWorld(std::size_t firstIndex, std::size_t endIndex);

@@ -220,5 +220,39 @@ TEST(UiBatchBatches, ItemsOnlyCountAsOffScreenWhenNothingOfThemCanReachIt) {
     for (const Case& c : cases) EXPECT_EQ(UiBatch::outsideScreen(c.item, screen), c.outside) << c.what;
 }
 
+// A screen's own background hides what lies under it only when it is opaque, plain and covers the whole
+// screen; the last such one counts.
+TEST(UiBatchScreenCover, OnlyAnOpaquePlainRectOverTheWholeScreenHidesWhatIsUnderIt) {
+    const Vec2 screen{540, 960};
+    auto rect = [](Vec2 min, Vec2 max, float alpha = 1.0f, std::string sprite = "") {
+        DrawUI item;
+        item.min = min;
+        item.max = max;
+        item.color = {0.2f, 0.4f, 0.9f, alpha};
+        item.sprite = std::move(sprite);
+        return item;
+    };
+    const DrawUI full = rect({0, 0}, {540, 960}), panel = rect({20, 20}, {500, 900});
+    DrawUI text = full;
+    text.kind = DrawUI::Kind::Text;
+    text.text = "x";
+    struct Case {
+        const char* what;
+        std::vector<DrawUI> items;
+        std::size_t end;
+    } cases[] = {
+        {"no UI", {}, 0},
+        {"a panel only", {panel}, 0},
+        {"a background, then a panel", {full, panel}, 1},
+        {"a panel, then a background beyond the edges", {panel, rect({-10, -10}, {560, 990})}, 2},
+        {"the last of two backgrounds", {full, panel, full, panel}, 3},
+        {"a see-through dim", {rect({0, 0}, {540, 960}, 0.5f), panel}, 0},
+        {"a rounded one", {rect({0, 0}, {540, 960}, 1.0f, "round")}, 0},
+        {"one a pixel short", {rect({0, 0}, {540, 959})}, 0},
+        {"text over the whole screen", {text}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UiBatch::screenCoverEnd(c.items, screen), c.end) << c.what;
+}
+
 } // namespace
 } // namespace md
