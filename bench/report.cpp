@@ -129,7 +129,7 @@ struct LevelPlay {
 
     /// `chooseCountry`: a first start, the menu on its country screen.
     LevelPlay(int level, const std::string& dataDir, int league, bool chooseCountry = false)
-        : session(options(level, dataDir, league, chooseCountry), gameScenes()) {
+        : session(options(level, dataDir, league, chooseCountry), gameScenes()), waits(chooseCountry) {
         session.engine().onResult = [this](bool) {
             if (!resulted) resultAt = session.realTime();
             resulted = true;
@@ -144,8 +144,10 @@ struct LevelPlay {
         o.sets = {{keys::Cselect, chooseCountry ? "0" : "1"}, {keys::Country, "3"}, {keys::League, std::to_string(league)}};
         return o;
     }
+    bool waits = false; ///< no plan: the screen is looked at, not played
     void start() {
         session.start();
+        if (waits) return;
         if (const LevelPlans* plans = levelPlans(session.engine().sceneIndex()))
             for (const ScriptStep& step : plans->win) session.script().add(step);
     }
@@ -254,7 +256,11 @@ struct LevelRow {
 
 // ---- Frames ----
 
+/// Level -1 in the frame rows: the menu on its country screen, as a first start shows it.
+constexpr int kCountryScreen = -1;
+
 std::string sceneName(int index) {
+    if (index == kCountryScreen) return "country screen";
     for (const SceneName& s : kSceneNames)
         if (s.index == index) return s.name;
     return "?";
@@ -319,7 +325,8 @@ struct FrameDetail {
 
 FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl,
                        bench::FullScreenQuad& quad, bool withDetail) {
-    LevelPlay play(level, "", league);
+    LevelPlay play(std::max(level, 0), "", league, level < 0);
+    level = std::max(level, 0);
     const glm::ivec2 size = window.drawableSize();
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
@@ -383,7 +390,8 @@ int oneCoreFrames(int level, int league) {
     if (!renderer) return 1;
     GlFunctions gl;
     gl.load(nullptr);
-    LevelPlay play(level, "", league);
+    LevelPlay play(std::max(level, 0), "", league, level < 0);
+    level = std::max(level, 0);
     const glm::ivec2 size = window->drawableSize();
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
@@ -637,6 +645,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ticks: %-16s done\n", sceneName(row.level).c_str());
     }
 
+    // The country screen too, in the frame rows (no ticks of its own: the menu's are those).
+    if (std::find(levels.begin(), levels.end(), 0) != levels.end()) {
+        LevelRow country;
+        country.level = kCountryScreen;
+        rows.push_back(country);
+    }
+
     // Frames.
     std::string glName = "no window";
     if (frames) {
@@ -723,6 +738,7 @@ int main(int argc, char** argv) {
         peaks({self, "--programs-loop", std::to_string(windowSeconds)}, programsPeakMb);
         if (!binary.empty() && programsPeakMb[0] > 0 && programsPeakMb[1] > 0) {
             for (LevelRow& row : rows) {
+                if (row.level == kCountryScreen) continue;
                 Folder data("window");
                 peaks({binary, "--level", std::to_string(row.level), "--seconds", std::to_string(windowSeconds), "--data",
                        data.path},
@@ -757,6 +773,7 @@ int main(int argc, char** argv) {
     std::printf(tickRow, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "tick, ms", "ms", "");
     std::printf(tickRow, "goal", "worst <= 0.50", "worst <= 0.50", "worst <= 0.50", "<= 1.0", "<= 2.0", ">= 1000x");
     for (const LevelRow& r : rows) {
+        if (r.level == kCountryScreen) continue;
         const std::string memory = cell(true, r.memoryWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.memoryMean, r.memoryWorst);
         const std::string tick = cell(true, r.tickWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.tickMean, r.tickWorst);
         const std::string disk = cell(true, r.diskWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.diskMean, r.diskWorst);
