@@ -123,14 +123,17 @@ GLint GlRenderer::Program::at(const char* name) const {
 
 GlRenderer::GlRenderer(GlApi api, std::string cacheFolder) : api(api), programCache(std::move(cacheFolder)) {}
 
-std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, const std::string& cacheFolder) {
+std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, const std::string& cacheFolder,
+                                               bool recordStates) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(api, cacheFolder));
+    renderer->recordStates = recordStates;
     if (!renderer->init(error)) return nullptr;
+    renderer->warmUp();
     return renderer;
 }
 
 GlRenderer::~GlRenderer() {
-    if (!gl.deleteBuffers) return; // never initialised
+    if (!gl.deleteBuffers || lost) return; // never initialised, or its objects went with the context
     for (GLuint* program : {&meshProgram.id, &overlayProgram.id, &uiProgram.id})
         if (*program) gl.deleteProgram(*program);
     const GLuint buffers[] = {meshVertices, meshIndices, overlayBuffer, uiBuffer, uiSolidBuffer};
@@ -139,6 +142,27 @@ GlRenderer::~GlRenderer() {
     gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     gl.deleteTextures(1, &whiteTexture);
     for (auto& [size, page] : pageTextures) gl.deleteTextures(1, &page.texture);
+}
+
+void GlRenderer::forgetObjects() {
+    for (Program* program : {&meshProgram, &overlayProgram, &uiProgram}) *program = Program{};
+    meshVao = meshVertices = meshIndices = 0;
+    overlayVao = overlayBuffer = uiVao = uiBuffer = uiSolidVao = uiSolidBuffer = whiteTexture = 0;
+    pageTextures.clear();
+    overlayUploaded = false;
+}
+
+void GlRenderer::contextLost() {
+    lost = true;
+    forgetObjects();
+}
+
+bool GlRenderer::contextRestored(std::string* error) {
+    forgetObjects();
+    if (!init(error)) return false;
+    lost = false;
+    warmUp(); // the programs are new: so is their code in a software rasteriser
+    return true;
 }
 
 bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
@@ -248,13 +272,15 @@ bool GlRenderer::init(std::string* error) {
     gl.bindTexture(GL_TEXTURE_2D, whiteTexture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    noteTexture(whiteTexture, 1, 1);
     setPageSampling();
 
-    std::string fontError;
-    font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
-    if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+    if (!font) { // a restored context keeps the atlas: its pages upload again when next drawn
+        std::string fontError;
+        font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
+        if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+    }
 
-    warmUp();
     if (gl.getError() != GL_NO_ERROR) {
         if (error) *error = "OpenGL reported an error while setting up the renderer";
         return false;
@@ -296,11 +322,13 @@ void GlRenderer::warmUp() {
     gl.bindTexture(GL_TEXTURE_2D, page);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 3, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    noteTexture(page, 2, 3);
     setPageSampling();
     gl.enable(GL_BLEND);
     gl.disable(GL_DEPTH_TEST);
     gl.useProgram(uiProgram.id);
     gl.bindVertexArray(uiVao);
+    noteDraw();
     gl.drawArrays(GL_TRIANGLES, 0, 3);
     gl.bindVertexArray(0);
     gl.deleteTextures(1, &page);
@@ -309,9 +337,42 @@ void GlRenderer::warmUp() {
     stats = {};
 }
 
+void GlRenderer::noteTexture(GLuint texture, int width, int height) {
+    if (recordStates) textureShapes[texture] = {width, height};
+}
+
+// The GL state a draw is made in, as far as a software rasteriser builds code for it: the program, blending,
+// the depth test, function and writes, culling, and for the UI program (the one that samples) whether the
+// bound texture's sides are powers of two.
+void GlRenderer::noteDraw() {
+    if (!recordStates) return;
+    auto get = [&](GLenum name) {
+        GLint value = 0;
+        gl.getIntegerv(name, &value);
+        return value;
+    };
+    const GLint program = get(GL_CURRENT_PROGRAM);
+    std::string state = program == static_cast<GLint>(meshProgram.id)      ? "mesh"
+                        : program == static_cast<GLint>(overlayProgram.id) ? "overlay"
+                        : program == static_cast<GLint>(uiProgram.id)      ? "ui"
+                                                                            : "other";
+    state += get(GL_BLEND) ? " blend" : " opaque";
+    if (get(GL_DEPTH_TEST))
+        state += std::string(" depth ") + (get(GL_DEPTH_FUNC) == GL_LESS ? "less" : "lequal") + (get(GL_DEPTH_WRITEMASK) ? " write" : "");
+    state += get(GL_CULL_FACE) ? " cull" : "";
+    if (program == static_cast<GLint>(uiProgram.id)) {
+        const auto shape = textureShapes.find(static_cast<GLuint>(get(GL_TEXTURE_BINDING_2D)));
+        auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+        state += shape == textureShapes.end() ? " texture ?"
+                 : std::string(" texture ") + (pot(shape->second.first) ? "pot" : "npot") + "x" +
+                       (pot(shape->second.second) ? "pot" : "npot");
+    }
+    drawStates.insert(state);
+}
+
 void GlRenderer::draw(const RenderFrame& frame) {
     stats = {};
-    if (frame.width <= 0 || frame.height <= 0) return;
+    if (lost || frame.width <= 0 || frame.height <= 0) return;
     const Mat4 viewProj = frame.proj * frame.view;
 
     gl.viewport(0, 0, frame.width, frame.height);
@@ -399,6 +460,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
 
 void GlRenderer::drawWorld(std::size_t firstIndex, std::size_t endIndex) {
     if (endIndex <= firstIndex) return;
+    noteDraw();
     gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(endIndex - firstIndex), GL_UNSIGNED_INT,
                     byteOffset(firstIndex * sizeof(std::uint32_t)));
     ++stats.drawCalls;
@@ -474,6 +536,7 @@ void GlRenderer::drawOverlay(OverlayRange range, const Mat4& transform) {
     gl.useProgram(overlayProgram.id);
     gl.uniformMatrix4fv(overlayProgram.at("uViewProj"), 1, GL_FALSE, &transform[0][0]);
     gl.bindVertexArray(overlayVao);
+    noteDraw();
     gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(range.count / 3);
@@ -497,6 +560,7 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
     gl.bindTexture(GL_TEXTURE_2D, texture.texture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE, page.alpha.data());
+    noteTexture(texture.texture, page.width, page.height);
     setPageSampling();
     texture.serial = page.serial;
     return texture.texture;
@@ -579,6 +643,7 @@ void GlRenderer::drawUi(const RenderFrame& frame, std::size_t firstItem) {
             }
             gl.bindTexture(GL_TEXTURE_2D, textures[b]);
         }
+        noteDraw();
         gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(draws[b].first), static_cast<GLsizei>(draws[b].count));
         ++stats.drawCalls;
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,11 @@ public:
     /// Builds shaders and buffers on the current context; null with the reason in `error` on failure.
     /// A missing font is not fatal: text is then skipped, and that is said once on stderr.
     /// Programs built before are taken from `programCache` (see ProgramCache; empty: always compiled).
+    /// Before it returns, each program has been drawn once in every GL state a frame uses (see warmUp).
+    /// `recordStates` (tests): every draw notes its GL state in drawStatesSeen(), at the cost of queries.
     static std::unique_ptr<GlRenderer> create(GlApi api, std::string* error,
-                                              const std::string& programCache = ProgramCache::defaultFolder());
+                                              const std::string& programCache = ProgramCache::defaultFolder(),
+                                              bool recordStates = false);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -59,6 +63,18 @@ public:
     bool hasFont() const { return font != nullptr; }
     /// How many of the shader programs came from the program cache rather than the compiler.
     int programsFromCache() const { return cachedPrograms; }
+
+    /// The context was lost (a browser reclaiming a backgrounded tab's GPU): every GL object went with
+    /// it, so their names are forgotten, not deleted. Draws do nothing until contextRestored().
+    void contextLost();
+    /// The context is back and current again, empty: builds programs, buffers and textures anew (font
+    /// pages upload again when next drawn). False with the reason in `error`; it stays lost then.
+    bool contextRestored(std::string* error);
+    bool isContextLost() const { return lost; }
+
+    /// With recordStates: the GL states draws were made in so far ("ui blend texture potxnpot", say).
+    const std::set<std::string>& drawStatesSeen() const { return drawStates; }
+    void forgetDrawStates() { drawStates.clear(); }
 
 private:
     struct Program {
@@ -75,6 +91,9 @@ private:
     bool init(std::string* error);
     /// Draws each program once in every GL state draw() uses, so none is first met in a game frame.
     void warmUp();
+    void forgetObjects();
+    void noteDraw();
+    void noteTexture(GLuint texture, int width, int height);
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
     void drawWorld(std::size_t firstIndex, std::size_t endIndex);
@@ -92,6 +111,7 @@ private:
     GlFunctions gl;
     ProgramCache programCache;
     int cachedPrograms = 0;
+    bool lost = false;
     Stats stats;
     Program meshProgram, overlayProgram, uiProgram;
 
@@ -110,6 +130,9 @@ private:
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;
     UiBatch ui;
+    bool recordStates = false;
+    std::set<std::string> drawStates;
+    std::map<GLuint, std::pair<int, int>> textureShapes;
     std::vector<RibbonMesh::Vertex> uiSolidVertices; // the UI's solid shapes, in clip space, batch by batch
     std::vector<UiBatch::Vertex> uiShadedVertices;   // the rest, batch by batch
 };
