@@ -175,12 +175,13 @@ TEST(UiBatchBatches, APieceNeverMovesBeforeOneItCovers) {
     batch.rect({10, 10}, {100, 100}, Vec4{1.0f});
     batch.ellipse({50, 50}, {150, 150}, Vec4{1.0f});
     batch.rect({120, 120}, {200, 200}, Vec4{1.0f});
-    batch.rect({300, 300}, {320, 320}, Vec4{1.0f}); // clear of everything: joins the latest solid draw
+    batch.rect({300, 300}, {320, 320}, Vec4{1.0f}); // clear of everything: joins the earliest solid draw
+    batch.rect({90, 90}, {110, 110}, Vec4{1.0f});   // over the ellipse: after it, with the third rect
     const std::vector<UiBatch::Batch> batches = batch.batches({540, 960});
     ASSERT_EQ(batches.size(), 3u);
-    EXPECT_EQ(batches[0].pieces, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(batches[0].pieces, (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(batches[1].pieces, (std::vector<std::size_t>{1}));
-    EXPECT_EQ(batches[2].pieces, (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(batches[2].pieces, (std::vector<std::size_t>{2, 4}));
     EXPECT_FALSE(batches[1].solid);
 }
 
