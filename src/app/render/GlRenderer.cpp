@@ -294,13 +294,13 @@ bool GlRenderer::init(std::string* error) {
 // here once in every state draw() uses, into a few pixels: the world opaque and see-through, the sky,
 // shadows and ribbons, solid and shaded UI over a texture of each kind the UI samples (the white one, a
 // power of two, and a font page, whose height is not one). The next frame clears it all.
-void GlRenderer::warmUp() {
-    constexpr int kSide = 8;
+RenderFrame GlRenderer::everyStateFrame(int width, int height) {
     RenderFrame f;
-    f.width = f.height = kSide;
+    f.width = width;
+    f.height = height;
     f.cameraPosition = {0.0f, 1.0f, -4.0f};
     f.view = glm::lookAtLH(f.cameraPosition, Vec3{0.0f, 0.5f, 0.0f}, Vec3{0, 1, 0});
-    f.proj = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
+    f.proj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 100.0f);
     const Mat4 small = glm::scale(Mat4{1.0f}, Vec3{0.5f});
     f.meshes.push_back({Primitive::Box, small, Vec4{0.8f, 0.3f, 0.3f, 1.0f}});
     f.meshes.push_back({Primitive::Sphere, glm::translate(small, Vec3{0.5f, 0.5f, -0.5f}), Vec4{0.3f, 0.3f, 0.8f, 0.5f}});
@@ -314,7 +314,12 @@ void GlRenderer::warmUp() {
     round.max = {7.0f, 7.0f};
     round.sprite = "round";
     f.ui = {solid, round};
-    draw(f);
+    return f;
+}
+
+void GlRenderer::warmUp() {
+    constexpr int kSide = 8;
+    draw(everyStateFrame(kSide, kSide));
     // The shaded UI again, over a texture shaped as font pages are (a power of two wide, not high).
     GLuint page = 0;
     const std::uint8_t texels[2 * 3] = {};

@@ -72,6 +72,10 @@ public:
     bool contextRestored(std::string* error);
     bool isContextLost() const { return lost; }
 
+    /// A small frame of `width` x `height` that draws with each program in each GL state a game frame uses
+    /// but text: an opaque and a see-through mesh, a shadow, a ribbon, the sky, a solid and a round UI rect.
+    static RenderFrame everyStateFrame(int width, int height);
+
     /// With recordStates: the GL states draws were made in so far ("ui blend texture potxnpot", say).
     const std::set<std::string>& drawStatesSeen() const { return drawStates; }
     void forgetDrawStates() { drawStates.clear(); }
