@@ -165,6 +165,7 @@ struct TickRun {
     double meanMs = 0.0, worstMs = 0.0, simulatedSeconds = 0.0, wallSeconds = 0.0;
     double changeMs = 0.0; ///< the tick that left the scene
     double loadMs = 0.0;   ///< the session made, its first scene loaded and started
+    double sessionMs = 0.0; ///< of which the session made (saves opened, services, engine)
 };
 
 /// The scene the result screen's next button loads after `level` (the menu's play button: level 1).
@@ -192,6 +193,7 @@ TickRun playTicks(int level, int league, bool onDisk = true) {
     TickRun run;
     const auto made = Clock::now();
     LevelPlay play(level, onDisk ? data.path : std::string(), league);
+    run.sessionMs = ms(Clock::now() - made);
     play.start();
     run.loadMs = ms(Clock::now() - made);
     int ticks = 0;
@@ -239,7 +241,7 @@ private:
 struct LevelRow {
     int level = 0;
     double tickMean = 0, tickWorst = 0, diskMean = 0, diskWorst = 0, memoryMean = 0, memoryWorst = 0, headless = 0;
-    double changeWorst = 0, loadWorst = 0;
+    double changeWorst = 0, loadWorst = 0, sessionOfLoadWorst = 0;
     struct Frames {
         double levelMs = 0, quadMs = 0, bareMs = 0, cpuRatio = 0;
         double quadRatio() const { return levelMs / std::max(quadMs, 1e-6); }
@@ -627,6 +629,7 @@ int main(int argc, char** argv) {
             calmMeans.push_back(calm.meanMs);
             row.tickWorst = std::max(row.tickWorst, calm.worstMs);
             row.changeWorst = std::max(row.changeWorst, calm.changeMs);
+            if (calm.loadMs > row.loadWorst) row.sessionOfLoadWorst = calm.sessionMs;
             row.loadWorst = std::max(row.loadWorst, calm.loadMs);
             speeds.push_back(calm.wallSeconds > 0 ? calm.simulatedSeconds / calm.wallSeconds : 0);
             Folder loadDir("disk");
@@ -767,10 +770,10 @@ int main(int argc, char** argv) {
         return std::string(value) + " " + verdict(ok);
     };
     std::printf("Matchday speed and memory report (%s; worst: the maximum over %d runs)\n", glName.c_str(), runs);
-    const char* tickRow = "%-16s | %-18s | %-18s | %-18s | %-13s | %-13s | %-10s\n";
+    const char* tickRow = "%-16s | %-18s | %-18s | %-18s | %-13s | %-20s | %-10s\n";
     std::printf(tickRow, "scene", "tick, saves in RAM", "tick, saves on disk", "tick, disk loaded", "scene change", "session+load",
                 "headless");
-    std::printf(tickRow, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "tick, ms", "ms", "");
+    std::printf(tickRow, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "tick, ms", "ms (session+scene)", "");
     std::printf(tickRow, "goal", "worst <= 0.50", "worst <= 0.50", "worst <= 0.50", "<= 1.0", "<= 2.0", ">= 1000x");
     for (const LevelRow& r : rows) {
         if (r.level == kCountryScreen) continue;
@@ -778,7 +781,8 @@ int main(int argc, char** argv) {
         const std::string tick = cell(true, r.tickWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.tickMean, r.tickWorst);
         const std::string disk = cell(true, r.diskWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.diskMean, r.diskWorst);
         const std::string change = cell(true, r.changeWorst <= kSceneChangeGoalMs, "%.2f", r.changeWorst);
-        const std::string load = cell(true, r.loadWorst <= kSessionLoadGoalMs, "%.2f", r.loadWorst);
+        const std::string load = cell(true, r.loadWorst <= kSessionLoadGoalMs, "%.1f (%.1f+%.1f)", r.loadWorst,
+                                      r.sessionOfLoadWorst, r.loadWorst - r.sessionOfLoadWorst);
         const std::string headless = cell(true, r.headless >= kHeadlessGoal, "%.0fx", r.headless);
         std::printf(tickRow, sceneName(r.level).c_str(), memory.c_str(), tick.c_str(), disk.c_str(), change.c_str(), load.c_str(),
                     headless.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -117,8 +118,9 @@ const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>
 } // namespace
 
 GLint GlRenderer::Program::at(const char* name) const {
-    const auto it = uniforms.find(name);
-    return it == uniforms.end() ? -1 : it->second;
+    for (const auto& [uniform, location] : uniforms)
+        if (std::strcmp(uniform, name) == 0) return location;
+    return -1;
 }
 
 GlRenderer::GlRenderer(GlApi api, std::string cacheFolder) : api(api), programCache(std::move(cacheFolder)) {}
@@ -170,7 +172,8 @@ bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const ch
     const std::string prelude = glslPrelude(api);
     const std::string cacheKey = prelude + vertexBody + "\n--\n" + prelude + fragmentBody;
     auto locateUniforms = [&] {
-        for (const char* name : uniformNames) program.uniforms[name] = gl.getUniformLocation(program.id, name);
+        program.uniforms.clear();
+        for (const char* name : uniformNames) program.uniforms.emplace_back(name, gl.getUniformLocation(program.id, name));
     };
     program.id = gl.createProgram();
     if (programCache.load(gl, program.id, cacheKey)) {
@@ -298,22 +301,20 @@ RenderFrame GlRenderer::everyStateFrame(int width, int height) {
     RenderFrame f;
     f.width = width;
     f.height = height;
-    f.cameraPosition = {0.0f, 1.0f, -4.0f};
-    f.view = glm::lookAtLH(f.cameraPosition, Vec3{0.0f, 0.5f, 0.0f}, Vec3{0, 1, 0});
-    f.proj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 100.0f);
+    f.cameraPosition = {0.0f, 0.5f, -4.0f}; // looking along +z at eye level: the sky's upper rows show
+    f.view = glm::translate(Mat4{1.0f}, -f.cameraPosition);
+    f.proj = glm::perspectiveLH_NO(1.0f, static_cast<float>(width) / static_cast<float>(height), 0.3f, 100.0f);
     const Mat4 small = glm::scale(Mat4{1.0f}, Vec3{0.5f});
-    f.meshes.push_back({Primitive::Box, small, Vec4{0.8f, 0.3f, 0.3f, 1.0f}});
-    f.meshes.push_back({Primitive::Sphere, glm::translate(small, Vec3{0.5f, 0.5f, -0.5f}), Vec4{0.3f, 0.3f, 0.8f, 0.5f}});
-    f.shadows.push_back({Vec3{0.0f}, 0.5f, 0.5f});
-    f.lines.push_back({{Vec3{-0.5f, 0.2f, -0.5f}, Vec3{0.5f, 0.3f, -0.5f}}, 0.1f, Vec4{1.0f}, Vec4{1.0f, 1.0f, 1.0f, 0.2f}});
-    DrawUI solid;
-    solid.min = {1.0f, 1.0f};
-    solid.max = {3.0f, 3.0f};
-    DrawUI round = solid;
-    round.min = {4.0f, 4.0f};
-    round.max = {7.0f, 7.0f};
-    round.sprite = "round";
-    f.ui = {solid, round};
+    f.meshes = {{Primitive::Box, small, Vec4{0.8f, 0.3f, 0.3f, 1.0f}},
+                {Primitive::Sphere, glm::translate(small, Vec3{0.5f, 0.5f, -0.5f}), Vec4{0.3f, 0.3f, 0.8f, 0.5f}}};
+    f.shadows = {{Vec3{0.0f}, 0.5f, 0.5f}};
+    f.lines = {{{Vec3{-0.5f, 0.2f, -0.5f}, Vec3{0.5f, 0.3f, -0.5f}}, 0.1f, Vec4{1.0f}, Vec4{0.5f}}};
+    f.ui.resize(2); // a solid rect and a round one
+    for (int i = 0; i < 2; ++i) {
+        f.ui[i].min = Vec2{1.0f + 3.0f * i};
+        f.ui[i].max = f.ui[i].min + 2.0f;
+    }
+    f.ui[1].sprite = "round";
     return f;
 }
 
@@ -343,7 +344,8 @@ void GlRenderer::warmUp() {
 }
 
 void GlRenderer::noteTexture(GLuint texture, int width, int height) {
-    if (recordStates) textureShapes[texture] = {width, height};
+    if (recordStates && textureShapeCount < textureShapes.size())
+        textureShapes[textureShapeCount++] = {texture, static_cast<GLuint>(width), static_cast<GLuint>(height)};
 }
 
 // The GL state a draw is made in, as far as a software rasteriser builds code for it: the program, blending,
@@ -354,25 +356,23 @@ void GlRenderer::noteDraw() {
     auto get = [&](GLenum name) {
         GLint value = 0;
         gl.getIntegerv(name, &value);
-        return value;
+        return static_cast<GLuint>(value);
     };
-    const GLint program = get(GL_CURRENT_PROGRAM);
-    std::string state = program == static_cast<GLint>(meshProgram.id)      ? "mesh"
-                        : program == static_cast<GLint>(overlayProgram.id) ? "overlay"
-                        : program == static_cast<GLint>(uiProgram.id)      ? "ui"
-                                                                            : "other";
-    state += get(GL_BLEND) ? " blend" : " opaque";
-    if (get(GL_DEPTH_TEST))
-        state += std::string(" depth ") + (get(GL_DEPTH_FUNC) == GL_LESS ? "less" : "lequal") + (get(GL_DEPTH_WRITEMASK) ? " write" : "");
-    state += get(GL_CULL_FACE) ? " cull" : "";
-    if (program == static_cast<GLint>(uiProgram.id)) {
-        const auto shape = textureShapes.find(static_cast<GLuint>(get(GL_TEXTURE_BINDING_2D)));
-        auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
-        state += shape == textureShapes.end() ? " texture ?"
-                 : std::string(" texture ") + (pot(shape->second.first) ? "pot" : "npot") + "x" +
-                       (pot(shape->second.second) ? "pot" : "npot");
+    const GLuint program = get(GL_CURRENT_PROGRAM);
+    unsigned state = (program == meshProgram.id ? 0u : program == overlayProgram.id ? 1u : program == uiProgram.id ? 2u : 3u)
+                     << kDrawProgramShift;
+    if (get(GL_BLEND)) state |= kDrawBlend;
+    if (get(GL_DEPTH_TEST)) state |= kDrawDepthTest | (get(GL_DEPTH_FUNC) == GL_LESS ? kDrawDepthLess : 0u) | (get(GL_DEPTH_WRITEMASK) ? kDrawDepthWrite : 0u);
+    if (get(GL_CULL_FACE)) state |= kDrawCull;
+    if (program == uiProgram.id) {
+        const GLuint bound = get(GL_TEXTURE_BINDING_2D);
+        auto pot = [](GLuint n) { return n > 0 && (n & (n - 1)) == 0; };
+        for (std::size_t i = 0; i < textureShapeCount; ++i)
+            if (const auto& shape = textureShapes[i]; shape[0] == bound)
+                state = (state & ~(kDrawTextureWidePot | kDrawTextureHighPot)) | kDrawTextureKnown |
+                        (pot(shape[1]) ? kDrawTextureWidePot : 0u) | (pot(shape[2]) ? kDrawTextureHighPot : 0u);
     }
-    drawStates.insert(state);
+    drawStates.set(state);
 }
 
 void GlRenderer::draw(const RenderFrame& frame) {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -76,14 +76,20 @@ public:
     /// but text: an opaque and a see-through mesh, a shadow, a ribbon, the sky, a solid and a round UI rect.
     static RenderFrame everyStateFrame(int width, int height);
 
-    /// With recordStates: the GL states draws were made in so far ("ui blend texture potxnpot", say).
-    const std::set<std::string>& drawStatesSeen() const { return drawStates; }
-    void forgetDrawStates() { drawStates.clear(); }
+    /// With recordStates: the GL states draws were made in so far, each a bit set at the number the flags
+    /// below make, or'd with the program (0 meshes, 1 overlay, 2 UI, 3 another) << kDrawProgramShift.
+    enum DrawState : unsigned {
+        kDrawBlend = 1, kDrawDepthTest = 2, kDrawDepthLess = 4, kDrawDepthWrite = 8, kDrawCull = 16,
+        kDrawTextureKnown = 32, kDrawTextureWidePot = 64, kDrawTextureHighPot = 128, ///< the UI program's texture
+        kDrawProgramShift = 8
+    };
+    const std::bitset<1024>& drawStatesSeen() const { return drawStates; }
+    void forgetDrawStates() { drawStates.reset(); }
 
 private:
     struct Program {
         GLuint id = 0;
-        std::map<std::string, GLint> uniforms;
+        std::vector<std::pair<const char*, GLint>> uniforms; ///< names are the shaders' own literals
         GLint at(const char* name) const;
     };
     struct PageTexture {
@@ -135,8 +141,9 @@ private:
     bool overlayUploaded = false;
     UiBatch ui;
     bool recordStates = false;
-    std::set<std::string> drawStates;
-    std::map<GLuint, std::pair<int, int>> textureShapes;
+    std::bitset<1024> drawStates;
+    std::array<std::array<GLuint, 3>, 32> textureShapes{}; // id, width, height (with recordStates)
+    std::size_t textureShapeCount = 0;
     std::vector<RibbonMesh::Vertex> uiSolidVertices; // the UI's solid shapes, in clip space, batch by batch
     std::vector<UiBatch::Vertex> uiShadedVertices;   // the rest, batch by batch
 };

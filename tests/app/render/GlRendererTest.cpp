@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <bitset>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -407,8 +407,8 @@ TEST_P(GlRendererTest, EveryStateAFrameDrawsInWasMetBeforeTheFirstFrame) {
     renderer.reset();
     renderer = GlRenderer::create(window->api(), &error, "", true);
     ASSERT_NE(renderer, nullptr) << error;
-    const std::set<std::string> warmed = renderer->drawStatesSeen();
-    EXPECT_FALSE(warmed.empty());
+    const std::bitset<1024> warmed = renderer->drawStatesSeen();
+    EXPECT_TRUE(warmed.any());
     renderer->forgetDrawStates();
 
     RenderFrame world = eyeLevelFrame(540, 960);
@@ -434,7 +434,9 @@ TEST_P(GlRendererTest, EveryStateAFrameDrawsInWasMetBeforeTheFirstFrame) {
     RenderFrame covered = world; // a screen with its own background
     covered.ui.insert(covered.ui.begin(), uiRect({0, 0}, {540, 960}, Vec4{0.2f, 0.4f, 0.9f, 1.0f}));
     render(covered);
-    for (const std::string& state : renderer->drawStatesSeen()) EXPECT_EQ(warmed.count(state), 1u) << state << " first met in a frame";
+    const std::bitset<1024> seen = renderer->drawStatesSeen();
+    for (std::size_t state = 0; state < seen.size(); ++state)
+        if (seen[state]) EXPECT_TRUE(warmed[state]) << "state " << std::hex << state << " first met in a frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGlFlavours, GlRendererTest, ::testing::Values(GlApi::Gles3, GlApi::Core33),
