@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "career/PlayerSettings.h"
 #include "platform/core/Numbers.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/Saves.h"
@@ -79,6 +80,8 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
     appServices.addPauseListener([this](bool paused) {
         if (paused) store->flush();
     });
+    // The player's "share play statistics" switch: off stops the uploads and empties the queue at once.
+    appServices.addAllowListener([this](const Allowed& allowed) { shareStatistics(allowed.statistics); });
     eng->onSceneLoaded = [this](int index, const std::string& name) {
         store->flush();
         writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
@@ -112,8 +115,19 @@ void Session::showKeeping() {
 
 Session::~Session() { stopUploads(); }
 
+void Session::shareStatistics(bool on) {
+    if (!queue) return;
+    if (on) {
+        queue->setSharing(true);
+        startUploads();
+    } else {
+        stopUploads();
+        queue->setSharing(false);
+    }
+}
+
 void Session::startUploads() {
-    if (!queue || uploads) return;
+    if (!queue || uploads || !queue->isSharing()) return;
     UploadSettings settings;
 #ifdef __EMSCRIPTEN__
     // A page's options come from its address, which anyone can write into a link: there the collector is
@@ -169,6 +183,9 @@ void Session::start() {
         else
             store->setString(key, value);
     }
+    // The player's switches as the saves keep them, before anything plays, vibrates or uploads.
+    appServices.allow(readPlayerSettings(*store));
+    if (queue) queue->setSharing(appServices.allowed().statistics);
     startUploads();
     eng->loadSceneNow(options.level);
 }

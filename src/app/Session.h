@@ -88,6 +88,7 @@ public:
     void stopUploads();
 
 private:
+    void shareStatistics(bool on);
     /// Shows on screen whether progress is kept, when that changes (AppServices::progressNoticeLine).
     void showKeeping();
     void writeEvent(const std::string& typeAndFields);

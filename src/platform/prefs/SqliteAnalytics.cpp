@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <iterator>
 #include <cstdio>
@@ -143,7 +144,7 @@ void SqliteAnalytics::initialize() { ++initializeRuns; }
 SqliteAnalytics::~SqliteAnalytics() { takeHandedIn(); }
 
 void SqliteAnalytics::progression(Progression status, const std::string& name) {
-    if (queueing) {
+    if (queueing && sharing) {
         const RunClock clock = runClock ? runClock() : RunClock{};
         // Pushed on the list without a lock: the writer, however it is scheduled, never holds up the tick.
         HandedIn* event = new HandedIn{status, name, unixNow(), clock, nextSeq++, handedIn.load(std::memory_order_relaxed)};
@@ -253,6 +254,20 @@ void SqliteAnalytics::acknowledge(std::int64_t upToId) {
     deleteUpTo.bind(1, upToId);
     // A busy file keeps the events: they are sent again and the collector drops the copies.
     if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear sent events from");
+}
+
+void SqliteAnalytics::setSharing(bool on) {
+    sharing = on;
+    if (!on) clear();
+}
+
+void SqliteAnalytics::clear() {
+    takeHandedIn();
+    std::lock_guard<std::mutex> holdDb(dbMutex);
+    retry.clear();
+    StatementReset done(deleteUpTo);
+    deleteUpTo.bind(1, std::numeric_limits<std::int64_t>::max());
+    if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear the events of");
 }
 
 std::int64_t SqliteAnalytics::queuedCount() {

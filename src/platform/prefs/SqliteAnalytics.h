@@ -98,6 +98,12 @@ public:
     std::int64_t queuedCount();
     /// False once a disk failure has stopped the queue for the rest of the run.
     bool isQueueing() const;
+    /// The player's "share play statistics" switch (on unless told). Switched off, the queue is emptied
+    /// and events reach onEvent only (the --events file is the player's own), until it is switched on.
+    void setSharing(bool on);
+    bool isSharing() const { return sharing; }
+    /// Deletes every queued event, those handed over and not yet written too.
+    void clear();
     /// This install's random id (32 hex digits), made the first time the saves file was used.
     const std::string& installId() const { return install; }
     /// This run's random id (32 hex digits).
@@ -146,6 +152,7 @@ private:
     SqliteStatement dropOldest;
     SqliteStatement countRows;
     std::atomic<bool> queueing{true};
+    bool sharing = true; ///< game's thread only
     std::atomic<bool> toldDropping{false};
 };
 
