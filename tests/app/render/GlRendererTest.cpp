@@ -436,7 +436,9 @@ TEST_P(GlRendererTest, EveryStateAFrameDrawsInWasMetBeforeTheFirstFrame) {
     render(covered);
     const std::bitset<1024> seen = renderer->drawStatesSeen();
     for (std::size_t state = 0; state < seen.size(); ++state)
-        if (seen[state]) EXPECT_TRUE(warmed[state]) << "state " << std::hex << state << " first met in a frame";
+        if (seen[state]) {
+            EXPECT_TRUE(warmed[state]) << "state " << std::hex << state << " first met in a frame";
+        }
 }
 
 // A browser that takes the GPU back leaves a renderer whose objects are gone: it draws nothing until the
