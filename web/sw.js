@@ -3,7 +3,7 @@
 // version below from the files' contents; a new version replaces the old cache.
 const VERSION = '__VERSION__';
 const CACHE = 'matchday-' + VERSION;
-const FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
+const FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'DejaVuSans-Bold.ttf', 'manifest.webmanifest',
                'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {
