@@ -36,7 +36,8 @@ target_link_options(matchday PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.txt"
   "--shell-file=${shell}"
   "--pre-js=${glue}")
-set_property(TARGET matchday APPEND PROPERTY LINK_DEPENDS "${shell}" "${glue}" "${font_subset}")
+set_property(TARGET matchday APPEND PROPERTY LINK_DEPENDS "${shell}" "${glue}" "${font_subset}"
+  "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/web/stamp-page.py")
 
 # A size pass over the linked wasm (binaryen's own, past what the link runs), then the page's other files:
 # the font, manifest, service worker, icons (drawn by web/icons.py); last the content names.

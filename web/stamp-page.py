@@ -45,9 +45,13 @@ for plain in names:
 html = (page / 'index.html').read_text()
 files = {'wasm': [names['index.wasm'], len(wasm)], 'font': [names['DejaVuSans-Bold.ttf'], len(font)]}
 html, found = re.subn(r'var matchdayFiles = [^;]*;', lambda _: f'var matchdayFiles = {json.dumps(files)};', html)
-html = html.replace('src="index.js"', f'src="{names["index.js"]}"')
-if found != 1 or names['index.js'] not in html:
-    sys.exit('stamp-page: index.html has no "var matchdayFiles = ...;" line or no index.js script')
+# The runtime is fetched at once but started by the page after its first paint (matchdayLoad.start).
+tag = '<script async type="text/javascript" src="index.js"></script>'
+js = json.dumps(names['index.js'])
+html = html.replace(tag, f'<script>matchdayLoad.start({js});</script>')
+html = html.replace('</head>', f'<link rel="preload" href={js} as="script">\n</head>', 1)
+if found != 1 or f'matchdayLoad.start({js})' not in html:
+    sys.exit('stamp-page: index.html has no "var matchdayFiles = ...;" line or no index.js script tag')
 (page / 'index.html').write_text(html)
 
 sw_path = page / 'sw.js'

@@ -200,6 +200,7 @@ async function main() {
     const result = await waitForEvent(page, 'result', (e) => e.type === 'result' && e.scene === 'GoalkeeperBlock', before);
     console.log(`web test: the goalkeeper level ended in a ${result.win ? 'win' : 'loss'}`);
     await page.waitForTimeout(2000); // the result screen's own writes
+    await page.screenshot({ path: join(shots, 'level-won.png') });
     const career = await prefs(page);
     console.log(`web test: career before the kill: ${JSON.stringify(career)}`);
 
@@ -248,7 +249,7 @@ async function main() {
     step('the page said no error');
     if (errors.length) fail(errors.join('\n'));
     console.log(`web test: screenshots in ${shots}`);
-    console.log(`web: ${stepsPassed + 1} passed, 0 failed`);
+    console.log(`web (chromium): ${stepsPassed + 1} passed, 0 failed`);
   } finally {
     if (browser) await browser.context.close().catch(() => {});
     server.kill();
@@ -257,9 +258,9 @@ async function main() {
 }
 
 main().then(() => process.exit(0), (e) => {
-  console.error(`web test FAILED at ${e.message}`);
+  console.error(`web test FAILED at chromium: ${e.message}`);
   console.error('--- the page\'s console ---');
   for (const line of consoleLines.slice(-80)) console.error(line);
-  console.error(`web: ${Math.max(stepsPassed, 0)} passed, 1 failed`);
+  console.error(`web (chromium): ${Math.max(stepsPassed, 0)} passed, 1 failed`);
   process.exit(1);
 });

@@ -83,6 +83,9 @@ async function throttled(context, page) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', network);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+  // Chromium offers brotli over HTTPS only; the page is served over loopback HTTP here, so the request
+  // says what a phone's browser says to an HTTPS host.
+  await cdp.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': 'br, gzip, deflate' } });
   // Bytes on the wire per request; the figure's bytes are the wasm's and the data's.
   const requests = new Map();
   cdp.on('Network.requestWillBeSent', (e) => requests.set(e.requestId, { url: e.request.url, received: 0, total: null }));
@@ -96,6 +99,10 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const min = (xs) => Math.min(...xs);
 
 const cold = [], warm = [], paint = [], wire = [], drift = [];
+// Where the time goes: the runtime starting, the wasm compiled, the first frame drawn.
+const stages = { cold: [], warm: [] };
+const stagesOf = (page) => page.evaluate(() => ['matchday-runtime', 'matchday-wasm-ready', 'matchday-first-frame']
+  .map((n) => (performance.getEntriesByName(n)[0] || { startTime: NaN }).startTime));
 for (let i = 0; i < loads; ++i) {
   const profile = mkdtempSync(join(tmpdir(), 'matchday-bench-'));
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args, ...phone });
@@ -113,6 +120,7 @@ for (let i = 0; i < loads; ++i) {
   })();
   await page.goto(url, { waitUntil: 'commit' });
   cold.push(await firstFrame(page));
+  stages.cold.push(await stagesOf(page));
   framed = true;
   await sampling;
   const fcp = await page.evaluate(() => (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null);
@@ -129,6 +137,7 @@ for (let i = 0; i < loads; ++i) {
   await page.waitForTimeout(1000);
   await page.reload({ waitUntil: 'commit' });
   warm.push(await firstFrame(page));
+  stages.warm.push(await stagesOf(page));
   await context.close();
   rmSync(profile, { recursive: true, force: true });
 }
@@ -146,5 +155,10 @@ const widths = [0, 1, 2, 3].map((c) => Math.max(...rows.map((r) => r[c].length))
 console.log('web build'.padEnd(widths[0]) + '  ' + 'measured'.padStart(widths[1]) + '  ' + 'goal'.padEnd(widths[2]));
 for (const r of rows) console.log(`${r[0].padEnd(widths[0])}  ${r[1].padStart(widths[1])}  ${r[2].padEnd(widths[2])}  ${r[3]}`);
 const list = (xs) => xs.map((x) => x.toFixed(0)).join(' ');
+for (const kind of ['cold', 'warm']) {
+  const at = (i) => median(stages[kind].map((s) => s[i]));
+  console.log(`${kind}, median: runtime started ${at(0).toFixed(0)} ms, wasm compiled ${at(1).toFixed(0)} ms, ` +
+    `first frame ${at(2).toFixed(0)} ms`);
+}
 console.log(`cold: ${list(cold)} ms; warm: ${list(warm)} ms; first paint: ${list(paint)} ms; ` +
   `wire: ${list(wire.map((w) => w / KB))} KB; progress off by ${list(drift.map((d) => d * 100))} %`);
