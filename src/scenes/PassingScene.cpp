@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,6 +16,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/BodyClearance.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/SlowMotionCue.h"
@@ -98,6 +100,14 @@ ClipChooser passerClips() {
                        }};
 }
 
+/// The goalkeeper: beaten by the shot after his dive ("Fail2" after "SaveLeft"), he stays down where he
+/// landed rather than snapping back to his knees on the spot he dived from.
+ClipChooser keeperClips() {
+    std::vector<ClipRule> rules = ClipChooser::goalkeeper().rules();
+    rules.insert(rules.begin(), ClipRule{{"SaveLeft", "Fail2"}, Clip::SaveLeft});
+    return ClipChooser{ClipChooser::goalkeeper().fallback(), std::move(rules)};
+}
+
 /// Press on the passer, swipe to the receiver and let go.
 std::vector<ScriptStep> swipeAt(double at) {
     return {ScriptStep{at, "drag-object", {"friend", "friend2", std::to_string(kPlanSwipeSeconds)}}};
@@ -145,7 +155,7 @@ void buildPassing(Engine& engine) {
                                              kOpponentShirt, kOpponentShorts);
 
     // ---- Goalkeeper on his line, facing the receiver ----
-    const Character keeper = spawnOpponent(engine, "goalkeeper", kKeeperSpot, kReceiverSpot, ClipChooser::goalkeeper(),
+    const Character keeper = spawnOpponent(engine, "goalkeeper", kKeeperSpot, kReceiverSpot, keeperClips(),
                                            kKeeperShirt, kKeeperShorts);
 
     // ---- Ball at the passer's boot; it carries no set-piece contacts here ----
@@ -211,6 +221,12 @@ void buildPassing(Engine& engine) {
     c.kale = goal.kale;
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
+
+    // ---- The slide ends at the passer's feet: it never goes into him, brought down or not ----
+    auto& slideEnds = defender.root->add<KeepsClearOf>();
+    slideEnds.mover = defender.animator;
+    slideEnds.other = passer.animator;
+    slideEnds.back = -defenderRun;
 
     // ---- Every play: the swipe cue of the slow motion; the hint goes with the slow motion or the level ----
     GameObject& canvas = tutoOB.transform.parent()->gameObject();

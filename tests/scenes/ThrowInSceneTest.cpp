@@ -2,14 +2,17 @@
 #include "scenes/ThrowInScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "platform/anim/HumanoidRig.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/Renderables.h"
 #include "scenes/LevelPlans.h"
+#include "scenes/SetPieceParts.h"
 #include "scenes/ThrowInRun.h"
 
 namespace md {
@@ -217,6 +220,46 @@ TEST(ThrowInSceneTest, APressOffTheGridShowsWhereTheThrowGoes) {
         EXPECT_NE(run.pathEnd(), aim) << "on the grid it aims";
         EXPECT_FLOAT_EQ(mark->transform.localScale.x, 1.0f);
     }
+}
+
+// The thrower lifts the ball from his chest to over his head with a hand on each side of it, holds it
+// there, and it leaves his hands as his arms swing forward with the throw.
+TEST(ThrowInSceneTest, TheBallIsHeldBetweenTheHandsOverTheHeadUntilItLeavesWithTheThrow) {
+    ThrowInRun run(levelPlans(2)->win);
+    Engine& e = run.engine();
+    const Animator& thrower = *e.find("playerAnim")->get<Animator>();
+    GameObject* fakeball = e.find("fakeball");
+    const auto palm = [&](Bone hand) {
+        return Vec3{thrower.bone(hand)->transform.worldMatrix() * Vec4{shapeOf(hand).center, 1.0f}};
+    };
+    // A palm on the ball: its centre a ball's radius and half a hand's thickness from the ball's.
+    const float touching = kBallRadius + shapeOf(Bone::HandL).size.x * 0.5f;
+    float worstTouch = 0.0f, lowestOverHead = 1e9f;
+    while (!run.releaseAt && run.session.realTime() < 10.0) {
+        run.tick();
+        if (run.now() < 0.2 || run.releaseAt) continue; // from the lift to the tick before the throw
+        const Vec3 ball = (fakeball->activeSelf() ? fakeball : run.ball)->transform.position();
+        for (const Bone hand : {Bone::HandL, Bone::HandR})
+            worstTouch = std::max(worstTouch, std::fabs(glm::distance(palm(hand), ball) - touching));
+        if (run.now() >= ThrowController::kAimOpensSeconds) {
+            const Vec3 head{thrower.bone(Bone::Head)->transform.worldMatrix() * Vec4{shapeOf(Bone::Head).center, 1.0f}};
+            lowestOverHead = std::min(lowestOverHead, ball.y - kBallRadius - (head.y + shapeOf(Bone::Head).size.y * 0.5f));
+        }
+    }
+    ASSERT_TRUE(run.releaseAt.has_value());
+    EXPECT_LT(worstTouch, 0.03f) << "each palm on the ball from the lift to the release";
+    EXPECT_GT(lowestOverHead, 0.0f) << "held over the head, not behind it";
+
+    // The throw: the hands go forward with the ball as it leaves them, and it is clear of them at once.
+    const Vec3 handsAtRelease = (palm(Bone::HandL) + palm(Bone::HandR)) * 0.5f;
+    run.tick();
+    const Vec3 handsNext = (palm(Bone::HandL) + palm(Bone::HandR)) * 0.5f;
+    EXPECT_GT(glm::distance(handsNext, handsAtRelease), 0.003f) << "the arms move in the first frame of the throw";
+    run.runUntilAfterRelease(0.12);
+    const Vec3 hands = (palm(Bone::HandL) + palm(Bone::HandR)) * 0.5f;
+    const Vec3 throwAlong = glm::normalize(run.ball->transform.position() - handsAtRelease);
+    EXPECT_GT(glm::dot(hands - handsAtRelease, throwAlong), 0.2f) << "the hands swing along the throw";
+    EXPECT_GT(glm::distance(run.ball->transform.position(), hands), 0.5f) << "and the ball has left them";
 }
 
 // The path from the ball bends over two fixed inner handles whatever the aim.
