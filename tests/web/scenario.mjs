@@ -121,16 +121,19 @@ export async function playScenario(driver, { url, server, shots, log = console.l
     await sleep(60);
     await driver.touch('end', at.x, at.y);
   }
-  // A drag that follows the two objects as they move, on the game's clock, as a finger would.
+  // A drag that follows the two objects as they move, on the game's clock, as a finger would. Only the
+  // marker of the shot that comes is shown, and it hides once reached: the finger goes to where it saw
+  // it last, and rests on the handle while it has seen none.
   async function drag(fromName, toName, startAt, seconds) {
     const from = await locate(fromName);
     await driver.touch('start', from.x, from.y);
     const steps = 6;
-    let last = from;
+    let last = from, target = null;
     for (let i = 1; i <= steps; ++i) {
       const k = i / steps;
       await waitForGameTime(startAt + seconds * k);
-      const a = await locate(fromName), b = await locate(toName);
+      target = (await driver.evaluate(locateIn, toName)) || target;
+      const a = await locate(fromName), b = target || a;
       last = { x: a.x + (b.x - a.x) * k, y: a.y + (b.y - a.y) * k };
       await driver.touch('move', last.x, last.y);
     }
