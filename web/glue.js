@@ -185,6 +185,7 @@ Module['onRuntimeInitialized'] = function () {
     if (isHidden) matchdaySync();
   }
   if (turnPhone.addEventListener) turnPhone.addEventListener('change', pauseIfNeeded);
+  else if (turnPhone.addListener) turnPhone.addListener(pauseIfNeeded); // Safari before 14
   document.addEventListener('visibilitychange', function () { hidden(document.visibilityState === 'hidden'); });
   window.addEventListener('pagehide', function () { hidden(true); });
   window.addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });
@@ -219,16 +220,19 @@ Module['onRuntimeInitialized'] = function () {
 Module['matchdayEnded'] = function (status) { console.log('matchday: run ended with status ' + status); };
 
 // For tests and tools: positions in CSS pixels of the page, the progress notice, stored keys, the run's clock.
+// Until the game runs they answer as for an empty page (null, '', {}, 0), so a test may poll from the start.
 if (typeof window !== 'undefined') window.matchday = {
   locate: function (name) {
-    var at = Module['ccall']('matchday_locate', 'number', ['string'], [name]);
+    var at = runtimeInitialized && Module['ccall']('matchday_locate', 'number', ['string'], [name]);
     if (!at) return null;
     var canvas = Module['canvas'], rect = canvas.getBoundingClientRect();
     return { x: rect.left + HEAPF32[at >> 2] * rect.width / canvas.width,
              y: rect.top + HEAPF32[(at >> 2) + 1] * rect.height / canvas.height };
   },
-  notice: function () { return UTF8ToString(Module['ccall']('matchday_notice', 'number', [], [])); },
-  prefs: function () { return JSON.parse(UTF8ToString(Module['ccall']('matchday_prefs_json', 'number', [], []))); },
-  time: function () { return Module['ccall']('matchday_time', 'number', [], []); },
+  notice: function () { return runtimeInitialized ? UTF8ToString(Module['ccall']('matchday_notice', 'number', [], [])) : ''; },
+  prefs: function () {
+    return runtimeInitialized ? JSON.parse(UTF8ToString(Module['ccall']('matchday_prefs_json', 'number', [], []))) : {};
+  },
+  time: function () { return runtimeInitialized ? Module['ccall']('matchday_time', 'number', [], []) : 0; },
   saves: matchdaySaves,
 };

@@ -81,7 +81,7 @@ bool WindowedGame::frame(double now) {
     if (ticks == kMaxTicksPerFrame) owed = 0.0;
 
     buildRenderFrame(engine, picture);
-    drawProgressNotice(session.app().progressNoticeLine(), picture);
+    drawProgressNotice(session.app().progressNoticeLine(), picture, engine.ui().safeInsets());
     renderer.draw(picture);
     if (!running && !cl.screenshot.empty()) {
         std::string error;

@@ -92,10 +92,11 @@ class Run {
   async time() { return this.page.evaluate(() => window.matchday.time()); }
   async arguments() { return this.page.evaluate(() => Module.arguments); }
   async shot(name) { await this.page.screenshot({ path: join(shots, name) }); }
-  // A picture with a scene in it: a blank canvas compresses to a few kilobytes.
+  // A picture with a scene in it: a blank canvas compresses to under a byte for every 300 pixels.
   async expectDrawn(name) {
     const png = await this.page.screenshot({ path: join(shots, name) });
-    if (png.length < 40_000) this.fail(`${name} looks blank (${png.length} bytes of PNG)`);
+    const pixels = await this.page.evaluate(() => innerWidth * innerHeight * devicePixelRatio ** 2);
+    if (png.length < pixels / 100) this.fail(`${name} looks blank (${png.length} bytes of PNG for ${pixels} pixels)`);
   }
 }
 
@@ -192,9 +193,9 @@ const cases = [
   {
     name: 'context lost and restored: the game pauses, rebuilds and goes on from where it was',
     async run(r) {
-      await r.open();
-      await r.playing();
-      await r.page.waitForTimeout(500);
+      await r.open('?level=7'); // the wall: meshes, ribbons, shadows, text and a button to rebuild
+      await r.playing('btnn');
+      await r.page.waitForTimeout(1000);
       await r.page.evaluate(() => {
         window.loseContext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
         window.loseContext.loseContext();
@@ -209,7 +210,7 @@ const cases = [
       const back = await r.time();
       if (back - lostAt > 3.0) r.fail(`the clock jumped from ${lostAt} to ${back}`);
       if (!r.console.some((l) => l.includes('the WebGL context is back'))) r.fail('no restore was reported');
-      await r.playing();
+      await r.playing('btnn');
       await r.page.waitForTimeout(500);
       await r.expectDrawn('hostile-context-restored.png');
     },
@@ -230,6 +231,72 @@ const cases = [
       await r.page.reload({ waitUntil: 'load' });
       await r.playing();
       if (await r.notice()) r.fail(`the next visit still says "${await r.notice()}"`);
+    },
+  },
+  {
+    name: 'a notch and a home bar: the menu and a level keep out of the insets',
+    async run(r) {
+      const insets = { top: 47, bottom: 34 };
+      const moved = async (query, names, shot) => {
+        await r.open(query);
+        for (const n of Object.keys(names)) await r.playing(n);
+        await r.page.waitForTimeout(1500); // the scene's own entrance
+        const at = (n) => r.page.evaluate((m) => window.matchday.locate(m), n);
+        const before = {};
+        for (const n of Object.keys(names)) before[n] = await at(n);
+        await r.page.evaluate(([t, b]) => {
+          document.documentElement.style.setProperty('--safe-top', `${t}px`);
+          document.documentElement.style.setProperty('--safe-bottom', `${b}px`);
+        }, [insets.top, insets.bottom]);
+        await r.page.waitForTimeout(1200);
+        for (const [n, shift] of Object.entries(names)) {
+          const now = await at(n);
+          if (!now || Math.abs(now.y - before[n].y - shift) > 2)
+            r.fail(`${n} moved from ${JSON.stringify(before[n])} to ${JSON.stringify(now)}, not by ${shift} px`);
+        }
+        await r.expectDrawn(shot);
+      };
+      await moved('?set=Country=4&set=Cselect=1', { ShopBtn: insets.top, MoneyOb: insets.top, playOB: -insets.bottom },
+        'insets-menu.png');
+      await moved('?level=7', { btnn: -insets.bottom }, 'insets-level.png');
+    },
+  },
+  {
+    name: 'a phone held sideways in a tab is asked to turn, and the game waits',
+    async run(r) {
+      await r.open();
+      await r.playing();
+      await r.page.setViewportSize({ width: 844, height: 390 });
+      await r.page.waitForSelector('#turn', { state: 'visible' });
+      await r.page.waitForTimeout(300);
+      const t0 = await r.time();
+      await r.page.waitForTimeout(1500);
+      if ((await r.time()) - t0 > 0.2) r.fail('the game ran on behind the request to turn');
+      await r.shot('landscape-phone.png');
+      await r.page.setViewportSize({ width: 390, height: 844 });
+      await r.page.waitForSelector('#turn', { state: 'hidden' });
+      await r.page.waitForFunction((t) => window.matchday.time() > t + 0.5, t0, { polling: 50 });
+      await r.playing();
+    },
+  },
+  {
+    name: 'a desktop window in landscape plays the portrait view framed at full height',
+    context: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+    async run(r) {
+      await r.open();
+      await r.playing();
+      const box = await r.page.evaluate(() => {
+        const b = Module.canvas.getBoundingClientRect();
+        return { left: b.left, width: b.width, height: b.height };
+      });
+      if (Math.abs(box.height - 720) > 1 || Math.abs(box.width - 405) > 1 || Math.abs(box.left - 437.5) > 1)
+        r.fail(`the canvas sits at ${JSON.stringify(box)}`);
+      if (await r.page.isVisible('#turn')) r.fail('a desktop window is asked to turn');
+      const t0 = await r.time();
+      await r.page.waitForFunction((t) => window.matchday.time() > t + 0.5, t0, { polling: 50 });
+      await r.page.mouse.click(...Object.values(await r.page.evaluate(() => window.matchday.locate('countryRct[4]'))));
+      await r.page.waitForTimeout(300);
+      await r.expectDrawn('landscape-desktop.png');
     },
   },
   ...testOptions.map(([option, query]) => ({

@@ -27,7 +27,9 @@ struct BrowserGame {
     std::unique_ptr<WindowedGame> game;
     std::size_t eventsShown = 0;
     bool contextLost = false;
+    bool held = false; // the page is hidden, or a phone held sideways is asked to turn: the game waits
     double damagedNoticeUntil = 0.0; // run time until which the new-career line is shown
+    std::string noticeShown;          // the line the page set last ("" for none)
     ScreenInsets cssInsets;           // the page's safe-area insets over the canvas, CSS pixels
 };
 BrowserGame* running = nullptr;
@@ -40,15 +42,18 @@ std::string storageNotice;
 constexpr const char* kDamagedNotice = "Your saves were damaged, so a new career was started";
 constexpr double kDamagedNoticeSeconds = 12.0;
 
-// The storage's line wins over the one-off new-career line, which goes after a while.
+// The storage's line wins over the one-off new-career line, which goes after a while. Only a change is
+// written, and only the page's own line is taken down: the saves' lines (Session) stay theirs.
 void updateNotice(BrowserGame& g) {
+    std::string want = storageNotice;
+    if (want.empty() && g.session->realTime() < g.damagedNoticeUntil) want = kDamagedNotice;
+    if (want == g.noticeShown) return;
     AppServices& app = g.session->app();
-    if (!storageNotice.empty())
-        app.setProgressNotice(storageNotice);
-    else if (g.session->realTime() < g.damagedNoticeUntil)
-        app.setProgressNotice(kDamagedNotice);
-    else
+    if (!want.empty())
+        app.setProgressNotice(want);
+    else if (app.progressNoticeLine() == g.noticeShown)
         app.setProgressNotice("");
+    g.noticeShown = want;
 }
 
 // The insets in drawing-buffer pixels, for the UI to lay out inside.
@@ -100,6 +105,12 @@ void showNewEvents(BrowserGame& g) {
 void frame(void* data) {
     auto& g = *static_cast<BrowserGame*>(data);
     if (g.contextLost) return; // paused: the clock catches up at most a few ticks once it is back
+    if (g.held) {
+        // Paused too, but the canvas keeps its size; touches on the page's cover are not the game's.
+        PlatformEvents dropped;
+        g.window->poll(dropped);
+        return;
+    }
     updateNotice(g);
     applyInsets(g);
     const bool more = g.game->frame(emscripten_get_now() / 1000.0);
@@ -169,10 +180,12 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
 
 } // namespace md
 
-// The page calls this on visibilitychange, pagehide and pageshow: the game's pause listeners hear of it at
-// once, while the page can still save.
+// The page calls this on visibilitychange, pagehide and pageshow, and when it asks a phone held sideways
+// to turn: the game waits, and its pause listeners hear of it at once, while the page can still save.
 extern "C" EMSCRIPTEN_KEEPALIVE void matchday_page_hidden(int hidden) {
-    if (md::running) md::running->session->app().notifyPause(hidden != 0);
+    if (!md::running) return;
+    md::running->held = hidden != 0;
+    md::running->session->app().notifyPause(hidden != 0);
 }
 
 // The page's storage: why progress is not reaching IndexedDB just now ("" once it does again).

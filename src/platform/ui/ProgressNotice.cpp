@@ -35,17 +35,23 @@ std::string firstGlyphs(const std::string& text, std::size_t glyphs) {
 
 } // namespace
 
-ScreenRect progressNoticeStrip(Vec2 screen) {
+ScreenRect progressNoticeStrip(Vec2 screen, const ScreenInsets& insets) {
+    // The safe area, where insets leave one (as the UI lays out).
+    const float left = std::max(insets.left, 0.0f), right = std::max(insets.right, 0.0f);
+    const float bottom = std::max(insets.bottom, 0.0f), top = std::max(insets.top, 0.0f);
+    const bool wide = screen.x - left - right >= 1.0f, tall = screen.y - top - bottom >= 1.0f;
+    const float x0 = wide ? left : 0.0f, x1 = wide ? screen.x - right : screen.x;
+    const float y0 = tall ? top : 0.0f, y1 = tall ? screen.y - bottom : screen.y;
     ScreenRect strip;
-    strip.min = Vec2{screen.x * kCornerShare, screen.y * (1.0f - kStripHeight)};
-    strip.max = Vec2{screen.x * (1.0f - kCornerShare), screen.y};
+    strip.min = Vec2{x0 + (x1 - x0) * kCornerShare, y1 - (y1 - y0) * kStripHeight};
+    strip.max = Vec2{x1 - (x1 - x0) * kCornerShare, y1};
     return strip;
 }
 
-void drawProgressNotice(const std::string& line, RenderFrame& frame) {
+void drawProgressNotice(const std::string& line, RenderFrame& frame, const ScreenInsets& insets) {
     if (line.empty()) return;
     const Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
-    const ScreenRect strip = progressNoticeStrip(screen);
+    const ScreenRect strip = progressNoticeStrip(screen, insets);
     const float stripHeight = strip.max.y - strip.min.y;
     const float margin = stripHeight * 0.1f;
     const float pillHeight = stripHeight - 2.0f * margin;
@@ -62,7 +68,7 @@ void drawProgressNotice(const std::string& line, RenderFrame& frame) {
         glyphs = glyphCount(text);
     }
     const float width = std::min(room, glyphs * kAdvance * size) + 2.0f * padding;
-    const float centre = screen.x * 0.5f;
+    const float centre = (strip.min.x + strip.max.x) * 0.5f;
 
     DrawUI pill;
     pill.kind = DrawUI::Kind::Rect;

@@ -14,12 +14,13 @@
 namespace md {
 
 /// The strip the notice may take on a screen of `screen` pixels: the bottom 3.3 % of the height, and the
-/// middle 76 % of the width (the outer 12 % on each side are the corners').
-ScreenRect progressNoticeStrip(Vec2 screen);
+/// middle 76 % of the width (the outer 12 % on each side are the corners'), both of the safe area inside
+/// `insets` (the UI's, see UiSystem::setSafeInsets): the strip sits on its lower edge, above a home bar.
+ScreenRect progressNoticeStrip(Vec2 screen, const ScreenInsets& insets = {});
 
 /// Appends the notice for `line` to `frame.ui`, after everything else so it is drawn on top; nothing when
 /// `line` is empty. The pill fits its text inside progressNoticeStrip(); a line too long for the strip is
 /// drawn smaller (never below a readable minimum) and, past that, cut with an ellipsis.
-void drawProgressNotice(const std::string& line, RenderFrame& frame);
+void drawProgressNotice(const std::string& line, RenderFrame& frame, const ScreenInsets& insets = {});
 
 } // namespace md

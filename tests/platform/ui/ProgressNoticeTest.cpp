@@ -30,6 +30,22 @@ TEST(ProgressNoticeTest, NothingIsDrawnWhileProgressIsKept) {
     EXPECT_TRUE(frame.ui.empty());
 }
 
+// A phone with a home bar and a notch at the side: the pill sits on the safe area's lower edge.
+TEST(ProgressNoticeTest, ThePillKeepsOutOfTheSafeAreaInsets) {
+    RenderFrame frame;
+    frame.width = 2532;
+    frame.height = 1170;
+    const ScreenInsets insets{0.0f, 141.0f, 63.0f, 141.0f};
+    drawProgressNotice("Saves are off in this browser: progress will not be kept", frame, insets);
+    ASSERT_EQ(frame.ui.size(), 2u);
+    const ScreenRect strip = progressNoticeStrip(Vec2{2532.0f, 1170.0f}, insets);
+    EXPECT_NEAR(strip.max.y, 1170.0f - 63.0f, 0.01f);
+    EXPECT_GE(strip.min.x, 141.0f);
+    EXPECT_LE(strip.max.x, 2532.0f - 141.0f);
+    EXPECT_TRUE(inside(frame.ui[0], strip));
+    EXPECT_NEAR((frame.ui[0].min.x + frame.ui[0].max.x) * 0.5f, 2532.0f * 0.5f, 0.01f);
+}
+
 struct LineCase {
     std::string name;
     std::string line;
