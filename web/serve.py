@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Serves the built page on 127.0.0.1 only: serve.py DIR PORT.
+"""Serves the built page on 127.0.0.1 only: serve.py DIR PORT [--tls CERT KEY].
 
 Does what the page asks of any static host:
 - the types of its files (the wasm as application/wasm, so the browser compiles it while it downloads);
@@ -8,11 +8,13 @@ Does what the page asks of any static host:
 - content-named files (name.0123456789abcdef.ext: a new build gives them a new name) cached for a year
   as immutable; everything else, the page and the service worker above all, checked on every load.
 Only GET and HEAD, only files inside DIR (no folder listings, nothing reached through '..' or a link
-out of DIR)."""
+out of DIR). With --tls it speaks HTTPS with the given certificate (browsers offer brotli over HTTPS only;
+bench/web-report measures the page that way)."""
 import email.utils
 import http.server
 import os
 import re
+import ssl
 import sys
 import urllib.parse
 
@@ -131,11 +133,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    directory, port = sys.argv[1], int(sys.argv[2])
+    args = sys.argv[1:]
+    tls = None
+    if '--tls' in args:
+        at = args.index('--tls')
+        tls, args = args[at + 1:at + 3], args[:at] + args[at + 3:]
+    if len(args) != 2 or (tls is not None and len(tls) != 2):
+        sys.exit('usage: serve.py DIR PORT [--tls CERT KEY]')
+    directory, port = args[0], int(args[1])
     Handler.root = os.path.realpath(directory)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
     server.daemon_threads = True
-    print(f'serving {directory} on http://127.0.0.1:{server.server_address[1]}/', flush=True)
+    scheme = 'http'
+    if tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(tls[0], tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        scheme = 'https'
+    print(f'serving {directory} on {scheme}://127.0.0.1:{server.server_address[1]}/', flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -1,6 +1,6 @@
 // The web build's figures, each beside its goal, measured as a phone on a mobile network meets the page:
 // Debian's Chromium as a phone (390x844 at 3x, touch, software WebGL) with the mobile profile (150 ms
-// round trip, 1.6 Mbit/s down, 750 kbit/s up, CPU slowed 4x), the page served by web/serve.py.
+// round trip, 1.6 Mbit/s down, 750 kbit/s up, CPU slowed 4x), the page served by web/serve.py over HTTPS.
 //   - sizes: the wasm raw and brotli; what a first visit transfers (every file the offline copy keeps,
 //     in the best encoding the server has for it) and what went over the wire until the first frame;
 //   - times from navigation: the page's own first paint (HTML/CSS, before any wasm), the game's first
@@ -19,7 +19,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web/page'));
 const loads = Number(process.argv[3] || 5);
 const chromiumPath = process.env.MATCHDAY_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--disable-background-networking',
+const args = ['--ignore-certificate-errors', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'];
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const network = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
@@ -56,9 +56,15 @@ row('wasm, brotli', wasmBr, 'KB');
 row('first visit, every file raw', raw, 'KB');
 row('first visit, every file brotli', br, 'KB', 500 * KB);
 
-const server = spawn('python3', [join(here, '../../web/serve.py'), pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// Over HTTPS, as a phone meets a real host (browsers offer brotli over HTTPS only), with a certificate
+// made for this run that the browser is told to take.
+const scratch = mkdtempSync(join(tmpdir(), 'matchday-bench-tls-'));
+execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+  '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', join(scratch, 'key.pem'), '-out', join(scratch, 'cert.pem')], { stdio: 'ignore' });
+const server = spawn('python3', [join(here, '../../web/serve.py'), pageDir, '0', '--tls', join(scratch, 'cert.pem'), join(scratch, 'key.pem')],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((ok) => server.stdout.on('data', (t) => {
-  const m = String(t).match(/http:\/\/127\.0\.0\.1:\d+\//);
+  const m = String(t).match(/https:\/\/127\.0\.0\.1:\d+\//);
   if (m) ok(m[0]);
 }));
 
@@ -83,9 +89,6 @@ async function throttled(context, page) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', network);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
-  // Chromium offers brotli over HTTPS only; the page is served over loopback HTTP here, so the request
-  // says what a phone's browser says to an HTTPS host.
-  await cdp.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': 'br, gzip, deflate' } });
   // Bytes on the wire per request; the figure's bytes are the wasm's and the data's.
   const requests = new Map();
   cdp.on('Network.requestWillBeSent', (e) => requests.set(e.requestId, { url: e.request.url, received: 0, total: null }));
@@ -142,6 +145,7 @@ for (let i = 0; i < loads; ++i) {
   rmSync(profile, { recursive: true, force: true });
 }
 server.kill();
+rmSync(scratch, { recursive: true, force: true });
 const both = (xs) => [min(xs), median(xs)];
 row(`first visit, on the wire to the first frame (min / median)`, both(wire), 'KB', 500 * KB);
 row(`first paint by the page, cold (min / median)`, both(paint), 'ms', 1000);
