@@ -33,8 +33,8 @@ public:
     Vec3 back{0.0f, 0.0f, -1.0f}; ///< world direction the mover is held back along (unit, level)
     /// The gap kept between the two bodies (metres).
     static constexpr float kClearance = 0.03f;
-    /// The most it is held back in one tick (metres): 3 m/s.
-    static constexpr float kMostBackPerTick = 0.05f;
+    /// The most it is held back in one tick (metres): 7 m/s, as fast as a falling man comes down on it.
+    static constexpr float kMostBackPerTick = 0.12f;
 
     void update() override;
     /// True once the mover has run into the other body (tools, tests).

@@ -1,13 +1,18 @@
 // The passing levels' characters, played to each end by their plans through the session: no body jumps
-// further in a frame than a body can, and no two still bodies stand inside each other.
+// further in a frame than a body can, and no body goes into one that stands or lies still; and the body gap
+// those checks and the levels' tackles use.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/Character.h"
+#include "platform/scene/Engine.h"
+#include "scenes/BodyClearance.h"
 #include "scenes/LevelPlans.h"
 #include "support/LevelRun.h"
 #include "support/PassingMotion.h"
+#include "support/TestEngine.h"
 
 namespace md {
 namespace {
@@ -54,7 +59,7 @@ std::vector<MotionCase> motionCases() {
 
 class PassingMotionTest : public ::testing::TestWithParam<MotionCase> {};
 
-TEST_P(PassingMotionTest, NoBodyJumpsAndNoStillBodiesOverlapToTheEnd) {
+TEST_P(PassingMotionTest, NoBodyJumpsOrGoesIntoAStillOneToTheEnd) {
     const MotionCase& c = GetParam();
     test::LevelRunOptions o;
     o.level = c.level;
@@ -82,6 +87,48 @@ TEST_P(PassingMotionTest, NoBodyJumpsAndNoStillBodiesOverlapToTheEnd) {
         << watch.smallestRestGap.who << " at " << watch.smallestRestGap.at << " s";
     RecordProperty("largestStepMetres", std::to_string(step.value));
     RecordProperty("smallestStillGapMetres", std::to_string(watch.smallestRestGap.value));
+}
+
+// The body gap the watch and the tackles use: two players standing side by side, their arms hanging, are
+// their spacing less about a shoulder-and-arm's width each apart, and inside each other when closer.
+TEST(BodyGap, MeasuresTheDrawnBodies) {
+    struct Row {
+        float apart; ///< metres between the two roots, side by side
+        float low, high;
+    };
+    for (const Row row : {Row{2.0f, 1.2f, 1.4f}, Row{0.9f, 0.1f, 0.3f}, Row{0.5f, -0.3f, -0.05f}, Row{0.0f, -1.0f, -0.3f}}) {
+        SCOPED_TRACE(row.apart);
+        test::TestEngine t;
+        CharacterDef def;
+        const Character a = spawnCharacter(t.engine, def);
+        def.position = {row.apart, 0.0f, 0.0f};
+        const Character b = spawnCharacter(t.engine, def);
+        t.ticks(1);
+        const float gap = bodyGap(*a.animator, *b.animator);
+        EXPECT_GT(gap, row.low);
+        EXPECT_LT(gap, row.high);
+        EXPECT_FLOAT_EQ(gap, bodyGap(*b.animator, *a.animator));
+    }
+}
+
+// A body carried into another by a tween stops against it: the tween is cancelled and the gap kept.
+TEST(BodyGap, KeepsClearOfStopsAMoverAgainstTheOtherBody) {
+    test::TestEngine t;
+    CharacterDef def;
+    const Character standing = spawnCharacter(t.engine, def);
+    def.position = {-3.0f, 0.0f, 0.0f};
+    const Character mover = spawnCharacter(t.engine, def);
+    auto& clear = mover.root->add<KeepsClearOf>();
+    clear.mover = mover.animator;
+    clear.other = standing.animator;
+    clear.back = {-1.0f, 0.0f, 0.0f};
+    t.engine.tweens().move(*mover.root, {3.0f, 0.0f, 0.0f}, 2.0f).setEase(Ease::Linear);
+    t.advance(3.0);
+    EXPECT_TRUE(clear.stopped());
+    EXPECT_EQ(t.engine.tweens().count(), 0u);
+    const float gap = bodyGap(*mover.animator, *standing.animator);
+    EXPECT_GE(gap, 0.0f);
+    EXPECT_LT(gap, KeepsClearOf::kClearance + 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PassingMotionTest, ::testing::ValuesIn(motionCases()),

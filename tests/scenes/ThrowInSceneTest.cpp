@@ -303,6 +303,74 @@ TEST(ThrowInSceneTest, TheFlightViewCutsInAndEndsBehindTheLandingPoint) {
     EXPECT_NEAR(end.z, aim.y + 5.0f, 1e-3f);
 }
 
+// The flight view keeps the ball, and the runner nearer to it, on screen from the cut to the first contact,
+// both runners whenever the widest view holds them (all the way on the level's own throws), and big
+// enough to follow: a metre at that runner is never under kLeastPixelsPerMetre across on a 540 x 960
+// screen (the old fixed view's size all through the flight) and mostly well over it.
+TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
+    constexpr float kLeastPixelsPerMetre = 50.0f;
+    constexpr float kMedianPixelsPerMetre = 80.0f;
+    struct Row {
+        const char* name;
+        std::vector<ScriptStep> plan;
+        bool bothAllTheWay;
+    };
+    const LevelPlans* plans = levelPlans(2);
+    // A long throw: from the middle of the screen up towards the far end of the grid.
+    const std::vector<ScriptStep> longThrow{{2.0, "down", {"0.5", "0.5"}},
+                                            {2.2, "move", {"0.5", "0.36"}},
+                                            {2.4, "move", {"0.45", "0.3"}},
+                                            {2.6, "up", {}}};
+    const Row rows[] = {{"win", plans->win, true},
+                        {"at the opponent", plans->lose[0], true},
+                        {"wide of the opponent", plans->lose[1], true},
+                        {"long", longThrow, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ThrowInRun run(row.plan);
+        Engine& e = run.engine();
+        while (!run.releaseAt && run.session.realTime() < 10.0) run.tick();
+        ASSERT_TRUE(run.releaseAt.has_value());
+        run.runUntilAfterRelease(e.cameraBrain().blendSeconds);
+        const Vec2 screen = e.screenSize();
+        const auto onScreen = [&](Vec3 p) {
+            const auto at = e.camera().worldToScreen(p, screen);
+            return at && at->x > 0.0f && at->x < screen.x && at->y > 0.0f && at->y < screen.y;
+        };
+        const auto pixelsPerMetre = [&](Vec3 p) {
+            const Vec3 right = e.camera().rotation * Vec3{1.0f, 0.0f, 0.0f};
+            const auto a = e.camera().worldToScreen(p, screen), b = e.camera().worldToScreen(p + right, screen);
+            return a && b ? glm::distance(*a, *b) : 0.0f;
+        };
+        int frames = 0, ballOut = 0, nearerOut = 0, bothIn = 0;
+        std::vector<float> sizes;
+        while (!run.firstRunnerContact() && run.session.realTime() < 20.0) {
+            run.tick();
+            ++frames;
+            const Vec3 ball = run.ball->transform.position();
+            const Vec3 waist{0.0f, 1.0f, 0.0f};
+            const Vec3 receiver = run.receiver->transform.position() + waist, opponent = run.opponent->transform.position() + waist;
+            const Vec3 nearer = glm::distance(receiver, ball) <= glm::distance(opponent, ball) ? receiver : opponent;
+            ballOut += !onScreen(ball);
+            nearerOut += !onScreen(nearer);
+            bothIn += onScreen(receiver) && onScreen(opponent);
+            sizes.push_back(pixelsPerMetre(nearer));
+        }
+        ASSERT_TRUE(run.firstRunnerContact().has_value());
+        EXPECT_EQ(ballOut, 0);
+        EXPECT_EQ(nearerOut, 0);
+        if (row.bothAllTheWay) {
+            EXPECT_EQ(bothIn, frames);
+        }
+        ASSERT_FALSE(sizes.empty());
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_GE(sizes.front(), kLeastPixelsPerMetre);
+        EXPECT_GE(sizes[sizes.size() / 2], kMedianPixelsPerMetre);
+        RecordProperty(std::string(row.name) + " pixels per metre, least and median",
+                       std::to_string(sizes.front()) + " " + std::to_string(sizes[sizes.size() / 2]));
+    }
+}
+
 // Both turn tweens start the run, so two schedules of the run step go side by side: from 0.9 s after
 // the release each step tick closes the receiver's gap to the ball twice over.
 TEST(ThrowInSceneTest, TwoRunSchedulesStepTheRunnersTwiceATime) {

@@ -1,7 +1,7 @@
 #pragma once
 // Watches a level's characters tick by tick for the two faults a player sees at once: a body that moves
 // further in one frame than a body can (a jump of the hips or the head), and two bodies inside each other
-// while both stand still. Bodies are the drawn parts taken as capsules (bodyGap). A character that is
+// while one of them stands or lies still (two that both move, a hurdle over a slide, may cross). Bodies are the drawn parts taken as capsules (bodyGap). A character that is
 // hidden, or shown again, starts a new track: appearing is not a move.
 //
 //   PassingMotion watch(run.engine(), {"friend1", "enemy1"});
@@ -63,7 +63,7 @@ public:
             for (std::size_t j = i + 1; j < bodies.size(); ++j) {
                 const Body& a = bodies[i];
                 const Body& b = bodies[j];
-                if (!a.still || !b.still) continue;
+                if (!a.tracked || !b.tracked || (!a.still && !b.still)) continue;
                 const float gap = bodyGap(*a.animator, *b.animator);
                 if (gap < smallestRestGap.value) smallestRestGap = {a.name + " and " + b.name, at, gap};
             }
@@ -78,7 +78,7 @@ public:
         return largest;
     }
 
-    Worst smallestRestGap; ///< the smallest gap between two still bodies (metres; negative: inside)
+    Worst smallestRestGap; ///< the smallest gap between two bodies, one of them still (metres; negative: inside)
 
 private:
     struct Body {
