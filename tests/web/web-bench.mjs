@@ -102,9 +102,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const min = (xs) => Math.min(...xs);
 
 const cold = [], warm = [], paint = [], wire = [], drift = [];
-// Where the time goes: the runtime starting, the wasm compiled, the first frame drawn.
+// Where the time goes: the runtime starting, the wasm compiled, the font and saves in, the first frame drawn.
 const stages = { cold: [], warm: [] };
-const stagesOf = (page) => page.evaluate(() => ['matchday-runtime', 'matchday-wasm-ready', 'matchday-first-frame']
+const stagesOf = (page) => page.evaluate(() => ['matchday-runtime', 'matchday-wasm-ready', 'matchday-ready', 'matchday-first-frame']
   .map((n) => (performance.getEntriesByName(n)[0] || { startTime: NaN }).startTime));
 for (let i = 0; i < loads; ++i) {
   const profile = mkdtempSync(join(tmpdir(), 'matchday-bench-'));
@@ -162,7 +162,7 @@ const list = (xs) => xs.map((x) => x.toFixed(0)).join(' ');
 for (const kind of ['cold', 'warm']) {
   const at = (i) => median(stages[kind].map((s) => s[i]));
   console.log(`${kind}, median: runtime started ${at(0).toFixed(0)} ms, wasm compiled ${at(1).toFixed(0)} ms, ` +
-    `first frame ${at(2).toFixed(0)} ms`);
+    `font and saves read ${at(2).toFixed(0)} ms, first frame ${at(3).toFixed(0)} ms`);
 }
 console.log(`cold: ${list(cold)} ms; warm: ${list(warm)} ms; first paint: ${list(paint)} ms; ` +
   `wire: ${list(wire.map((w) => w / KB))} KB; progress off by ${list(drift.map((d) => d * 100))} %`);
