@@ -8,6 +8,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/Renderables.h"
 #include "scenes/GoalkeeperBlockScene.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/NetShake.h"
@@ -101,7 +102,7 @@ TEST(GoalkeeperBlockScene, SavedBallDropsAtItsTargetSideAndTheKeeperThrows) {
     // One ball flies out, from his hand: the one he gathered is out of sight. The net never moved.
     int shown = 0;
     for (GameObject* g : run.engine().objects())
-        if (g->get<Ball>() && g->activeInHierarchy() && !g->destroyed()) ++shown;
+        if (g->get<Ball>() && g->activeInHierarchy() && !g->destroyed() && g->get<MeshRenderer>()->enabled) ++shown;
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(run.engine().find("ballreff")->activeInHierarchy());
     EXPECT_FALSE(run.engine().find("netting")->get<NetShake>()->met());

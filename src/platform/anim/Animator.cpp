@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
+
 #include "platform/anim/TwoBoneIK.h"
 #include "platform/scene/Engine.h"
 
@@ -30,7 +32,18 @@ void Animator::update() {
     const std::uint64_t tick = engine().tickCount();
     if (lastTick != 0 && tick > lastTick + 1) graph.restart();
     lastTick = tick;
+    if (hold) {
+        holding = true;
+        return;
+    }
+    if (holding) {
+        holding = false;
+        releasedFrom = shownLast;
+        sinceRelease = 0.0f;
+    }
     graph.update(engine().deltaTime());
+    if (sinceRelease < AnimatorGraph::kCrossFadeSeconds)
+        sinceRelease = std::min(sinceRelease + engine().deltaTime(), AnimatorGraph::kCrossFadeSeconds);
     applyPose();
 }
 
@@ -57,6 +70,7 @@ const std::array<Vec3, kBoneCount>& bindOffsets() {
 
 void Animator::applyPose() {
     Pose pose = graph.pose();
+    pose.hipsOffset += bodyOffset;
     // The root's placement only matters to the IK (a crowd of fans has none).
     const Mat4 root = ik.empty() ? Mat4{1.0f} : transform().worldMatrix();
     for (const IKConstraint& c : ik) {
@@ -70,6 +84,11 @@ void Animator::applyPose() {
                                                     1.0f));
         applyTwoBoneIK(pose, root, upper, target, hint, c.weight);
     }
+    if (sinceRelease < AnimatorGraph::kCrossFadeSeconds) {
+        const float u = sinceRelease / AnimatorGraph::kCrossFadeSeconds;
+        pose = blendPoses(releasedFrom, pose, u * u * (3.0f - 2.0f * u));
+    }
+    shownLast = pose;
     const std::array<Vec3, kBoneCount>& offsets = bindOffsets();
     for (std::size_t i = 0; i < kBoneCount; ++i) {
         GameObject* g = bones[i];

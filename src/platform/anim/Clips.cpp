@@ -802,6 +802,111 @@ const Keys& keeperFailKeys() {
     return keys;
 }
 
+/// The dive to the left as it settles on the turf (its last key).
+Stance diveSettled() { return saveLeftKeys().back().stance; }
+
+/// Getting up from the dive to the left where he lies: the hips keep the dive's sideways shift, so
+/// the body rises on the spot it landed on. Rolled off his side onto hands and knees, then kneeling up.
+Keys riseFromLeftDive(Stance kneelingUp, Seconds kneelAt) {
+    const Stance settled = diveSettled();
+    const float x = settled.hips.x;
+    Stance roll = settled;
+    roll.hipsRoll = -45.0f;
+    roll.hipsPitch = 35.0f;
+    roll.spineLean = 0.0f;
+    roll.spineBend = 25.0f;
+    roll.headNod = 0.0f;
+    roll.armL = {55.0f, 25.0f, 40.0f};
+    roll.armR = {60.0f, 5.0f, 30.0f};
+    roll.legL = {70.0f, 8.0f, 100.0f, 20.0f};
+    roll.legR = {60.0f, 8.0f, 95.0f, 20.0f};
+    Stance hands;
+    hands.hipsPitch = 60.0f;
+    hands.spineBend = 20.0f;
+    hands.headNod = -30.0f;
+    hands.armL = hands.armR = {75.0f, 8.0f, 10.0f};
+    hands.legL = hands.legR = {60.0f, 6.0f, 115.0f, 20.0f};
+    hands.hips.x = x;
+    kneelingUp.hips.x = x;
+    return Keys{{0.0f, settled},
+                {0.45f, grounded(roll)},
+                {0.8f, grounded(hands)},
+                {kneelAt, grounded(kneelingUp)}};
+}
+
+const Keys& keeperUpFailKeys() {
+    static const Keys keys = [] {
+        Stance kneel;
+        kneel.legL = kneel.legR = kneelingLeg(0.0f);
+        kneel.spineBend = 10.0f;
+        kneel.armL = kneel.armR = {20.0f, 20.0f, 20.0f};
+        Keys k = riseFromLeftDive(kneel, 1.2f);
+        const float x = k.front().stance.hips.x;
+        Stance head = handsOnHead(kneel);
+        head.spineBend = 30.0f;
+        head.headNod = 35.0f;
+        head.hips.x = x;
+        Stance slump = head;
+        slump.hipsPitch = 10.0f;
+        slump.legL = slump.legR = kneelingLeg(10.0f);
+        slump.spineBend = 40.0f;
+        k.push_back({1.8f, grounded(head)});
+        k.push_back({2.8f, grounded(slump)});
+        return k;
+    }();
+    return keys;
+}
+
+const Keys& keeperUpThrowKeys() {
+    static const Keys keys = [] {
+        // Kneeling up with the ball gathered at his chest in both hands.
+        Stance kneel;
+        kneel.legR = kneelingLeg(0.0f);
+        kneel.legL = {90.0f, 4.0f, 90.0f, 0.0f};
+        kneel.armL = kneel.armR = {55.0f, 12.0f, 85.0f};
+        kneel.spineBend = 10.0f;
+        Keys k = riseFromLeftDive(kneel, 1.05f);
+        const float x = k.front().stance.hips.x;
+        auto at = [x](Stance s) {
+            s.hips.x = x;
+            return grounded(s);
+        };
+        Stance up = standing();
+        plant(up, 20.0f);
+        up.armL = up.armR = {55.0f, 12.0f, 85.0f};
+        // Wind-up: the ball goes up and back in the right hand, the left arm points the way.
+        Stance windUp = standing();
+        windUp.spineBend = -15.0f;
+        windUp.spineTwist = 25.0f;
+        windUp.armR = {220.0f, 10.0f, 25.0f};
+        windUp.armL = {90.0f, 10.0f, 10.0f};
+        windUp.legL = {30.0f, 4.0f, 20.0f, 0.0f};
+        levelFoot(windUp.legL, windUp.hipsPitch);
+        windUp.legR = {-15.0f, 4.0f, 10.0f, 0.0f};
+        levelFoot(windUp.legR, windUp.hipsPitch, 20.0f);
+        // The ball leaves the hand high in front of him.
+        Stance release = windUp;
+        release.spineBend = 10.0f;
+        release.spineTwist = 0.0f;
+        release.armR = {150.0f, 8.0f, 5.0f};
+        release.armL = {25.0f, 20.0f, 20.0f};
+        Stance follow = release;
+        follow.spineBend = 30.0f;
+        follow.spineTwist = -15.0f;
+        follow.armR = {70.0f, 8.0f, 10.0f};
+        Stance end = standing();
+        end.spineBend = 5.0f;
+        k.push_back({1.35f, at(up)});
+        k.push_back({1.6f, at(up)});
+        k.push_back({1.85f, at(windUp)});
+        k.push_back({kKeeperUpReleaseSeconds, at(release)});
+        k.push_back({kKeeperUpReleaseSeconds + 0.3f, at(follow)});
+        k.push_back({kKeeperUpReleaseSeconds + 0.9f, at(end)});
+        return k;
+    }();
+    return keys;
+}
+
 const Keys& catchKeys() {
     static const Keys keys = [] {
         Stance lunge;
@@ -1009,6 +1114,8 @@ Stance run(Seconds t) { return runCycle(t); }
 Stance kickLeftFoot(Seconds t) { return mirror(kick(t)); }
 Stance saveRight(Seconds t) { return mirror(keyed(saveLeftKeys(), t)); }
 Stance walkRight(Seconds t) { return mirror(walkLeft(t)); }
+Stance keeperUpFailRight(Seconds t) { return mirror(keyed(keeperUpFailKeys(), t)); }
+Stance keeperUpThrowRight(Seconds t) { return mirror(keyed(keeperUpThrowKeys(), t)); }
 
 const std::array<ClipInfo, kClipCount>& clipTable() {
     static const std::array<ClipInfo, kClipCount> clips = {{
@@ -1029,6 +1136,10 @@ const std::array<ClipInfo, kClipCount>& clipTable() {
         {"SaveRight", 1.4f, false, saveRight},
         {"KeeperThrow", 1.8f, false, keyedClip<keeperThrowKeys>},
         {"KeeperFail", 1.6f, false, keyedClip<keeperFailKeys>},
+        {"KeeperUpFailLeft", 2.8f, false, keyedClip<keeperUpFailKeys>},
+        {"KeeperUpFailRight", 2.8f, false, keeperUpFailRight},
+        {"KeeperUpThrowLeft", kKeeperUpReleaseSeconds + 0.9f, false, keyedClip<keeperUpThrowKeys>},
+        {"KeeperUpThrowRight", kKeeperUpReleaseSeconds + 0.9f, false, keeperUpThrowRight},
         {"Catch", 1.0f, false, keyedClip<catchKeys>},
         {"Card", 1.4f, false, keyedClip<cardKeys>},
         {"CrowdUp", 0.8f, true, crowdUp, true},
