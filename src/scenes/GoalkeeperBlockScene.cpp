@@ -27,21 +27,33 @@ using namespace goalkeeperblock;
 namespace {
 
 // ---- Layout ----
-constexpr float kGoalDepthHere = 3.0f;           // deep net: an uncaught ball ends in it, short of the back
-constexpr Vec3 kRightHandTarget{7.45f, 8.30f, kTargetZ};
-constexpr Vec3 kRightFootTarget{6.76f, 6.54f, kTargetZ};
-constexpr Vec3 kLeftHandTarget{4.18f, 8.30f, kTargetZ};
-constexpr Vec3 kLeftFootTarget{4.87f, 6.54f, kTargetZ};
-// Where each shot crosses the keeper's plane: the markers sit there, on the grid.
+// The four shots, each by where it crosses the keeper's plane (the markers sit there, on the grid). The
+// shot's tween (0.9 s, out-quad) is at 0.69 of its way when the slow motion starts and at 0.75 when it
+// ends; the targets lie on from the crossings so that the ball crosses the keeper's plane at
+// kCrossingShare of its way, late in the slow motion: what meets the ball there is what the player
+// sees, still, and the release that follows the window only ever turns a ball that has gone past.
 constexpr float kMarkerZ = kGridZ - 0.03f;
-constexpr Vec3 crossing(Vec3 target) {
-    const float k = (kMarkerZ - kBallSpot.z) / (target.z - kBallSpot.z);
-    return {kBallSpot.x + (target.x - kBallSpot.x) * k, kBallSpot.y + (target.y - kBallSpot.y) * k, kMarkerZ};
+constexpr float kCrossingShare = 0.745f;
+constexpr Vec3 crossing(Vec3 aim) {
+    const float k = (kMarkerZ - kBallSpot.z) / (aim.z - kBallSpot.z);
+    return {kBallSpot.x + (aim.x - kBallSpot.x) * k, kBallSpot.y + (aim.y - kBallSpot.y) * k, kMarkerZ};
 }
-constexpr Vec3 kRightHandMark = crossing(kRightHandTarget);
-constexpr Vec3 kRightFootMark = crossing(kRightFootTarget);
-constexpr Vec3 kLeftHandMark = crossing(kLeftHandTarget);
-constexpr Vec3 kLeftFootMark = crossing(kLeftFootTarget);
+constexpr Vec3 targetThrough(Vec3 mark) {
+    return {kBallSpot.x + (mark.x - kBallSpot.x) / kCrossingShare, kBallSpot.y + (mark.y - kBallSpot.y) / kCrossingShare,
+            kBallSpot.z + (mark.z - kBallSpot.z) / kCrossingShare};
+}
+// The left shots are aimed at these points inside the net (their crossings are the markers); the right
+// ones cross as far from the keeper's right-shot spot as the left ones from his left-shot spot, so a
+// glove or boot reaches as far past the ball on either side.
+constexpr Vec3 kLeftHandMark = crossing({4.18f, 8.30f, kTargetZ});
+constexpr Vec3 kLeftFootMark = crossing({4.87f, 6.54f, kTargetZ});
+constexpr Vec3 mirrored(Vec3 leftMark) { return {kKeeperRightX + (kKeeperLeftX - leftMark.x), leftMark.y, leftMark.z}; }
+constexpr Vec3 kRightHandMark = mirrored(kLeftHandMark);
+constexpr Vec3 kRightFootMark = mirrored(kLeftFootMark);
+constexpr Vec3 kRightHandTarget = targetThrough(kRightHandMark);
+constexpr Vec3 kRightFootTarget = targetThrough(kRightFootMark);
+constexpr Vec3 kLeftHandTarget = targetThrough(kLeftHandMark);
+constexpr Vec3 kLeftFootTarget = targetThrough(kLeftFootMark);
 constexpr float kShooterSide = 0.28f;            // the shooter stands beside the ball, kicking foot at it
 constexpr float kShooterBack = 0.45f;
 constexpr float kHandleSize = 0.34f;
@@ -361,6 +373,29 @@ private:
     float rise = 0.0f;
 };
 
+/// Scene content of the drag: while one limb is dragged the other handles step aside for the finger, so
+/// a glove or boot taken past another limb goes on following it (the grid is what the drag reads).
+class OneHandleAtATime : public Cloneable<OneHandleAtATime, Behaviour> {
+public:
+    GameController* gc = nullptr;
+    std::vector<GameObject*> handles;
+
+    void start() override {
+        invokeRepeating("handles", 0.0f, 0.0001f, [this] { step(); });
+    }
+
+private:
+    void step() {
+        const GameObject* dragged = gc->dragged();
+        if (dragged == nullptr && !aside) return;
+        for (GameObject* h : handles)
+            if (h != dragged) h->get<Collider>()->enabled = dragged == nullptr;
+        aside = dragged != nullptr;
+    }
+
+    bool aside = false;
+};
+
 /// Scene content of the goal ending: the controller puts the beaten keeper on his spot, which is where
 /// his dive landed him; his body is kept where it lies as the root moves under it, and he gets up there.
 class KeptWhereHeLies : public Cloneable<KeptWhereHeLies, Behaviour> {
@@ -417,7 +452,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     GoalOptions goalOptions;
     goalOptions.name = "kale";
     goalOptions.lineCentre = {kGoalX, kTurfY, kGoalLineZ};
-    goalOptions.depth = kGoalDepthHere;
+    goalOptions.depth = kNetDepth;
     goalOptions.netTrigger = false; // this level's ball meets only gloves and boots
     const GoalParts goal = spawnGoal(engine, goalOptions);
 
@@ -519,6 +554,9 @@ void buildGoalkeeperBlock(Engine& engine) {
     held.gloveR = &gloveR;
     held.limbs = limbs;
     controllerObject.add<KeptWhereHeLies>().keeper = &keeperAnim;
+    auto& oneHandle = controllerObject.add<OneHandleAtATime>();
+    oneHandle.gc = &gc;
+    oneHandle.handles = {gc.LhndRef, gc.RhndRef, gc.LfootRef, gc.RfootRef};
 
     // ---- Shot targets and their limb markers ----
     gc.rightPos = &point(engine, "rightPos", kRightHandTarget).transform;

@@ -25,8 +25,9 @@ inline constexpr float kKeeperZ = 15.22f;         ///< the keeper's plane (also 
 inline constexpr float kKeeperRightX = 5.45f;     ///< keeper's spot for a right-side shot (lands at x 7)
 inline constexpr float kKeeperLeftX = 5.94f;      ///< keeper's spot for a left-side shot (lands at x 4.39)
 inline constexpr Vec3 kBallSpot{5.695f, 6.48f, 9.1f};
-inline constexpr float kTargetZ = 16.3f;          ///< shot targets, inside the net
+inline constexpr float kTargetZ = 16.3f;          ///< depth of the points the shots are aimed through, in the net
 inline constexpr float kGridZ = 15.2f;            ///< front face of the drag grid
+inline constexpr float kNetDepth = 4.0f;          ///< deep net: an uncaught ball ends in it, short of the back
 } // namespace goalkeeperblock
 
 /// Lays out the level on the level shell.
