@@ -54,8 +54,9 @@ ClipChooser facingKickerWall() {
                            ClipRule{{"Fail"}, Clip::Dejected},
                            ClipRule{{"Leap"}, Clip::Jump},
                            ClipRule{{"Jump"}, Clip::WallStand},
-                           ClipRule{{"Left"}, Clip::WalkRight},
-                           ClipRule{{"Right"}, Clip::WalkLeft},
+                           // The walk shows while the wall moves ("Moving", from WallWalkCue).
+                           ClipRule{{"Left", "Moving"}, Clip::WalkRight},
+                           ClipRule{{"Right", "Moving"}, Clip::WalkLeft},
                        }};
 }
 
@@ -88,19 +89,40 @@ private:
     bool leapt = false;
 };
 
-/// The cue of the drag: "KEEP HOLDING" while the wall walks after the finger (its players' walk bools
-/// are on from the press on the grid until the release), before the kick.
+/// The cue of the drag: "KEEP HOLDING" while holding moves the wall (its players' walk bools are on from
+/// the press on the grid until the release, and the wall is stepping after the finger), before the kick.
+/// A finger held beyond the wall's reach, or on it once it has closed in, moves nothing: the cue goes and
+/// the players stand ("Moving", which their walk needs, is on only while the wall moves).
 class WallWalkCue : public Cloneable<WallWalkCue, Behaviour> {
 public:
     std::vector<Animator*> players;
     GameObject* cue = nullptr;
     GameObject* button = nullptr; ///< the shoot button: the cue goes with it at the kick
+    GameObject* wall = nullptr;
+    /// A step of at least this much in a tick is the wall moving (below it, the last few centimetres
+    /// it creeps as it closes on the finger, the wall looks still).
+    static constexpr float kMovingStep = 0.001f;
+    /// The walk goes on this long after the last step, so one still tick does not stop it.
+    static constexpr Seconds kStopAfterSeconds = 0.1f;
 
+    void start() override { lastX = wall->transform.position().x; }
     void update() override {
+        const float x = wall->transform.position().x;
+        sinceStep = std::abs(x - lastX) >= kMovingStep ? 0.0f : sinceStep + engine().deltaTime();
+        lastX = x;
         bool walking = false;
         for (Animator* p : players) walking = walking || p->getBool("Left") || p->getBool("Right");
-        cue->setActive(walking && button->activeSelf());
+        const bool moving = walking && sinceStep < kStopAfterSeconds;
+        if (moving != shown)
+            for (Animator* p : players) p->setBool("Moving", moving);
+        shown = moving;
+        cue->setActive(moving && button->activeSelf());
     }
+
+private:
+    float lastX = 0.0f;
+    Seconds sinceStep = kStopAfterSeconds;
+    bool shown = false;
 };
 
 /// Where the path from the ball to `end` crosses the front of the wall's line.
@@ -158,6 +180,9 @@ void buildDefensiveWall(Engine& engine) {
     goalOptions.name = "goal";
     goalOptions.lineCentre = kGoalLine;
     goalOptions.netTrigger = false;
+    // The placement view has the 11 m spot in the band of the SHOOT button and the cues, where a white
+    // dot reads as part of them: this level's turf leaves it out.
+    goalOptions.penaltySpot = false;
     const GoalParts goal = spawnGoal(engine, goalOptions);
 
     // ---- Goalkeeper ----
@@ -272,6 +297,7 @@ void buildDefensiveWall(Engine& engine) {
     walkCue.players = wallplayers;
     walkCue.cue = &holdCue;
     walkCue.button = &btnn;
+    walkCue.wall = &wallref;
 
     // ---- Plan targets where each path crosses the wall's line ----
     planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);
