@@ -180,9 +180,6 @@ void buildDefensiveWall(Engine& engine) {
     goalOptions.name = "goal";
     goalOptions.lineCentre = kGoalLine;
     goalOptions.netTrigger = false;
-    // The placement view has the 11 m spot in the band of the SHOOT button and the cues, where a white
-    // dot reads as part of them: this level's turf leaves it out.
-    goalOptions.penaltySpot = false;
     const GoalParts goal = spawnGoal(engine, goalOptions);
 
     // ---- Goalkeeper ----
@@ -264,12 +261,15 @@ void buildDefensiveWall(Engine& engine) {
 
     // ---- Cameras: the placement view high behind the ball, the kicker's view for the run-up ----
     GameObject& cam1 = engine.spawn("vcam1");
-    cam1.transform.localPosition = {kWallStart.x, kTurfY + 8.5f, kBallSpot.z - 7.0f};
+    // It looks far enough up the pitch that the 11 m spot (the league's pitch draws it behind the ball)
+    // lies below the screen's foot: lower down it sat in the band of the SHOOT button and the cues, and
+    // read as a dot of the interface. The ball, the wall, the goal and both paths' ends stay in view.
+    cam1.transform.localPosition = {kWallStart.x, kTurfY + 7.0f, kBallSpot.z - 6.0f};
     auto& vcam1 = cam1.add<VirtualCamera>();
     vcam1.priority = 100;
     vcam1.fovDegrees = 55.0f;
     vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {kWallStart.x, kTurfY, kWallStart.z - 2.5f};
+    vcam1.lookAtPoint = {kWallStart.x, kTurfY, kWallStart.z - 0.5f};
     GameObject& cam2 = engine.spawn("vcam2");
     cam2.transform.localPosition = {kBallSpot.x + 0.4f, kTurfY + 1.9f, kBallSpot.z - 3.2f};
     auto& vcam2 = cam2.add<VirtualCamera>();

@@ -152,7 +152,7 @@ GoalParts spawnGoal(Engine& engine, const GoalOptions& o) {
         line(engine, lines, {-boxW, 0.0f}, {-boxW, -boxD});
         line(engine, lines, {boxW, 0.0f}, {boxW, -boxD});
         line(engine, lines, {-boxW, -boxD}, {boxW, -boxD});
-        if (o.penaltySpot) box(engine, lines, "penaltySpot", {0.0f, kLineLift, -11.0f}, {0.22f, 0.01f, 0.22f}, kLine);
+        box(engine, lines, "penaltySpot", {0.0f, kLineLift, -11.0f}, {0.22f, 0.01f, 0.22f}, kLine);
     }
     return parts;
 }

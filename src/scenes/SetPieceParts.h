@@ -46,7 +46,6 @@ struct GoalOptions {
     float depth = kGoalDepth;             ///< from the goal line to the back of the net
     bool netTrigger = true;               ///< a trigger box tagged "Net" filling the mouth of the goal
     bool penaltyArea = true;              ///< white lines of the goal area and penalty box on the turf
-    bool penaltySpot = true;              ///< and the penalty spot, with them
 };
 
 struct GoalParts {

@@ -312,5 +312,26 @@ TEST(DefensiveWallSceneTest, TheCueAndTheWalkShowOnlyWhileHoldingMovesTheWall) {
     }
 }
 
+// The placement view keeps the 11 m spot that the league's pitch draws behind the ball below the screen's
+// foot, clear of the SHOOT button and the cues (where it read as a dot of the interface).
+TEST(DefensiveWallSceneTest, ThePenaltySpotIsOutOfThePlacementView) {
+    DefensiveWallRun run({}, WallStart{true});
+    run.runUntil(1.0);
+    Engine& e = run.engine();
+    int seen = 0;
+    for (GameObject* g : e.objects()) {
+        if (g->name != "spot" || !g->activeInHierarchy()) continue;
+        const Vec3 at = g->transform.position();
+        const auto screen = e.camera().worldToScreen(at, e.screenSize());
+        if (!screen) continue; // behind the camera
+        ++seen;
+        // Its far edge (half its width on, the highest of it on the screen) is below the foot too.
+        const auto edge = e.camera().worldToScreen(at + Vec3{0.0f, 0.0f, g->transform.localScale.x * 0.5f}, e.screenSize());
+        ASSERT_TRUE(edge.has_value());
+        EXPECT_GT(std::min(screen->y, edge->y), e.screenSize().y) << "a spot at z " << at.z;
+    }
+    EXPECT_EQ(seen, 1) << "the spot in front of this goal";
+}
+
 } // namespace
 } // namespace md
