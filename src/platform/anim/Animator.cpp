@@ -82,7 +82,12 @@ void Animator::applyPose() {
                                  : Vec3(root * Vec4(c.end == Bone::HandL || c.end == Bone::HandR ? Vec3{0, 1.2f, -1}
                                                                                                    : Vec3{0, 0.5f, 1},
                                                     1.0f));
-        applyTwoBoneIK(pose, root, upper, target, hint, c.weight);
+        // Part way on, the hand or foot is solved onto a point part way along the straight line from
+        // where the clip has it to the target: turning the limb's joints part way instead takes the
+        // short way round, which flips to the other way as the turn passes half a circle.
+        const Vec3 aim = c.weight >= 1.0f ? target
+                                          : glm::mix(Vec3(worldMatrices(pose, root)[boneIndex(c.end)][3]), target, c.weight);
+        applyTwoBoneIK(pose, root, upper, aim, hint, 1.0f);
     }
     if (sinceRelease < AnimatorGraph::kCrossFadeSeconds) {
         const float u = sinceRelease / AnimatorGraph::kCrossFadeSeconds;

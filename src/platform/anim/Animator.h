@@ -16,7 +16,7 @@ struct IKConstraint {
     Bone end = Bone::HandR;
     GameObject* target = nullptr;
     GameObject* hint = nullptr; ///< optional: the elbow or knee bends toward it
-    float weight = 1.0f;        ///< 0 = the clip's pose, 1 = on the target
+    float weight = 1.0f;        ///< 0 = the clip's pose, 1 = on the target; between, on the straight way there
 };
 
 class Animator : public Cloneable<Animator, Behaviour> {
