@@ -7,27 +7,36 @@
 //   bench_report --shots DIR      every level on both pitches drawn at fixed ticks, as PNG and raw files
 //   bench_report --compare A B    how far the shots in B are from those in A (a renderer change, say)
 //
-// What each row measures:
+// What each row measures (every figure of one row from the same run of this program):
 //   tick           every level (and the menu) played through its winning plan, headless: mean and worst
 //                  tick from the level's load until its result screen has paid out. Three ways: saves in
 //                  memory (the engine alone), on the real saves (SQLite in a fresh folder under $TMPDIR),
 //                  and on the real saves while a second thread writes and fdatasyncs 256 KB at a time in
-//                  the same file system. The worst is the lowest of N runs' worst ticks: the machine is
-//                  shared, and one preempted tick is the scheduler's, not the game's.
+//                  the same file system. The worst is the true maximum over all N runs.
+//   scene change   the tick that leaves the level (the plan's own, else one that loads the next scene as
+//                  the result screen's button does), worst of N; and the session made plus its first scene
+//                  loaded and started, as a run begins (worst of N).
 //   headless       simulated seconds per wall-clock second over the ticks on the real saves (median run).
 //   frame          the level played in an offscreen window (Mesa llvmpipe here) at 540x960; every third
-//                  tick one level frame (scene to draw list, draw, swap, glFinish) and one bare frame
-//                  (clear, swap, glFinish) at the same size, alternated; median over the level, as a
-//                  ratio. On the park pitch (league 0) and on the world-final stadium (league 21). In
-//                  brackets the same ratio in CPU time of all the process' threads (llvmpipe draws on
-//                  many): steadier than the wall clock on a busy machine, but not the goal's figure.
+//                  tick one level frame (scene to draw list, draw, swap, glFinish), one frame of a clear and
+//                  one opaque full-screen quad (the goal's divisor), and one bare frame (clear, swap, finish;
+//                  the old divisor), all in the same context, interleaved; medians over the level, as ratios.
+//                  On the park pitch (league 0) and on the world-final stadium (league 21). In brackets the
+//                  quad ratio in CPU time of all the process' threads (llvmpipe draws on many).
+//   one core       the same play in a fresh process pinned to one CPU with LP_NUM_THREADS=0 and fresh
+//                  shader caches, a frame every tick: the p95 frame as a share of 16.7 ms, the longest frame
+//                  after the level's first, the first, and the frame a scene change costs (the tick that
+//                  loads the next scene plus that scene's first frame).
 //   first frame    a fresh process (this binary in its --first-frame mode: saves, window, renderer, scene,
-//                  one draw, glFinish), from before the spawn to the drawn frame.
-//   peak RSS       the game binary itself in a window (offscreen) for --window-seconds at each level,
-//                  its peak resident set against a bare clear-and-swap loop's (this binary, --bare-loop,
-//                  paced to 60 Hz) in its own process, same size, same length.
+//                  one draw, glFinish), from before the spawn to the drawn frame; cold (fresh XDG_CACHE_HOME
+//                  and MESA_SHADER_CACHE_DIR each time) and warm (caches filled by one run before).
+//   peak RSS       the game binary itself in a window (offscreen) for --window-seconds at each level, cold
+//                  and warm caches as above, against a loop in its own process that draws the game's own
+//                  three programs at 60 Hz with the same caches (the goal's divisor) and against a bare
+//                  clear-and-swap loop (the old divisor).
 //   binary         the game binary stripped (strip -o to a temporary file).
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -67,9 +76,13 @@ using Clock = std::chrono::steady_clock;
 // ---- Goals ----
 constexpr double kWorstTickGoalMs = 0.5;
 constexpr double kHeadlessGoal = 1000.0;    // × real time
-constexpr double kFrameRatioGoal = 3.0;     // × the bare loop
+constexpr double kFrameRatioGoal = 2.0;     // × a frame of a clear and one opaque full-screen quad
 constexpr double kFirstFrameGoalMs = 100.0;
-constexpr double kPeakRatioGoal = 1.25;     // × the bare loop's peak
+constexpr double kPeakRatioGoal = 1.05;     // × the peak of a loop drawing the game's three programs
+constexpr double kSceneChangeGoalMs = 1.0;
+constexpr double kSessionLoadGoalMs = 2.0;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr double kOneCoreP95Goal = 0.20;    // × the frame budget
 constexpr double kBinaryGoalMb = 1.5;   // what it was when the goals were set
 
 constexpr int kLastScene = 11;
@@ -114,20 +127,21 @@ struct LevelPlay {
     bool resulted = false;
     double resultAt = 0.0;
 
-    LevelPlay(int level, const std::string& dataDir, int league)
-        : session(options(level, dataDir, league), gameScenes()) {
+    /// `chooseCountry`: a first start, the menu on its country screen.
+    LevelPlay(int level, const std::string& dataDir, int league, bool chooseCountry = false)
+        : session(options(level, dataDir, league, chooseCountry), gameScenes()) {
         session.engine().onResult = [this](bool) {
             if (!resulted) resultAt = session.realTime();
             resulted = true;
         };
     }
-    static SessionOptions options(int level, const std::string& dataDir, int league) {
+    static SessionOptions options(int level, const std::string& dataDir, int league, bool chooseCountry) {
         SessionOptions o;
         o.level = level;
         o.dataDir = dataDir;
         o.quietLog = true;
         o.seed = 7;
-        o.sets = {{keys::Cselect, "1"}, {keys::Country, "3"}, {keys::League, std::to_string(league)}};
+        o.sets = {{keys::Cselect, chooseCountry ? "0" : "1"}, {keys::Country, "3"}, {keys::League, std::to_string(league)}};
         return o;
     }
     void start() {
@@ -147,24 +161,44 @@ struct LevelPlay {
 
 struct TickRun {
     double meanMs = 0.0, worstMs = 0.0, simulatedSeconds = 0.0, wallSeconds = 0.0;
+    double changeMs = 0.0; ///< the tick that left the scene
+    double loadMs = 0.0;   ///< the session made, its first scene loaded and started
 };
 
-TickRun playTicks(int level, int league, bool onDisk = true) {
-    Folder data("saves");
-    LevelPlay play(level, onDisk ? data.path : std::string(), league);
-    play.start();
-    TickRun run;
-    int ticks = 0;
-    double sum = 0.0;
+/// The scene the result screen's next button loads after `level` (the menu's play button: level 1).
+int nextScene(int level) { return level % kLastScene + 1; }
+
+/// Plays `play` until it leaves `level`, each tick through `each(tick ms)`; then, if the plan stayed, loads
+/// the next scene as a button would. Returns the time of the tick that left.
+template <typename Each>
+double playUntilChange(LevelPlay& play, int level, Each&& each) {
     while (play.playing(level)) {
         const auto t0 = Clock::now();
         play.session.tick();
         const double t = ms(Clock::now() - t0);
-        if (play.session.engine().sceneIndex() != level) break; // that tick loaded the next scene
+        if (play.session.engine().sceneIndex() != level) return t; // that tick loaded the next scene
+        each(t);
+    }
+    play.session.engine().loadScene(nextScene(level));
+    const auto t0 = Clock::now();
+    play.session.tick();
+    return ms(Clock::now() - t0);
+}
+
+TickRun playTicks(int level, int league, bool onDisk = true) {
+    Folder data("saves");
+    TickRun run;
+    const auto made = Clock::now();
+    LevelPlay play(level, onDisk ? data.path : std::string(), league);
+    play.start();
+    run.loadMs = ms(Clock::now() - made);
+    int ticks = 0;
+    double sum = 0.0;
+    run.changeMs = playUntilChange(play, level, [&](double t) {
         sum += t;
         run.worstMs = std::max(run.worstMs, t);
         ++ticks;
-    }
+    });
     run.meanMs = ticks ? sum / ticks : 0.0;
     run.simulatedSeconds = ticks / 60.0;
     run.wallSeconds = sum / 1000.0;
@@ -202,10 +236,18 @@ private:
 
 struct LevelRow {
     int level = 0;
-    double tickMean = 0, tickWorst = 1e9, diskMean = 0, diskWorst = 1e9, memoryMean = 0, memoryWorst = 1e9, headless = 0;
-    double frameRatioPark = 0, frameRatioStadium = 0, frameMsPark = 0, frameMsStadium = 0, bareMs = 0;
-    double cpuRatioPark = 0, cpuRatioStadium = 0;
-    double peakMb = 0, peakRatio = 0;
+    double tickMean = 0, tickWorst = 0, diskMean = 0, diskWorst = 0, memoryMean = 0, memoryWorst = 0, headless = 0;
+    double changeWorst = 0, loadWorst = 0;
+    struct Frames {
+        double levelMs = 0, quadMs = 0, bareMs = 0, cpuRatio = 0;
+        double quadRatio() const { return levelMs / std::max(quadMs, 1e-6); }
+        double bareRatio() const { return levelMs / std::max(bareMs, 1e-6); }
+    } park, stadium;
+    struct OneCore {
+        double firstMs = 0, p95Ms = 0, worstAfterFirstMs = 0, changeMs = 0;
+        bool measured = false;
+    } oneCorePark, oneCoreStadium;
+    double peakMb[2] = {0, 0}; ///< cold, warm
     bool framesMeasured = false, peakMeasured = false;
 };
 
@@ -218,10 +260,7 @@ std::string sceneName(int index) {
 }
 
 
-struct FrameResult {
-    double levelMs = 0.0, bareMs = 0.0;
-    double cpuRatio = 0.0; ///< CPU time of all the process' threads, level frames over bare ones
-};
+using FrameResult = LevelRow::Frames;
 
 double cpuSeconds() {
     timespec t{};
@@ -267,7 +306,7 @@ struct FrameDetail {
     }
     void print(int level, int league, double bareMs) const {
         if (frames == 0) return;
-        std::fprintf(stderr, "%s, league %d: build %.2f + submit %.2f + swap/finish %.2f ms (bare %.2f); %ld draws, "
+        std::fprintf(stderr, "%s, league %d: build %.2f + submit %.2f + swap/finish %.2f ms (quad %.2f); %ld draws, "
                              "%ld triangles, %ld meshes\n",
                      sceneName(level).c_str(), league, median(build), median(submit), median(finish), bareMs,
                      draws / frames, triangles / frames, meshes / frames);
@@ -277,15 +316,16 @@ struct FrameDetail {
     }
 };
 
-FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl, bool withDetail) {
+FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl,
+                       bench::FullScreenQuad& quad, bool withDetail) {
     LevelPlay play(level, "", league);
     const glm::ivec2 size = window.drawableSize();
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
     RenderFrame frame;
-    std::vector<double> levelTimes, bareTimes;
+    std::vector<double> levelTimes, bareTimes, quadTimes;
     FrameDetail detail;
-    double levelCpu = 0.0, bareCpu = 0.0;
+    double levelCpu = 0.0, quadCpu = 0.0;
     int tick = 0;
     while (play.playing(level)) {
         play.session.tick();
@@ -295,6 +335,11 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
         gl.viewport(0, 0, size.x, size.y);
         gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
         gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window.swap();
+        gl.finish();
+        const auto q0 = Clock::now();
+        const double cq = cpuSeconds();
+        quad.draw(size);
         window.swap();
         gl.finish();
         const auto t1 = Clock::now();
@@ -307,13 +352,73 @@ FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& ren
         gl.finish();
         const auto t2 = Clock::now();
         levelCpu += cpuSeconds() - c1;
-        bareCpu += c1 - c0;
-        bareTimes.push_back(ms(t1 - t0));
+        quadCpu += c1 - cq;
+        (void)c0;
+        bareTimes.push_back(ms(q0 - t0));
+        quadTimes.push_back(ms(t1 - q0));
         levelTimes.push_back(ms(t2 - t1));
         if (withDetail) detail.add(frame, renderer, window, gl, ms(built - t1), ms(submitted - built), ms(t2 - submitted));
     }
-    if (withDetail) detail.print(level, league, median(bareTimes));
-    return {median(levelTimes), median(bareTimes), levelCpu / std::max(bareCpu, 1e-9)};
+    if (withDetail) detail.print(level, league, median(quadTimes));
+    return {median(levelTimes), median(quadTimes), median(bareTimes), levelCpu / std::max(quadCpu, 1e-9)};
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+/// --one-core-frames LEVEL LEAGUE: as the player sees it on one slow core (the caller pins this process and
+/// sets LP_NUM_THREADS=0): the window and renderer opened, the level played with a frame every tick, then
+/// the scene change. Prints "first p95 worst-after-first change" in ms.
+int oneCoreFrames(int level, int league) {
+    std::string error;
+    auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "one core", &error);
+    if (!window) return 1;
+    window->setVsync(false);
+    auto renderer = GlRenderer::create(window->api(), &error);
+    if (!renderer) return 1;
+    GlFunctions gl;
+    gl.load(nullptr);
+    LevelPlay play(level, "", league);
+    const glm::ivec2 size = window->drawableSize();
+    play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
+    play.start();
+    RenderFrame frame;
+    auto drawOne = [&] {
+        const auto t0 = Clock::now();
+        buildRenderFrame(play.session.engine(), frame);
+        renderer->draw(frame);
+        window->swap();
+        gl.finish();
+        return ms(Clock::now() - t0);
+    };
+    std::vector<double> frames;
+    const double changeTick = playUntilChange(play, level, [&](double tick) { frames.push_back(tick + drawOne()); });
+    const double change = changeTick + drawOne();
+    if (frames.empty()) return 1;
+    const std::vector<double> after(frames.begin() + 1, frames.end());
+    std::printf("%.3f %.3f %.3f %.3f\n", frames[0], percentile(after, 0.95),
+                after.empty() ? 0.0 : *std::max_element(after.begin(), after.end()), change);
+    return 0;
+}
+
+/// The last CPU this process may run on (the one-core runs are pinned there).
+int lastAllowedCpu() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    int last = 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) last = c;
+    return last;
+}
+
+/// Points the shader caches of every child started from here at `folder` (Mesa's and the game's own).
+void useCaches(const std::string& folder) {
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    setenv("MESA_SHADER_CACHE_DIR", (folder + "/mesa").c_str(), 1);
 }
 
 /// --first-frame LEVEL DATA: what the game does up to its first frame; prints the monotonic clock then.
@@ -346,7 +451,8 @@ int firstFrame(int level, const std::string& dataDir) {
 }
 
 /// --shots DIR: every level on both pitches drawn at a few fixed ticks, written as DIR/L<level>-<league>-<tick>
-/// .png and .rgba (raw), so two renderers can be compared pixel by pixel with --compare.
+/// .png and .rgba (raw), so two renderers can be compared pixel by pixel with --compare; the country screen
+/// of a first start as DIR/C0-0-<tick>.
 int writeShots(const std::string& dir) {
     std::string error;
     auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "shots", &error);
@@ -355,14 +461,15 @@ int writeShots(const std::string& dir) {
     auto renderer = GlRenderer::create(window->api(), &error, ""); // compiled here, the program cache untouched
     if (!renderer) return 1;
     const glm::ivec2 size = window->drawableSize();
-    for (int level = 0; level <= kLastScene; ++level) {
+    for (int level = -1; level <= kLastScene; ++level) {
         for (int league : {0, kStadiumLeague}) {
-            LevelPlay play(level, "", league);
+            if (level < 0 && league != 0) continue;
+            LevelPlay play(std::max(level, 0), "", league, level < 0);
             play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
             play.start();
             RenderFrame frame;
             int tick = 0, resultTick = -1;
-            while (play.playing(level)) {
+            while (play.playing(std::max(level, 0))) {
                 play.session.tick();
                 ++tick;
                 if (play.resulted && resultTick < 0) resultTick = tick;
@@ -371,8 +478,8 @@ int writeShots(const std::string& dir) {
                 renderer->draw(frame);
                 const auto pixels = Screenshot::readPixels(size.x, size.y);
                 window->swap();
-                const std::string name = dir + "/L" + std::to_string(level) + "-" + std::to_string(league) + "-" +
-                                         std::to_string(tick);
+                const std::string name = dir + (level < 0 ? "/C0" : "/L" + std::to_string(level)) + "-" +
+                                         std::to_string(league) + "-" + std::to_string(tick);
                 Screenshot::savePng(name + ".png", size.x, size.y, pixels);
                 if (FILE* f = std::fopen((name + ".rgba").c_str(), "wb")) {
                     std::fwrite(pixels.data(), 1, pixels.size(), f);
@@ -437,16 +544,22 @@ int main(int argc, char** argv) {
     std::string binary;
     int runs = 3;
     double windowSeconds = 2.0;
-    bool frames = true, windowed = true, frameDetail = false;
+    bool frames = true, windowed = true, frameDetail = false, oneCore = true;
     std::vector<int> levels;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--bare-loop") return bench::bareLoop(std::atof(next().c_str()));
+        if (a == "--programs-loop") return bench::bareLoop(std::atof(next().c_str()), true);
         if (a == "--measure-peak" && i + 1 < argc) return bench::measurePeak(argv + i + 1);
         if (a == "--first-frame") {
             const int level = std::atoi(next().c_str());
             return firstFrame(level, next());
+        }
+        if (a == "--one-core-frames") {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            const int level = std::atoi(next().c_str());
+            return oneCoreFrames(level, std::atoi(next().c_str()));
         }
         if (a == "--shots") {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -460,6 +573,7 @@ int main(int argc, char** argv) {
         else if (a == "--runs") runs = std::max(1, std::atoi(next().c_str()));
         else if (a == "--window-seconds") windowSeconds = std::max(0.5, std::atof(next().c_str()));
         else if (a == "--skip-frames") frames = false;
+        else if (a == "--skip-one-core") oneCore = false;
         else if (a == "--frame-detail") frameDetail = true;
         else if (a == "--skip-windowed") windowed = false;
         else if (a == "--levels") {
@@ -475,7 +589,11 @@ int main(int argc, char** argv) {
         for (int l = 0; l <= kLastScene; ++l) levels.push_back(l);
 
     std::vector<LevelRow> rows;
-    for (int level : levels) rows.push_back(LevelRow{level});
+    for (int level : levels) {
+        LevelRow row;
+        row.level = level;
+        rows.push_back(row);
+    }
 
     // Ticks, calm and with the disk loaded, runs interleaved so drift in the machine hits both.
     for (LevelRow& row : rows) {
@@ -483,10 +601,12 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r) {
             const TickRun memory = playTicks(row.level, 0, false);
             memoryMeans.push_back(memory.meanMs);
-            row.memoryWorst = std::min(row.memoryWorst, memory.worstMs);
+            row.memoryWorst = std::max(row.memoryWorst, memory.worstMs);
             const TickRun calm = playTicks(row.level, 0);
             calmMeans.push_back(calm.meanMs);
-            row.tickWorst = std::min(row.tickWorst, calm.worstMs);
+            row.tickWorst = std::max(row.tickWorst, calm.worstMs);
+            row.changeWorst = std::max(row.changeWorst, calm.changeMs);
+            row.loadWorst = std::max(row.loadWorst, calm.loadMs);
             speeds.push_back(calm.wallSeconds > 0 ? calm.simulatedSeconds / calm.wallSeconds : 0);
             Folder loadDir("disk");
             TickRun loaded;
@@ -495,7 +615,7 @@ int main(int argc, char** argv) {
                 loaded = playTicks(row.level, 0);
             }
             diskMeans.push_back(loaded.meanMs);
-            row.diskWorst = std::min(row.diskWorst, loaded.worstMs);
+            row.diskWorst = std::max(row.diskWorst, loaded.worstMs);
         }
         row.tickMean = median(calmMeans);
         row.diskMean = median(diskMeans);
@@ -510,11 +630,13 @@ int main(int argc, char** argv) {
         std::string error;
         auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "report", &error);
         std::unique_ptr<GlRenderer> renderer;
+        bench::FullScreenQuad quad;
         if (window) {
             window->setVsync(false);
             renderer = GlRenderer::create(window->api(), &error);
+            if (renderer && !quad.build(window->api())) error = "the full-screen quad's program does not build";
         }
-        if (!window || !renderer) {
+        if (!window || !renderer || !error.empty()) {
             std::fprintf(stderr, "bench_report: no frames: %s\n", error.c_str());
         } else {
             GlFunctions gl;
@@ -523,45 +645,74 @@ int main(int argc, char** argv) {
             const glm::ivec2 size = window->drawableSize();
             glName = std::string(name ? name : "?") + ", " + std::to_string(size.x) + "x" + std::to_string(size.y);
             for (LevelRow& row : rows) {
-                const FrameResult park = playFrames(row.level, 0, *window, *renderer, gl, frameDetail);
-                const FrameResult stadium = playFrames(row.level, kStadiumLeague, *window, *renderer, gl, frameDetail);
-                row.frameMsPark = park.levelMs;
-                row.frameMsStadium = stadium.levelMs;
-                row.bareMs = 0.5 * (park.bareMs + stadium.bareMs);
-                row.frameRatioPark = park.levelMs / std::max(park.bareMs, 1e-6);
-                row.frameRatioStadium = stadium.levelMs / std::max(stadium.bareMs, 1e-6);
-                row.cpuRatioPark = park.cpuRatio;
-                row.cpuRatioStadium = stadium.cpuRatio;
+                row.park = playFrames(row.level, 0, *window, *renderer, gl, quad, frameDetail);
+                row.stadium = playFrames(row.level, kStadiumLeague, *window, *renderer, gl, quad, frameDetail);
                 row.framesMeasured = true;
                 std::fprintf(stderr, "frames: %-16s done\n", sceneName(row.level).c_str());
             }
         }
     }
 
-    // Separate processes: first frame, windowed peak memory against the bare loop's.
     const std::string self = bench::selfPath();
-    std::vector<double> firstFrames;
-    double barePeakMb = 0.0;
+    const int core = lastAllowedCpu();
+    if (oneCore) {
+        const std::string cores = std::to_string(core);
+        for (LevelRow& row : rows) {
+            for (int league : {0, kStadiumLeague}) {
+                Folder caches("one-core");
+                useCaches(caches.path);
+                const bench::ChildResult child = bench::runChild({"/usr/bin/env", "LP_NUM_THREADS=0", "/usr/bin/taskset", "-c",
+                                                                  cores, self, "--one-core-frames", std::to_string(row.level),
+                                                                  std::to_string(league)});
+                LevelRow::OneCore& out = league == 0 ? row.oneCorePark : row.oneCoreStadium;
+                out.measured = child.status == 0 && std::sscanf(child.out.c_str(), "%lf %lf %lf %lf", &out.firstMs, &out.p95Ms,
+                                                                &out.worstAfterFirstMs, &out.changeMs) == 4;
+            }
+            std::fprintf(stderr, "one core: %-16s done\n", sceneName(row.level).c_str());
+        }
+    }
+
+    // Separate processes: first frame, windowed peak memory against the loops', each with cold caches (a
+    // fresh folder) and warm ones (the same folder after one run).
+    std::vector<double> firstFrames[2];
+    double barePeakMb[2] = {0, 0}, programsPeakMb[2] = {0, 0};
     if (windowed) {
-        for (int i = 0; i < 3; ++i) {
+        auto firstFrameMs = [&] {
             Folder data("first");
             const std::int64_t before = monotonicNs();
             const bench::ChildResult child = bench::runChild({self, "--first-frame", "0", data.path});
-            if (child.status == 0) firstFrames.push_back((std::atoll(child.out.c_str()) - before) / 1e6);
+            return child.status == 0 ? (std::atoll(child.out.c_str()) - before) / 1e6 : -1.0;
+        };
+        {
+            Folder warm("warm");
+            useCaches(warm.path);
+            firstFrameMs(); // fills them
+            for (int i = 0; i < 3; ++i) {
+                Folder cold("cold");
+                useCaches(cold.path);
+                if (const double t = firstFrameMs(); t >= 0) firstFrames[0].push_back(t);
+                useCaches(warm.path);
+                if (const double t = firstFrameMs(); t >= 0) firstFrames[1].push_back(t);
+            }
         }
-        for (int i = 0; i < 2; ++i) {
-            const bench::ChildResult bare = bench::runMeasured({self, "--bare-loop", std::to_string(windowSeconds)});
-            if (bare.status == 0) barePeakMb = std::max(barePeakMb, bare.peakMb);
-        }
-        if (!binary.empty() && barePeakMb > 0) {
+        // A peak with cold caches, then with the same caches warm.
+        auto peaks = [&](const std::vector<std::string>& args, double out[2]) {
+            Folder caches("peak");
+            useCaches(caches.path);
+            for (int warm = 0; warm < 2; ++warm) {
+                const bench::ChildResult r = bench::runMeasured(args);
+                if (r.status == 0) out[warm] = r.peakMb;
+            }
+        };
+        peaks({self, "--bare-loop", std::to_string(windowSeconds)}, barePeakMb);
+        peaks({self, "--programs-loop", std::to_string(windowSeconds)}, programsPeakMb);
+        if (!binary.empty() && programsPeakMb[0] > 0 && programsPeakMb[1] > 0) {
             for (LevelRow& row : rows) {
                 Folder data("window");
-                const bench::ChildResult game = bench::runMeasured({binary, "--level", std::to_string(row.level), "--seconds",
-                                                                 std::to_string(windowSeconds), "--data", data.path});
-                if (game.status != 0) continue;
-                row.peakMb = game.peakMb;
-                row.peakRatio = game.peakMb / barePeakMb;
-                row.peakMeasured = true;
+                peaks({binary, "--level", std::to_string(row.level), "--seconds", std::to_string(windowSeconds), "--data",
+                       data.path},
+                      row.peakMb);
+                row.peakMeasured = row.peakMb[0] > 0 && row.peakMb[1] > 0;
                 std::fprintf(stderr, "window: %-16s done\n", sceneName(row.level).c_str());
             }
         }
@@ -575,47 +726,77 @@ int main(int argc, char** argv) {
         if (s.status == 0 && stat(out.c_str(), &st) == 0) strippedMb = st.st_size / (1024.0 * 1024.0);
     }
 
-    // ---- The table ----
-    std::printf("Matchday speed and memory report (%s; worst tick: lowest of %d runs' worst)\n", glName.c_str(), runs);
-    const char* row = "%-16s | %-20s | %-20s | %-20s | %-10s | %-22s | %-22s | %-15s\n";
-    std::printf(row, "scene", "tick, saves in RAM", "tick, saves on disk", "tick, disk loaded", "headless", "frame, park",
-                "frame, stadium", "peak RSS window");
-    std::printf(row, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "", "x bare, ms (cpu x)",
-                "x bare, ms (cpu x)", "x bare, MB");
-    std::printf(row, "goal", "worst <= 0.50", "worst <= 0.50", "worst <= 0.50", ">= 1000x", "<= 3.0x", "<= 3.0x",
-                "<= 1.25x");
+    // ---- The tables ----
     bool allOk = true;
-    auto cell = [&](bool measured, bool ok, const char* fmt, double a, double b = 0, double c = 0) -> std::string {
+    auto cell = [&](bool measured, bool ok, const char* fmt, double a, double b = 0, double c = 0, double d = 0) -> std::string {
         if (!measured) return "-";
-        char value[64];
-        std::snprintf(value, sizeof value, fmt, a, b, c);
+        char value[80];
+        std::snprintf(value, sizeof value, fmt, a, b, c, d);
         if (!ok) allOk = false;
         return std::string(value) + " " + verdict(ok);
     };
+    std::printf("Matchday speed and memory report (%s; worst: the maximum over %d runs)\n", glName.c_str(), runs);
+    const char* tickRow = "%-16s | %-18s | %-18s | %-18s | %-13s | %-13s | %-10s\n";
+    std::printf(tickRow, "scene", "tick, saves in RAM", "tick, saves on disk", "tick, disk loaded", "scene change", "session+load",
+                "headless");
+    std::printf(tickRow, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "tick, ms", "ms", "");
+    std::printf(tickRow, "goal", "worst <= 0.50", "worst <= 0.50", "worst <= 0.50", "<= 1.0", "<= 2.0", ">= 1000x");
     for (const LevelRow& r : rows) {
         const std::string memory = cell(true, r.memoryWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.memoryMean, r.memoryWorst);
         const std::string tick = cell(true, r.tickWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.tickMean, r.tickWorst);
         const std::string disk = cell(true, r.diskWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.diskMean, r.diskWorst);
+        const std::string change = cell(true, r.changeWorst <= kSceneChangeGoalMs, "%.2f", r.changeWorst);
+        const std::string load = cell(true, r.loadWorst <= kSessionLoadGoalMs, "%.2f", r.loadWorst);
         const std::string headless = cell(true, r.headless >= kHeadlessGoal, "%.0fx", r.headless);
-        const std::string park =
-            cell(r.framesMeasured, r.frameRatioPark <= kFrameRatioGoal, "%.1fx %.1f (%.1fx)", r.frameRatioPark,
-                 r.frameMsPark, r.cpuRatioPark);
-        const std::string stadium = cell(r.framesMeasured, r.frameRatioStadium <= kFrameRatioGoal, "%.1fx %.1f (%.1fx)",
-                                         r.frameRatioStadium, r.frameMsStadium, r.cpuRatioStadium);
-        const std::string peak = cell(r.peakMeasured, r.peakRatio <= kPeakRatioGoal, "%.2fx %.0f", r.peakRatio, r.peakMb);
-        std::printf(row, sceneName(r.level).c_str(), memory.c_str(), tick.c_str(), disk.c_str(), headless.c_str(),
-                    park.c_str(), stadium.c_str(), peak.c_str());
+        std::printf(tickRow, sceneName(r.level).c_str(), memory.c_str(), tick.c_str(), disk.c_str(), change.c_str(), load.c_str(),
+                    headless.c_str());
     }
-    double bareMs = 0;
-    for (const LevelRow& r : rows) bareMs = std::max(bareMs, r.bareMs);
-    if (frames) std::printf("bare clear+swap frame: %.2f ms (median)\n", bareMs);
+    std::printf("\n");
+    const char* frameRow = "%-16s | %-24s | %-24s | %-30s | %-30s | %-19s\n";
+    std::printf(frameRow, "scene", "frame, park", "frame, stadium", "one core, park", "one core, stadium", "peak RSS window");
+    std::printf(frameRow, "", "x quad ms (x bare) cpu x", "x quad ms (x bare) cpu x", "p95 % / worst after first / ",
+                "first / scene change ms", "x programs: cold warm");
+    std::printf(frameRow, "goal", "<= 2.0x quad", "<= 2.0x quad", "p95 <= 20 %, worst <= 16.7", "p95 <= 20 %, worst <= 16.7",
+                "<= 1.05x both");
+    for (const LevelRow& r : rows) {
+        auto frameCell = [&](const LevelRow::Frames& f) {
+            return cell(r.framesMeasured, f.quadRatio() <= kFrameRatioGoal, "%.1fx %.1f (%.1fx) %.1fx", f.quadRatio(), f.levelMs,
+                        f.bareRatio(), f.cpuRatio);
+        };
+        auto oneCoreCell = [&](const LevelRow::OneCore& o) {
+            return cell(o.measured,
+                        o.p95Ms <= kOneCoreP95Goal * kFrameBudgetMs && o.worstAfterFirstMs <= kFrameBudgetMs &&
+                            o.changeMs <= kFrameBudgetMs,
+                        "%.0f%% / %.1f / %.0f / %.1f", 100.0 * o.p95Ms / kFrameBudgetMs, o.worstAfterFirstMs, o.firstMs,
+                        o.changeMs);
+        };
+        const double cold = r.peakMb[0] / std::max(programsPeakMb[0], 1e-6), warm = r.peakMb[1] / std::max(programsPeakMb[1], 1e-6);
+        const std::string peak = cell(r.peakMeasured, cold <= kPeakRatioGoal && warm <= kPeakRatioGoal, "%.2fx %.2fx", cold, warm);
+        std::printf(frameRow, sceneName(r.level).c_str(), frameCell(r.park).c_str(), frameCell(r.stadium).c_str(),
+                    oneCoreCell(r.oneCorePark).c_str(), oneCoreCell(r.oneCoreStadium).c_str(), peak.c_str());
+    }
+    if (frames) {
+        double quadMs = 0, bareMs = 0;
+        for (const LevelRow& r : rows) {
+            quadMs = std::max({quadMs, r.park.quadMs, r.stadium.quadMs});
+            bareMs = std::max({bareMs, r.park.bareMs, r.stadium.bareMs});
+        }
+        std::printf("divisor frames (median, the worst level's): clear + full-screen quad %.2f ms; bare clear %.2f ms\n", quadMs, bareMs);
+    }
+    if (oneCore) std::printf("one core: CPU %d, LP_NUM_THREADS=0, fresh shader caches per level\n", core);
     if (windowed) {
-        std::printf("bare loop peak RSS: %.0f MB (%.1f s at 60 Hz)\n", barePeakMb, windowSeconds);
-        const double first = firstFrames.empty() ? -1 : median(firstFrames);
-        const bool ok = !firstFrames.empty() && first <= kFirstFrameGoalMs;
-        if (!ok) allOk = false;
-        std::printf("first frame (spawn to drawn, median of %zu): %.1f ms (goal <= %.0f ms) %s\n", firstFrames.size(),
-                    first, kFirstFrameGoalMs, verdict(ok));
+        std::printf("peak RSS, MB cold / warm: programs loop %.0f / %.0f, bare clear loop %.0f / %.0f (%.1f s at 60 Hz); game:",
+                    programsPeakMb[0], programsPeakMb[1], barePeakMb[0], barePeakMb[1], windowSeconds);
+        for (const LevelRow& r : rows)
+            if (r.peakMeasured) std::printf(" %s %.0f/%.0f", sceneName(r.level).c_str(), r.peakMb[0], r.peakMb[1]);
+        std::printf("\n");
+        for (int warm = 0; warm < 2; ++warm) {
+            const double first = firstFrames[warm].empty() ? -1 : median(firstFrames[warm]);
+            const bool ok = !firstFrames[warm].empty() && first <= kFirstFrameGoalMs;
+            if (!ok) allOk = false;
+            std::printf("first frame, %s caches (spawn to drawn, median of %zu): %.1f ms (goal <= %.0f ms) %s\n",
+                        warm ? "warm" : "cold", firstFrames[warm].size(), first, kFirstFrameGoalMs, verdict(ok));
+        }
     }
     if (strippedMb > 0) {
         const bool ok = strippedMb <= kBinaryGoalMb;

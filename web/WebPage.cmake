@@ -30,7 +30,7 @@ target_link_options(matchday PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
-  "-sEXPORTED_FUNCTIONS=['_main','_matchday_page_hidden','_matchday_locate','_matchday_prefs_json','_matchday_time']"
+  "-sEXPORTED_FUNCTIONS=['_main','_matchday_page_hidden','_matchday_locate','_matchday_prefs_json','_matchday_time','_matchday_storage_notice','_matchday_safe_insets','_matchday_notice']"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.txt"
   "--shell-file=${shell}"
   "--pre-js=${glue}"

@@ -2,6 +2,9 @@
 // Benchmarks that compare whole processes: run a child and take its peak resident memory, and the bare
 // clear-and-swap loop every windowed figure is judged against, run in a process of its own.
 //
+// Also the frames the windowed figures are divided by, each made in the caller's own context: a bare clear,
+// a clear and one opaque full-screen quad, and a loop that draws the game's own three programs.
+//
 // A child's peak is taken by a fresh, small copy of the benchmark (--measure-peak) that forks and execs
 // it: the kernel counts the memory a child had before its exec into its peak, and a child spawned straight
 // from a benchmark that has drawn for a while would start out as big as the benchmark.
@@ -14,12 +17,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/SdlWindow.h"
 #include "app/render/GlFunctions.h"
+#include "app/render/GlRenderer.h"
 
 extern char** environ;
 
@@ -106,8 +112,92 @@ inline std::string selfPath() {
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
+/// One opaque quad over the whole viewport with a program that only writes a colour: the least a frame that
+/// shades every pixel once can cost. Built on the current context.
+class FullScreenQuad {
+public:
+    bool build(GlApi api) {
+        if (!gl.load(nullptr)) return false;
+        const std::string prelude = glslPrelude(api);
+        const std::string vertex = prelude + "layout(location = 0) in vec2 aPosition;\n"
+                                             "void main() { gl_Position = vec4(aPosition, 0.0, 1.0); }\n";
+        const std::string fragment = prelude + "out vec4 fragColor;\nvoid main() { fragColor = vec4(0.3, 0.6, 0.3, 1.0); }\n";
+        program = gl.createProgram();
+        for (const auto& [type, text] : {std::pair{GLenum(GL_VERTEX_SHADER), &vertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), &fragment}}) {
+            const GLuint shader = gl.createShader(type);
+            const char* source = text->c_str();
+            gl.shaderSource(shader, 1, &source, nullptr);
+            gl.compileShader(shader);
+            gl.attachShader(program, shader);
+            gl.deleteShader(shader);
+        }
+        gl.linkProgram(program);
+        GLint ok = 0;
+        gl.getProgramiv(program, GL_LINK_STATUS, &ok);
+        const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        gl.genVertexArrays(1, &vao);
+        gl.bindVertexArray(vao);
+        gl.genBuffers(1, &buffer);
+        gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.bufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        gl.bindVertexArray(0);
+        return ok == GL_TRUE;
+    }
+    /// Clears colour and depth, then draws the quad (no depth test, no blend) over `size`.
+    void draw(glm::ivec2 size) {
+        gl.viewport(0, 0, size.x, size.y);
+        gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.disable(GL_DEPTH_TEST);
+        gl.disable(GL_BLEND);
+        gl.disable(GL_CULL_FACE);
+        gl.useProgram(program);
+        gl.bindVertexArray(vao);
+        gl.drawArrays(GL_TRIANGLES, 0, 6);
+        gl.bindVertexArray(0);
+    }
+
+private:
+    GlFunctions gl;
+    GLuint program = 0, vao = 0, buffer = 0;
+};
+
+/// The least frame that uses each of the game's three programs in each GL state the game draws them with: a
+/// lit box and a see-through one, a blob shadow and a ribbon, the sky, a solid and a rounded UI rect and a
+/// line of text, all small, at `size`.
+inline RenderFrame everyProgramFrame(glm::ivec2 size) {
+    RenderFrame f;
+    f.width = size.x;
+    f.height = size.y;
+    f.cameraPosition = {0.0f, 2.0f, -6.0f};
+    f.view = glm::lookAtLH(f.cameraPosition, Vec3{0.0f, 1.0f, 0.0f}, Vec3{0, 1, 0});
+    f.proj = glm::perspectiveLH_NO(glm::radians(40.0f), float(size.x) / float(size.y), 0.3f, 300.0f);
+    f.meshes.push_back({Primitive::Box, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0, 1, 0}), Vec3{0.3f}), Vec4{0.8f, 0.2f, 0.2f, 1.0f}});
+    f.meshes.push_back({Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.5f, 1, 0}), Vec3{0.3f}), Vec4{0.2f, 0.2f, 0.8f, 0.5f}});
+    f.shadows.push_back({Vec3{0, 0.02f, 0}, 0.3f, 0.4f});
+    f.lines.push_back({{Vec3{-0.5f, 0.5f, 0}, Vec3{0.5f, 0.6f, 0}}, 0.05f, Vec4{1.0f}, Vec4{1.0f, 1.0f, 1.0f, 0.2f}});
+    DrawUI solid;
+    solid.min = {10, 10};
+    solid.max = {40, 30};
+    DrawUI round = solid;
+    round.min = {50, 10};
+    round.max = {90, 30};
+    round.sprite = "round";
+    DrawUI text = solid;
+    text.kind = DrawUI::Kind::Text;
+    text.min = {10, 40};
+    text.max = {120, 70};
+    text.text = "12";
+    text.textSize = 24.0f;
+    f.ui = {solid, round, text};
+    return f;
+}
+
 /// Clears and swaps at 60 Hz in a window of the game's size for `seconds`; the exit status for main.
-inline int bareLoop(double seconds) {
+/// With `programs`, each frame draws everyProgramFrame through the game's renderer instead.
+inline int bareLoop(double seconds, bool programs = false) {
     std::string error;
     auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "bare", &error);
     if (!window) return 1;
@@ -115,13 +205,20 @@ inline int bareLoop(double seconds) {
     GlFunctions gl;
     gl.load(nullptr);
     const glm::ivec2 size = window->drawableSize();
+    std::unique_ptr<GlRenderer> renderer = programs ? GlRenderer::create(window->api(), &error) : nullptr;
+    if (programs && !renderer) return 1;
+    const RenderFrame frame = everyProgramFrame(size);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto next = start;
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-        gl.viewport(0, 0, size.x, size.y);
-        gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
-        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (renderer) {
+            renderer->draw(frame);
+        } else {
+            gl.viewport(0, 0, size.x, size.y);
+            gl.clearColor(0.74f, 0.85f, 0.95f, 1.0f);
+            gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         window->swap();
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);

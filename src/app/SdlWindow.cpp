@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/ui/ScreenMapping.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -210,9 +212,7 @@ void SdlWindow::setSize(int width, int height) {
 glm::vec2 SdlWindow::toDrawable(float windowX, float windowY) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const glm::ivec2 drawable = drawableSize();
-    if (w <= 0 || h <= 0) return {windowX, windowY};
-    return {windowX * drawable.x / w, windowY * drawable.y / h};
+    return windowToPixels({windowX, windowY}, Vec2(w, h), Vec2(drawableSize()));
 }
 
 void SdlWindow::releasePointer(PlatformEvents& events) {
@@ -272,16 +272,16 @@ void SdlWindow::poll(PlatformEvents& events) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || owner != PointerOwner::None) break;
             owner = PointerOwner::Finger;
             fingerId = e.tfinger.fingerId;
-            pointer(PointerSample::Kind::Down, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y});
+            pointer(PointerSample::Kind::Down, fractionToPixels({e.tfinger.x, e.tfinger.y}, Vec2(drawable)));
             break;
         case SDL_FINGERMOTION:
             if (owner != PointerOwner::Finger || e.tfinger.fingerId != fingerId) break;
-            pointer(PointerSample::Kind::Move, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y});
+            pointer(PointerSample::Kind::Move, fractionToPixels({e.tfinger.x, e.tfinger.y}, Vec2(drawable)));
             break;
         case SDL_FINGERUP:
             if (owner != PointerOwner::Finger || e.tfinger.fingerId != fingerId) break;
             owner = PointerOwner::None;
-            pointer(PointerSample::Kind::Up, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y});
+            pointer(PointerSample::Kind::Up, fractionToPixels({e.tfinger.x, e.tfinger.y}, Vec2(drawable)));
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;

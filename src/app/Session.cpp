@@ -87,6 +87,27 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
         writeEvent(std::string("\"type\":\"result\",\"win\":") + (won ? "true" : "false") +
                    ",\"scene\":" + jsonString(eng->sceneName()));
     };
+    showKeeping();
+}
+
+// Only a change is shown, so a line another part set (the web page's storage) stays until the saves
+// themselves have news.
+void Session::showKeeping() {
+    constexpr double kKeptAgainSeconds = 4.0;
+    const Keeping now = store->keeping();
+    if (now != shownKeeping) {
+        shownKeeping = now;
+        if (now == Keeping::Kept) {
+            appServices.setProgressNotice(kKeptAgainNotice);
+            keptAgainUntil = eng->realTime() + kKeptAgainSeconds;
+        } else {
+            appServices.setProgressNotice(keepingNotice(now));
+            keptAgainUntil = -1.0;
+        }
+    } else if (keptAgainUntil >= 0.0 && eng->realTime() >= keptAgainUntil) {
+        keptAgainUntil = -1.0;
+        if (appServices.progressNoticeLine() == kKeptAgainNotice) appServices.setProgressNotice("");
+    }
 }
 
 Session::~Session() { stopUploads(); }
@@ -157,6 +178,7 @@ void Session::tick() {
     eng->tick(tracker.takeFrame());
     // The tick's writes go to the store's writer as one transaction; the tick does not wait for it.
     store->submit();
+    showKeeping();
 }
 
 void Session::runUntil(double seconds) {

@@ -88,6 +88,8 @@ public:
     void stopUploads();
 
 private:
+    /// Shows on screen whether progress is kept, when that changes (AppServices::progressNoticeLine).
+    void showKeeping();
     void writeEvent(const std::string& typeAndFields);
     void record(const std::string& verbAndArgs);
     void startUploads();
@@ -112,6 +114,8 @@ private:
     std::ofstream recordOut;
     std::vector<std::string> events;
     std::vector<std::string> scriptErrors;
+    Keeping shownKeeping = Keeping::Kept;
+    double keptAgainUntil = -1.0; ///< real time when the "saved again" line goes; < 0: none shown
 };
 
 } // namespace md

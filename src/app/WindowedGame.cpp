@@ -6,6 +6,7 @@
 #include "app/SdlWindow.h"
 #include "app/render/GlRenderer.h"
 #include "platform/render/Renderables.h"
+#include "platform/ui/ProgressNotice.h"
 
 namespace md {
 
@@ -80,6 +81,7 @@ bool WindowedGame::frame(double now) {
     if (ticks == kMaxTicksPerFrame) owed = 0.0;
 
     buildRenderFrame(engine, picture);
+    drawProgressNotice(session.app().progressNoticeLine(), picture, engine.ui().safeInsets());
     renderer.draw(picture);
     if (!running && !cl.screenshot.empty()) {
         std::string error;

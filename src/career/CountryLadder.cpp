@@ -54,6 +54,14 @@ void addToPlus(GameObject& row, int delta) {
 
 RectTransform* rectOf(GameObject& g) { return g.get<RectTransform>(); }
 
+/// Makes `row` the last of its siblings, so it is drawn after (over) them; its placement is unchanged.
+void drawOnTop(GameObject& row) {
+    Transform* parent = row.transform.parent();
+    if (!parent || &parent->child(parent->childCount() - 1) == &row.transform) return;
+    row.transform.setParent(nullptr, false);
+    row.transform.setParent(parent, false);
+}
+
 } // namespace
 
 std::string flagSprite(int countryIndex) { return "flag:" + std::to_string(countryIndex); }
@@ -120,6 +128,8 @@ Routine CountryLadder::runMoves() {
         RectTransform* pr = rectOf(*p);
         RectTransform* qr = rectOf(*q);
         const Vec2 pPos = pr ? pr->anchoredPosition : Vec2{0.0f};
+        // The climbing row is drawn over the others (siblings draw in order) while it passes them.
+        drawOnTop(*p);
         if (men) {
             // 2. Instant: the rows trade places in the next frame.
             co_await wait(0.0f);

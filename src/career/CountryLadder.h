@@ -61,7 +61,7 @@ public:
 
     /// Asks for one move of the player's row up by one place (RoundUpp / UpRank): `men` true = instant
     /// (next frame), false = animated (highlight grows for 0.4 s, then both rows slide for 0.2 s and the
-    /// highlight shrinks back for 0.2 s). Moves run one after another in the order asked: a move asked
+    /// highlight shrinks back for 0.2 s). The climbing row is drawn over the others from the move's start. Moves run one after another in the order asked: a move asked
     /// for while another runs waits until that one has finished, then pauses `pause` seconds, then works
     /// on the player's row as it stands. `started` (optional) runs as the move starts, also when there is
     /// no row above the player's and the move does nothing.
@@ -103,7 +103,9 @@ private:
 struct CountryLadderLayout {
     Vec2 anchor{0.5f, 0.5f};      ///< in the parent rect
     Vec2 position{0.0f, 0.0f};    ///< centre of the ladder from the anchor
-    Vec2 rowSize{780.0f, 120.0f}; ///< one row
+    /// One row. An animated move grows the climbing row's highlight by kHighlightGrow, so a board should
+    /// leave that much room round the rows.
+    Vec2 rowSize{780.0f, 120.0f};
     float rowGap = 18.0f;         ///< between rows
     std::string name = "ladder";
 };

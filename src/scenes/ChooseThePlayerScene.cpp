@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,6 +17,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/BodyClearance.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/RunWhileMoving.h"
@@ -231,6 +233,15 @@ void buildChooseThePlayer(Engine& engine) {
     auto& falls = leftplayer.add<FallsWhereHit>();
     falls.animator = leftplayer.get<Animator>();
     falls.emp = &emp;
+    // The slide that brings the left runner down ends where it meets him: the defender's run stops
+    // there instead of carrying him on through the fallen man.
+    auto& slideEnds = defender.root->add<KeepsClearOf>();
+    slideEnds.mover = defender.animator;
+    slideEnds.other = leftplayer.get<Animator>();
+    Animator* leftRunner = slideEnds.other;
+    slideEnds.when = [leftRunner] { return leftRunner->getBool("Hit"); };
+    const Vec3 across = kEnemyPos - kDefenderStart;
+    slideEnds.back = -glm::normalize(Vec3{across.x, 0.0f, across.z});
 
     // ---- Cameras: the choice from behind the ball, the run from behind the runners' right ----
     VirtualCamera& vcam1 = camera(engine, "vcam1", nullptr, kPasserSpot + Vec3{0.6f, 6.5f, -8.5f}, 100, 55.0f);

@@ -38,6 +38,9 @@ constexpr Color kHairs[] = {Color::rgb(40, 28, 20), Color::rgb(150, 110, 60), Co
 constexpr Color kInk = Color::rgb(20, 24, 34);
 constexpr Color kWhite = Color::rgb(255, 255, 255);
 constexpr Color kGold = Color::rgb(255, 200, 40);
+constexpr float kTapRimWidth = 14.0f;
+/// How long a fan takes to stand up or sit down (the blend between his seated and standing clips).
+constexpr Seconds kFanRiseSeconds = 0.4f;
 
 // The bar's handle, as the scroll bar draws it: a share of the track that slides along it.
 constexpr Vec2 kBarSize{880.0f, 64.0f};
@@ -97,9 +100,9 @@ void WaveCues::update() {
         numbers[k]->text = kDoneMark;
         numbers[k]->color = kWhite;
     }
-    const float alpha = wave->tapWindowOpen() ? kTapLit : kTapDim;
-    tap->color.a = alpha;
-    tapText->color.a = wave->tapWindowOpen() ? 1.0f : kTapDim;
+    const bool lit = wave->tapWindowOpen();
+    tap->color = lit ? kTapLitFace : kTapDimFace;
+    tapText->color = lit ? kTapLitInk : kTapDimInk;
 }
 
 std::vector<double> crowdWaveTapTimes(double tapAfterOpenSeconds, int windows) {
@@ -177,7 +180,10 @@ void buildCrowdWave(Engine& engine) {
                 def.shadow = false; // seated on a row: no grass under them
                 def.parent = &stand;
                 def.position -= kStandFront;
-                groups[s].push_back(spawnCharacter(engine, def).animator);
+                Animator* fan = spawnCharacter(engine, def).animator;
+                // A fan gets up and sits down as a body can, not in the usual quick blend.
+                fan->setCrossFadeSeconds(kFanRiseSeconds);
+                groups[s].push_back(fan);
             }
         }
     }
@@ -224,8 +230,13 @@ void buildCrowdWave(Engine& engine) {
     scbar.setActive(false);
 
     GameObject& hndl = uiObject(engine, "hndl", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {250.0f, 250.0f}));
-    Image& tapFace = hndl.add<Image>(Color::rgb(255, 255, 255, WaveCues::kTapDim), "circle");
-    Text& tapText = caption(engine, "tapText", hndl, "TAP", 74.0f, kInk);
+    // An opaque dark rim round the face: the circle reads the same on any grass and no pitch line runs
+    // through it.
+    hndl.add<Image>(WaveCues::kTapRim, "circle");
+    RectTransform faceRect = RectTransform::fill();
+    faceRect.sizeDelta = Vec2{-2.0f * kTapRimWidth};
+    Image& tapFace = uiObject(engine, "tapFace", hndl, faceRect).add<Image>(WaveCues::kTapDimFace, "circle");
+    Text& tapText = caption(engine, "tapText", hndl, "TAP", 74.0f, WaveCues::kTapDimInk);
 
     GameObject& tutoOB = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 600.0f}, {940.0f, 210.0f}));
     tutoOB.add<Image>(Color::rgb(20, 24, 34, 0.8f), "round");

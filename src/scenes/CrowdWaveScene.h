@@ -30,18 +30,22 @@ class waveController;
 
 /// What the wave's markers say at a glance: a window's marker turns into a green tick once its tap is
 /// taken, and the TAP circle is lit only while a tap counts (dimmed during the rises and once answered).
+/// Lit or dim, the circle is opaque on a dark rim and its word stands out from its face.
 class WaveCues : public Cloneable<WaveCues, Behaviour> {
 public:
     const waveController* wave = nullptr;
     std::vector<Image*> markers;     ///< gr1 .. gr4's faces
     std::vector<Text*> numbers;      ///< their numbers
-    Image* tap = nullptr;            ///< hndl's face
+    Image* tap = nullptr;            ///< the face inside hndl's rim ("tapFace")
     Text* tapText = nullptr;
 
     static constexpr Color kDoneColor = Color::rgb(46, 190, 96);
     static constexpr const char* kDoneMark = "\u2713";
-    static constexpr float kTapLit = 0.9f;
-    static constexpr float kTapDim = 0.35f;
+    static constexpr Color kTapRim = Color::rgb(20, 24, 34);
+    static constexpr Color kTapLitFace = Color::rgb(255, 200, 40);
+    static constexpr Color kTapLitInk = Color::rgb(20, 24, 34);
+    static constexpr Color kTapDimFace = Color::rgb(56, 64, 88);
+    static constexpr Color kTapDimInk = Color::rgb(236, 238, 244);
 
     void update() override;
 };

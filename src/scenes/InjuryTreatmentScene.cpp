@@ -279,7 +279,7 @@ void buildInjuryTreatment(Engine& engine) {
     canvas.add<Canvas>();
     GameObject& clockPanel = uiObject(engine, "clockPanel", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {900.0f, 170.0f}));
     clockPanel.add<Image>(kClockPanel, "round");
-    uiObject(engine, "clockLabel", clockPanel, RectTransform::at({0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 70.0f}))
+    Text& clockLabel = uiObject(engine, "clockLabel", clockPanel, RectTransform::at({0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 70.0f}))
         .add<Text>("TREAT HIM BEFORE PLAY RESUMES", 44.0f, Color::rgb(255, 255, 255));
     GameObject& clockTrack = uiObject(engine, "clockTrack", clockPanel, RectTransform::at({0.5f, 0.0f}, {0.0f, 50.0f}, {820.0f, 44.0f}));
     clockTrack.add<Image>(kClockTrack, "round");
@@ -326,6 +326,8 @@ void buildInjuryTreatment(Engine& engine) {
     clock.tending = &c;
     clock.bar = clockBar.get<RectTransform>();
     clock.limitSeconds = kTreatmentSeconds;
+    clock.caption = &clockLabel;
+    clock.failHint = shell.failHint;
 
     // ---- The hints never stay under the result screen (a clock run out mid-spray would leave one) ----
     shell.guard(spraytuto);

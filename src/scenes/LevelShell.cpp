@@ -24,6 +24,9 @@ constexpr Color kGold = Color::rgb(255, 196, 40);
 constexpr Color kGreen = Color::rgb(46, 176, 86);
 constexpr Color kBlue = Color::rgb(40, 110, 220);
 constexpr Color kRed = Color::rgb(214, 52, 52);
+/// The row of controls under a result: HOME on the left, NEXT (won) or RETRY (lost) on the right.
+constexpr Vec2 kRowRightAt{170.0f, 330.0f};
+constexpr Vec2 kRowRightSize{380.0f, 170.0f};
 
 GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
     GameObject& g = engine.spawn(name, &parent);
@@ -116,12 +119,18 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
           Color::rgb(110, 116, 130));
     loadVal.mnyGO = &moneyDisplay(engine, "mnyGO", resultPanel, {0.0f, -60.0f}, loadVal.mnyTxt);
 
-    GameObject& fail = uiObject(engine, "FailGo", result, RectTransform::at({0.5f, 0.5f}, {0.0f, 140.0f}, {860.0f, 720.0f}));
-    fail.add<Image>(kPanel, "round");
-    label(engine, "failTitle", fail, {0.5f, 1.0f}, {0.0f, -130.0f}, {800.0f, 140.0f}, "LEVEL FAILED", 92.0f, kRed);
-    label(engine, "failHint", fail, {0.5f, 1.0f}, {0.0f, -260.0f}, {800.0f, 80.0f}, "So close! Try again.", 50.0f,
-          Color::rgb(110, 116, 130));
-    button(engine, "retry", fail, {0.5f, 0.0f}, {0.0f, 190.0f}, {520.0f, 170.0f}, "RETRY", kBlue).onClick = [&loadVal] {
+    // The fail panel covers the result panel; RETRY takes NEXT's place in the row of controls at the
+    // bottom, beside HOME, so a loss shows the same row as a win.
+    GameObject& fail = uiObject(engine, "FailGo", result, RectTransform::fill());
+    GameObject& failPanel = uiObject(engine, "failPanel", fail, RectTransform::at({0.5f, 0.5f}, {0.0f, 140.0f}, {860.0f, 720.0f}));
+    failPanel.add<Image>(kPanel, "round");
+    label(engine, "failTitle", failPanel, {0.5f, 1.0f}, {0.0f, -150.0f}, {800.0f, 140.0f}, "LEVEL FAILED", 92.0f, kRed);
+    shell.failHint = &label(engine, "failHint", failPanel, {0.5f, 1.0f}, {0.0f, -280.0f}, {800.0f, 80.0f}, "So close! Try again.",
+                            50.0f, Color::rgb(110, 116, 130));
+    GameObject& failMark = uiObject(engine, "failMark", failPanel, RectTransform::at({0.5f, 0.0f}, {0.0f, 200.0f}, {200.0f, 200.0f}));
+    failMark.add<Image>(kRed, "circle");
+    label(engine, "failMarkText", failMark, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f}, "X", 120.0f, Color::rgb(255, 255, 255));
+    button(engine, "retry", fail, {0.5f, 0.0f}, kRowRightAt, kRowRightSize, "RETRY", kBlue).onClick = [&loadVal] {
         loadVal.RestartRound();
     };
     fail.setActive(false);
@@ -140,6 +149,7 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
           46.0f, Color::rgb(110, 116, 130));
     CountryLadderLayout ladderLayout;
     ladderLayout.position = {0.0f, 60.0f};
+    ladderLayout.rowSize.x = 740.0f; // a climbing row's grown highlight stays inside the panel
     ladderLayout.name = "roundUpLadder";
     loadVal.ladder = &buildCountryLadder(engine, roundPanel, ladderLayout);
     loadVal.mnyGO2 = &moneyDisplay(engine, "mnyGO2", roundPanel, {0.0f, -430.0f}, loadVal.mnyTxt2);
@@ -148,7 +158,7 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     shell.roundUpScreen = &roundUp;
 
     // ---- Controls shared by both screens (shown when the reward is stored, home also on a loss) ----
-    GameObject& next = uiObject(engine, "nextGO", canvas, RectTransform::at({0.5f, 0.0f}, {170.0f, 330.0f}, {380.0f, 170.0f}));
+    GameObject& next = uiObject(engine, "nextGO", canvas, RectTransform::at({0.5f, 0.0f}, kRowRightAt, kRowRightSize));
     next.add<Image>(kGreen, "round");
     next.add<Button>().onClick = [&loadVal] { loadVal.NextRound(); };
     label(engine, "caption", next, {0.5f, 0.5f}, {0.0f, 0.0f}, {380.0f, 170.0f}, "NEXT", 72.0f, Color::rgb(255, 255, 255));

@@ -28,6 +28,7 @@ class Engine;
 class GameObject;
 class HintGuard;
 class LoadVal;
+class Text;
 
 inline constexpr float kGrassY = 0.0f;
 inline constexpr float kFieldHalfWidth = 34.0f;
@@ -47,6 +48,8 @@ struct LevelShell {
     GameObject* canvas = nullptr;            ///< the shell's canvas (sort order 10, above level UIs)
     GameObject* resultScreen = nullptr;      ///< Normalcnv
     GameObject* roundUpScreen = nullptr;     ///< rountuppcnv
+    /// The line under "LEVEL FAILED"; a level whose loss has a reason of its own says it here.
+    Text* failHint = nullptr;
     /// Empty objects for the controllers' `winn`, `losee` and `faill` fields, which every level wires and
     /// none uses; named after the fields, as every wired object is.
     GameObject* winn = nullptr;

@@ -46,6 +46,17 @@ constexpr float kCountryPitchY = 320.0f;
 constexpr Vec2 kShopPanelSize{1040.0f, 1300.0f};
 constexpr float kPageTop = 170.0f; // the tabs' strip above the pages
 constexpr Vec2 kOutfitCard{210.0f, 210.0f};
+/// The buy button: "BUY RANDOM", a coin and the price in one row, margins equal at both ends.
+constexpr Vec2 kBuySize{700.0f, 170.0f};
+constexpr float kBuyMargin = 44.0f;
+constexpr float kBuyTextSize = 54.0f;
+constexpr float kBuyWordsWidth = 370.0f;
+constexpr float kBuyCoin = 72.0f;
+constexpr float kBuyGap = 18.0f;
+constexpr float kBuyPriceWidth = 120.0f;
+/// The worn outfit's (and chosen celebration's) card: a gold frame round it and a tick on its corner.
+constexpr float kChosenFrame = 12.0f;
+constexpr float kChosenBadge = 70.0f;
 constexpr Vec2 kCelebrationCard{230.0f, 210.0f};
 constexpr std::size_t kLadderNameChild = 1; // children of a ladder row (see CountryLadder.h)
 constexpr std::size_t kLadderFlagChild = 2;
@@ -228,7 +239,8 @@ void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
           kSoftInk);
     CountryLadderLayout layout;
     layout.anchor = {0.5f, 0.0f};
-    layout.rowSize = {780.0f, 110.0f};
+    // Narrow enough that a climbing row's grown highlight stays inside the board.
+    layout.rowSize = {700.0f, 110.0f};
     layout.rowGap = 14.0f;
     layout.position = {0.0f, 30.0f + (layout.rowSize.y + layout.rowGap) * 2.0f - layout.rowGap * 0.5f};
     menu.ladder = &buildCountryLadder(engine, board, layout);
@@ -274,11 +286,31 @@ void buildTopBar(Engine& engine, GameObject& canvas, MenuController& menu) {
 
 // ---- Shop panel ----
 
+/// Marks the card of the outfit worn (or the celebration chosen) now: its gold frame and tick show, every
+/// other card's are hidden. It follows the controller's choice in the tick of the tap.
+class ChosenCard : public Cloneable<ChosenCard, Behaviour> {
+public:
+    struct Marks {
+        GameObject* frame = nullptr;
+        GameObject* badge = nullptr;
+    };
+    std::vector<Marks> cards; ///< by item index
+    const int* chosen = nullptr;
+
+    void update() override {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const bool on = static_cast<int>(i) == *chosen;
+            if (cards[i].frame->activeSelf() != on) cards[i].frame->setActive(on);
+            if (cards[i].badge->activeSelf() != on) cards[i].badge->setActive(on);
+        }
+    }
+};
+
 /// One shop item: a plate, the button (face: padlock while locked), the unlocked mark on child 0. Item 0
 /// of each kind is unlocked from the start, so it is built with its unlocked look.
 GameObject& shopItem(Engine& engine, const std::string& name, GameObject& page, Vec2 position, Vec2 size, Image mark,
                      float markShare, const std::string& caption, bool unlocked, const std::string& unlockedFace,
-                     std::function<void()> onClick) {
+                     std::function<void()> onClick, ChosenCard& chosen) {
     GameObject& plate = uiRect(engine, "plate", page, RectTransform::at({0.5f, 1.0f}, position, size));
     plate.add<Image>(kLockedPlate, "round");
     GameObject& item = uiRect(engine, name, page, RectTransform::at({0.5f, 1.0f}, position, size));
@@ -289,8 +321,20 @@ GameObject& shopItem(Engine& engine, const std::string& name, GameObject& page, 
     markImage.enabled = unlocked;
     label(engine, "caption", item, RectTransform::at({0.5f, 0.0f}, {0.0f, -34.0f}, {size.x + 40.0f, 50.0f}), caption, 34.0f,
           kSoftInk);
+    // The chosen one's marks, hidden until ChosenCard shows them: a frame behind the card, a tick on it.
+    uiRect(engine, "chosenFrame", plate, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size + Vec2{2.0f * kChosenFrame}))
+        .add<Image>(kGold, "round");
+    GameObject& badge = uiRect(engine, "chosenBadge", item,
+                               RectTransform::at({1.0f, 1.0f}, {-kChosenBadge * 0.2f, -kChosenBadge * 0.2f}, Vec2{kChosenBadge}));
+    badge.add<Image>(kGold, "circle");
+    label(engine, "tick", badge, RectTransform::fill(), "\u2713", kChosenBadge * 0.62f, kInk);
+    GameObject& frame = plate.transform.child(0).gameObject();
+    frame.setActive(false);
+    badge.setActive(false);
+    chosen.cards.push_back({&frame, &badge});
     return item;
 }
+
 
 GameObject& shopPage(Engine& engine, const std::string& name, GameObject& panel, float tabX) {
     RectTransform rt = RectTransform::fill();
@@ -304,13 +348,17 @@ GameObject& shopPage(Engine& engine, const std::string& name, GameObject& panel,
 }
 
 GameObject& buyButton(Engine& engine, const std::string& name, GameObject& page, std::function<void()> onClick) {
-    GameObject& buy = chunkyButton(engine, name, page, RectTransform::at({0.5f, 0.0f}, {0.0f, 250.0f}, {640.0f, 170.0f}), kGreen,
+    GameObject& buy = chunkyButton(engine, name, page, RectTransform::at({0.5f, 0.0f}, {0.0f, 250.0f}, kBuySize), kGreen,
                                    kGreenEdge, std::move(onClick));
     GameObject& face = buy.transform.child(0).gameObject();
-    label(engine, "label", face, RectTransform::at({0.0f, 0.5f}, {190.0f, 0.0f}, {340.0f, 100.0f}), "BUY RANDOM", 56.0f, kWhite);
-    coin(engine, face, {1.0f, 0.5f}, {-200.0f, 0.0f}, 72.0f);
-    label(engine, "price", face, RectTransform::at({1.0f, 0.5f}, {-95.0f, 0.0f}, {140.0f, 100.0f}),
-          std::to_string(MenuController::kPrice), 60.0f, kWhite);
+    // Left to right with the same margin at both ends: the words, the coin, the price.
+    RectTransform words = RectTransform::at({0.0f, 0.5f}, {kBuyMargin, 0.0f}, {kBuyWordsWidth, 100.0f});
+    words.pivot.x = 0.0f;
+    label(engine, "label", face, words, "BUY RANDOM", kBuyTextSize, kWhite, TextAlign::Left);
+    coin(engine, face, {1.0f, 0.5f}, {-kBuyMargin - kBuyPriceWidth - kBuyGap - kBuyCoin * 0.5f, 0.0f}, kBuyCoin);
+    RectTransform price = RectTransform::at({1.0f, 0.5f}, {-kBuyMargin, 0.0f}, {kBuyPriceWidth, 100.0f});
+    price.pivot.x = 1.0f;
+    label(engine, "price", face, price, std::to_string(MenuController::kPrice), kBuyTextSize, kWhite, TextAlign::Right);
     return buy;
 }
 
@@ -337,6 +385,12 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
                                      Color::rgb(240, 80, 80), Color::rgb(190, 50, 50), [&menu] { menu.OpenShop(); });
     label(engine, "label", close.transform.child(0).gameObject(), RectTransform::fill(), "X", 64.0f, kWhite);
 
+    // The worn outfit's card and the chosen celebration's carry a mark.
+    ChosenCard& wornCard = panel.add<ChosenCard>();
+    wornCard.chosen = &menu.SelectedClothesMats;
+    ChosenCard& chosenCelebration = panel.add<ChosenCard>();
+    chosenCelebration.chosen = &menu.SelectedAnim;
+
     // Outfit page: four by two kit cards.
     GameObject& outfits = shopPage(engine, "ClothesBtn", panel, -270.0f);
     menu.ClothesBtn = &outfits;
@@ -345,7 +399,7 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
         const Vec2 at{(static_cast<float>(i % 4) - 1.5f) * 245.0f, -60.0f - kOutfitCard.y * 0.5f - static_cast<float>(i / 4) * 300.0f};
         GameObject& item = shopItem(engine, "clothes[" + std::to_string(i) + "]", outfits, at, kOutfitCard,
                                     Image(kOutfits[static_cast<std::size_t>(i)].shirt, "round"), 0.8f, kOutfits[static_cast<std::size_t>(i)].name,
-                                    i == 0, menu.btim, [&menu, i] { menu.UseClothes(i); });
+                                    i == 0, menu.btim, [&menu, i] { menu.UseClothes(i); }, wornCard);
         menu.clothes.push_back(&item);
     }
     label(engine, "hint", outfits, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}), "Tap an outfit to wear it",
@@ -361,7 +415,7 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
         const Vec2 at{column * 290.0f, -60.0f - kCelebrationCard.y * 0.5f - static_cast<float>(row) * 300.0f};
         GameObject& item = shopItem(engine, "animators[" + std::to_string(i) + "]", celebrations, at, kCelebrationCard,
                                     Image(kCelebrationMarks[i], "round"), 0.8f, kCelebrationNames[i], i == 0,
-                                    menu.btim, [&menu, i] { menu.UseAnim(i); });
+                                    menu.btim, [&menu, i] { menu.UseAnim(i); }, chosenCelebration);
         menu.animators.push_back(&item);
     }
     label(engine, "hint", celebrations, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}),

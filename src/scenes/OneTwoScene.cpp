@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
@@ -16,6 +17,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/BodyClearance.h"
 #include "scenes/HintPanel.h"
 #include "scenes/SetPieceParts.h"
 #include "scenes/SlowMotionCue.h"
@@ -275,6 +277,15 @@ void buildOneTwo(Engine& engine) {
     secondStop.attacker = friend2.get<Animator>();
     secondStop.passBool = "Pass2";
     secondStop.defender = enemy2.root;
+    // A missed stop: the slide that brings the man down ends where it meets him, not inside him.
+    for (const auto& [man, slider] : {std::pair{&friend1, &enemy1}, std::pair{&friend2, &enemy2}}) {
+        auto& clear = slider->root->add<KeepsClearOf>();
+        clear.mover = slider->animator;
+        Animator* fallen = man->get<Animator>();
+        clear.other = fallen;
+        clear.when = [fallen] { return fallen->getBool("Hit"); };
+        clear.back = {0.0f, 0.0f, -1.0f}; // the defenders run along +z
+    }
     cue.open = [&c] { return c.acceptsTap(); };
     shell.guard(tutoOB, slowMotionOver(engine));
 

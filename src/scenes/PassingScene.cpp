@@ -2,8 +2,10 @@
 
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,6 +17,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/BodyClearance.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/SlowMotionCue.h"
@@ -98,6 +101,44 @@ ClipChooser passerClips() {
                        }};
 }
 
+/// The goalkeeper: beaten by the shot after his dive ("Fail2" after "SaveLeft"), he stays down where he
+/// landed rather than snapping back to his knees on the spot he dived from.
+ClipChooser keeperClips() {
+    std::vector<ClipRule> rules = ClipChooser::goalkeeper().rules();
+    rules.insert(rules.begin(), ClipRule{{"SaveLeft", "Fail2"}, Clip::SaveLeft});
+    return ClipChooser{ClipChooser::goalkeeper().fallback(), std::move(rules)};
+}
+
+/// Scene content of the slow motion: says whether a swipe released now can still win (the pass is struck
+/// kPassAfterSeconds after the release and must come before the tackle, kDeadlineSeconds after the stop),
+/// so the cue and the hint go the moment it cannot; and takes the swipe's start ring and end disc off the
+/// pitch with the pass (or with the tackle), as the free kick's aim marker goes with its shot.
+class SwipeWindow : public Cloneable<SwipeWindow, Behaviour> {
+public:
+    const PassingController* controller = nullptr;
+    GameObject* startMark = nullptr;
+    GameObject* endMark = nullptr;
+
+    void update() override {
+        if (!stoppedAt && controller->swipeOpen()) stoppedAt = engine().time();
+        if (controller->win || controller->lost()) {
+            startMark->setActive(false);
+            endMark->setActive(false);
+        }
+    }
+    /// The slow motion has begun.
+    bool stopped() const { return stoppedAt.has_value(); }
+    /// A release in this frame would still pass before the tackle (with a frame to spare).
+    bool canStillWin() const {
+        if (!stoppedAt) return false;
+        const double since = engine().time() - *stoppedAt;
+        return since + PassingController::kPassAfterSeconds + 2.0 * engine().deltaTime() < PassingController::kDeadlineSeconds;
+    }
+
+private:
+    std::optional<double> stoppedAt;
+};
+
 /// Press on the passer, swipe to the receiver and let go.
 std::vector<ScriptStep> swipeAt(double at) {
     return {ScriptStep{at, "drag-object", {"friend", "friend2", std::to_string(kPlanSwipeSeconds)}}};
@@ -145,7 +186,7 @@ void buildPassing(Engine& engine) {
                                              kOpponentShirt, kOpponentShorts);
 
     // ---- Goalkeeper on his line, facing the receiver ----
-    const Character keeper = spawnOpponent(engine, "goalkeeper", kKeeperSpot, kReceiverSpot, ClipChooser::goalkeeper(),
+    const Character keeper = spawnOpponent(engine, "goalkeeper", kKeeperSpot, kReceiverSpot, keeperClips(),
                                            kKeeperShirt, kKeeperShorts);
 
     // ---- Ball at the passer's boot; it carries no set-piece contacts here ----
@@ -212,10 +253,27 @@ void buildPassing(Engine& engine) {
     c.tutoOB = &tutoOB;
     c.loadVal = shell.loadVal;
 
-    // ---- Every play: the swipe cue of the slow motion; the hint goes with the slow motion or the level ----
+    // ---- The slide ends at the passer's feet: it never goes into him, brought down or not ----
+    auto& slideEnds = defender.root->add<KeepsClearOf>();
+    slideEnds.mover = defender.animator;
+    slideEnds.other = passer.animator;
+    slideEnds.back = -defenderRun;
+    Animator* slider = defender.animator;
+    slideEnds.when = [slider] { return slider->getBool("Slide"); }; // his run in ends by itself, 1.5 m short
+
+    // ---- Every play: the swipe cue of the slow motion, up while a swipe can still win; the hint goes with
+    // it, with the slow motion or with the level ----
     GameObject& canvas = tutoOB.transform.parent()->gameObject();
-    addSlowMotionCue(engine, canvas, "swipeCue", "SWIPE!").open = [&c] { return c.swipeOpen(); };
-    shell.guard(tutoOB, slowMotionOver(engine));
+    auto& window = controllerObject.add<SwipeWindow>();
+    window.controller = &c;
+    window.startMark = &mouseStartOB;
+    window.endMark = &mouseEndOB;
+    addSlowMotionCue(engine, canvas, "swipeCue", "SWIPE!").open = [&c, &window] {
+        return c.swipeOpen() && window.canStillWin();
+    };
+    shell.guard(tutoOB, [&window, over = slowMotionOver(engine)]() mutable {
+        return over() || (window.stopped() && !window.canStillWin());
+    });
 
     assert(c.friend_ && c.enemy && c.ball && c.friendanim2 && c.goalkeeper && c.kale && c.loadVal);
 }

@@ -1,8 +1,10 @@
 #include "scenes/ThrowInScene.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,6 +12,7 @@
 #include "career/LoadVal.h"
 #include "passing/ThrowController.h"
 #include "platform/anim/Character.h"
+#include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/path/Path.h"
 #include "platform/input/Input.h"
@@ -41,9 +44,6 @@ constexpr Vec3 kBallHidden{kThrowerSpot.x, kGroundY - 0.6f, kThrowerSpot.z};
 /// The runners' bodies as the ball meets them.
 constexpr float kRunnerRadius = 0.35f;
 constexpr float kRunnerHeight = 1.8f;
-/// The flight view looks down this steeply along −z: from its end, 2 m over its start and 5 m behind the
-/// landing point, it has the landing point near the middle of the screen and both runners closing in.
-constexpr float kFlightViewDownDegrees = 65.0f;
 /// The pace the receiver's touch takes the ball on at (metres per second): one he keeps up with.
 constexpr float kTakenOnSpeed = 4.5f;
 
@@ -84,6 +84,112 @@ private:
     float clock = 0.0f;
     bool pulsing = false;
     bool opened = false;
+};
+
+/// Scene content of the flight view: wherever the controller's move puts the camera (behind the landing
+/// point), it turns to the middle of the ball and the two runners (looking along the throw, turned no more
+/// than a little to either side, down to almost straight down) and narrows its view to the least that
+/// still holds all three with a margin, so they stay on screen and as large as they can be. When the
+/// widest view cannot hold all three, it holds the ball and the runner nearer to it; when no view along
+/// the throw can (a long throw: the camera is there long before the ball), it turns round, smoothly, to
+/// face them. The view widens at once when something would leave it and narrows gently; the point it
+/// looks at and its heading follow smoothly.
+class FlightFraming : public Cloneable<FlightFraming, Behaviour> {
+public:
+    VirtualCamera* view = nullptr;
+    GameObject* ball = nullptr;
+    GameObject* receiver = nullptr;
+    GameObject* opponent = nullptr;
+    /// The narrowest and widest vertical views (degrees).
+    static constexpr float kNarrowest = 24.0f;
+    static constexpr float kWidest = 80.0f;
+    /// Room round what it holds: the share of the half-view it may fill.
+    static constexpr float kFill = 0.9f;
+    /// How fast the look point follows and the view narrows, and how fast the heading follows (per second).
+    static constexpr float kFollowRate = 5.0f;
+    static constexpr float kTurnRate = 10.0f;
+    /// The most it turns off the line of the throw while that holds what it shows (radians, 20 degrees).
+    static constexpr float kMostTurn = 0.35f;
+    /// Its steepest look: this much ahead for each metre down (about 87 degrees down).
+    static constexpr float kSteepest = 0.05f;
+
+    void update() override {
+        const Vec3 eye = view->transform().position();
+        const Vec3 at = ball->transform.position();
+        const float toReceiver = glm::distance(receiver->transform.position(), at);
+        const float toOpponent = glm::distance(opponent->transform.position(), at);
+        const GameObject* nearer = toReceiver <= toOpponent ? receiver : opponent;
+        const std::vector<Vec3> all = held({receiver, opponent}), two = held({nearer});
+        const bool allFit = fovFor(all, aimAt(eye, middleOf(all), headingTo(eye, middleOf(all), true))) <= kWidest;
+        const std::vector<Vec3>& shown = allFit ? all : two;
+        const float k = 1.0f - std::exp(-kFollowRate * engine().deltaTime());
+        const Vec3 middle = middleOf(shown);
+        look = started ? look + (middle - look) * k : middle;
+        // Along the throw when that holds them, else facing them.
+        float wanted = headingTo(eye, look, true);
+        if (fovFor(shown, aimAt(eye, look, wanted)) > kWidest) wanted = headingTo(eye, look, false);
+        const float turn = std::remainder(wanted - heading, 2.0f * glm::pi<float>());
+        heading = started ? heading + turn * (1.0f - std::exp(-kTurnRate * engine().deltaTime())) : wanted;
+        const Vec3 aim = aimAt(eye, look, heading);
+        const float fit = std::clamp(fovFor(shown, aim), kNarrowest, kWidest);
+        fov = !started || fit > fov ? fit : fov + (fit - fov) * k;
+        started = true;
+        view->hasLookAt = true;
+        view->lookAtPoint = aim;
+        view->fovDegrees = fov;
+    }
+
+private:
+    /// The ball and the feet and heads of `runners`.
+    std::vector<Vec3> held(std::initializer_list<const GameObject*> runners) const {
+        std::vector<Vec3> points{ball->transform.position()};
+        for (const GameObject* runner : runners) {
+            const Vec3 feet = runner->transform.position();
+            points.push_back(feet);
+            points.push_back(feet + Vec3{0.0f, kRunnerHeight, 0.0f});
+        }
+        return points;
+    }
+    static Vec3 middleOf(const std::vector<Vec3>& points) {
+        Vec3 low = points.front(), high = points.front();
+        for (const Vec3& p : points) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        return (low + high) * 0.5f;
+    }
+    /// Heading (radians from −z towards +x) from the camera to `target`, kept near the throw's line if
+    /// `alongThrow`.
+    static float headingTo(Vec3 eye, Vec3 target, bool alongThrow) {
+        const float h = std::atan2(target.x - eye.x, eye.z - target.z);
+        return alongThrow ? std::clamp(h, -kMostTurn, kMostTurn) : h;
+    }
+    /// The point to look at: `target`'s depth below the camera, on `heading`, tipped down no further than
+    /// the steepest look.
+    static Vec3 aimAt(Vec3 eye, Vec3 target, float heading) {
+        const Vec3 ahead = target - eye;
+        const float reach = std::max(std::hypot(ahead.x, ahead.z), kSteepest * std::fabs(ahead.y));
+        return eye + Vec3{reach * std::sin(heading), ahead.y, -reach * std::cos(heading)};
+    }
+    /// The vertical view (degrees) that holds `points` looking from the camera at `aim` (the horizontal view
+    /// of the portrait screen the levels are laid out for is the narrower one); past kWidest when one is
+    /// behind the camera.
+    float fovFor(const std::vector<Vec3>& points, Vec3 aim) const {
+        const Vec3 eye = view->transform().position();
+        const Quat turn = glm::inverse(lookRotation(aim - eye));
+        float needed = 0.0f;
+        for (const Vec3& p : points) {
+            const Vec3 local = turn * (p - eye);
+            if (local.z <= 0.1f) return 180.0f;
+            needed = std::max({needed, std::fabs(local.y) / local.z, std::fabs(local.x) / (local.z * Camera::kDesignAspect)});
+        }
+        return glm::degrees(2.0f * std::atan(needed / kFill));
+    }
+
+    bool started = false;
+    Vec3 look{0.0f};
+    float heading = 0.0f;
+    float fov = kWidest;
 };
 
 /// Yaw (degrees, 0 faces +z) that turns a character at `from` towards `to`.
@@ -218,11 +324,15 @@ void buildThrowIn(Engine& engine) {
     vcam1.lookAtPoint = {5.6f, kGroundY, 6.0f};
     const Vec3 flightStart{6.0f, kGroundY + 9.0f, 19.5f};
     GameObject& vcam2ref = point(engine, "vcam2ref", flightStart);
-    const float down = glm::radians(kFlightViewDownDegrees);
-    vcam2ref.transform.lookAt(flightStart + Vec3{0.0f, -std::sin(down), -std::cos(down)});
     auto& vcam2 = vcam2ref.add<VirtualCamera>();
     vcam2.priority = 10;
-    vcam2.fovDegrees = 80.0f;
+    vcam2.fovDegrees = FlightFraming::kWidest; // FlightFraming turns and narrows it
+
+    auto& framing = vcam2ref.add<FlightFraming>();
+    framing.view = &vcam2;
+    framing.ball = flying.object;
+    framing.receiver = receiverChar.root;
+    framing.opponent = opponent.root;
 
     // ---- Tutorial hint (shown on a first play) ----
     GameObject& tutoOB = spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");

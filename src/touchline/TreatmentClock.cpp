@@ -7,6 +7,10 @@
 
 namespace md {
 
+namespace {
+constexpr Color kTimeUpColor = Color::rgb(255, 196, 40);
+} // namespace
+
 void TreatmentClock::start() {
     startedAt = time();
     fullWidth = bar->sizeDelta.x;
@@ -25,6 +29,11 @@ void TreatmentClock::update() {
     const double left = secondsLeft();
     bar->sizeDelta.x = fullWidth * static_cast<float>(left / static_cast<double>(limitSeconds));
     if (left <= 0.0) {
+        if (caption) {
+            caption->text = kTimeUpCaption;
+            caption->color = kTimeUpColor;
+        }
+        if (failHint) failHint->text = kTimeUpFailHint;
         tending->winlose(false);
         enabled = false;
     }

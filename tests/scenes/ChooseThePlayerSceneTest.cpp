@@ -9,6 +9,7 @@
 
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "scenes/BodyClearance.h"
 #include "scenes/ChooseThePlayerRun.h"
 #include "scenes/LevelPlans.h"
 
@@ -60,7 +61,7 @@ TEST_P(ChooseThePlayerPlanTest, TheChoiceDecidesOnTheTimesFromTheTap) {
 
     // Run at 1 s, slide at 3 s, hit or jump at 4 s, defender at his spot and result event at 5 s,
     // hand-over at 6 s.
-    ASSERT_TRUE(run.runAt && run.slideAt && run.defenderArrivedAt);
+    ASSERT_TRUE(run.runAt && run.slideAt);
     EXPECT_NEAR(*run.runAt - tap, 1.0, 1.5 * kTick);
     EXPECT_NEAR(*run.slideAt - tap, 3.0, 1.5 * kTick);
     if (c.won) {
@@ -73,7 +74,18 @@ TEST_P(ChooseThePlayerPlanTest, TheChoiceDecidesOnTheTimesFromTheTap) {
         EXPECT_NEAR(*run.hitAt - tap, 4.0, 1.5 * kTick);
         EXPECT_FALSE(run.jumpAt.has_value());
     }
-    EXPECT_NEAR(*run.defenderArrivedAt - tap, 5.0, 1.5 * kTick);
+    // The defender's run ends at his spot at 5 s, unless his slide has met the man it brought down: it
+    // stops against him there.
+    if (c.won) {
+        ASSERT_TRUE(run.defenderArrivedAt.has_value());
+        EXPECT_NEAR(*run.defenderArrivedAt - tap, 5.0, 1.5 * kTick);
+    } else {
+        EXPECT_FALSE(run.defenderArrivedAt.has_value());
+        EXPECT_TRUE(run.enemyy->get<KeepsClearOf>()->stopped());
+        const float gap = bodyGap(*run.enemyy->get<Animator>(), *run.leftplayer->get<Animator>());
+        EXPECT_GE(gap, 0.0f);
+        EXPECT_LT(gap, 0.1f) << "he lies against the fallen man";
+    }
     ASSERT_EQ(run.progressions.size(), 2u);
     EXPECT_EQ(run.progressions[0].what, "start");
     EXPECT_EQ(run.progressions[1].what, c.won ? "complete" : "fail");

@@ -2,6 +2,7 @@
 #include "scenes/CrowdWaveScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -217,8 +218,9 @@ TEST(CrowdWaveSceneTest, AnsweredMarkersLookDoneAndTheTapCircleIsLitOnlyWhileATa
     const GameObject* markers[] = {c.gr1, c.gr2, c.gr3, c.gr4};
     auto face = [](const GameObject* g) { return g->get<Image>()->color; };
     auto number = [](const GameObject* g) { return g->getInChildren<Text>()->text; };
-    const float tapAlpha = face(c.hndl).a;
-    EXPECT_LT(tapAlpha, 0.5f) << "dim before the first window";
+    const Image& tapFace = *e.find("tapFace")->get<Image>();
+    auto tapLit = [&tapFace] { return tapFace.color.vec() == WaveCues::kTapLitFace.vec(); };
+    EXPECT_FALSE(tapLit()) << "dim before the first window";
 
     // The circle follows the window on the tick after it opens (the wave opens windows after the
     // per-frame steps) and on the very tick of the tap.
@@ -227,7 +229,7 @@ TEST(CrowdWaveSceneTest, AnsweredMarkersLookDoneAndTheTapCircleIsLitOnlyWhileATa
     while (!run.result && run.session.realTime() < 30.0) {
         const bool wasOpen = c.tapWindowOpen();
         run.tick();
-        const bool lit = face(c.hndl).a > 0.5f;
+        const bool lit = tapLit();
         if (c.scbar->activeSelf()) {
             litTicks += lit ? 1 : 0;
             wrongTicks += lit != (wasOpen && c.tapWindowOpen()) ? 1 : 0;
@@ -259,6 +261,41 @@ TEST(CrowdWaveSceneTest, AnsweredMarkersLookDoneAndTheTapCircleIsLitOnlyWhileATa
     EXPECT_TRUE(e.find("HomeGo")->activeSelf());
     EXPECT_FALSE(c.hndl->activeInHierarchy());
     EXPECT_FALSE(c.tutoOB->activeInHierarchy());
+}
+
+/// Relative luminance of a colour as the screen shows it (sRGB).
+double luminance(Color c) {
+    auto channel = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(Color a, Color b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(CrowdWaveSceneTest, TheTapCircleReadsLitAndDimOverTheGrass) {
+    // Through a won play: whatever state the circle is in, its face and rim are opaque (no pitch line shows
+    // through), the word TAP stands out from its face at 4.5:1 or better, and lit and dim look different.
+    CrowdWaveRun run(levelPlans(3)->win);
+    Engine& e = run.engine();
+    const Image& rim = *e.find("hndl")->get<Image>();
+    const Image& face = *e.find("tapFace")->get<Image>();
+    const Text& word = *e.find("tapText")->get<Text>();
+    const Color grass = Color::rgb(140, 220, 100);
+    int litTicks = 0, dimTicks = 0;
+    while (!run.result && run.session.realTime() < 30.0) {
+        run.tick();
+        if (!e.find("hndl")->activeInHierarchy()) continue;
+        (face.color.vec() == WaveCues::kTapLitFace.vec() ? litTicks : dimTicks) += 1;
+        ASSERT_EQ(rim.color.a, 1.0f);
+        ASSERT_EQ(face.color.a, 1.0f);
+        ASSERT_EQ(word.color.a, 1.0f);
+        ASSERT_GE(contrast(word.color, face.color), 4.5) << "at " << run.now();
+    }
+    EXPECT_GT(litTicks, 0);
+    EXPECT_GT(dimTicks, 0);
+    EXPECT_GE(contrast(rim.color, grass), 4.5) << "the rim outlines the circle on the grass";
+    EXPECT_GE(contrast(WaveCues::kTapLitFace, WaveCues::kTapDimFace), 3.0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/Ui.h"
 #include "scenes/InjuryTreatmentRun.h"
 #include "scenes/LevelPlans.h"
+#include "touchline/TreatmentClock.h"
 
 namespace md {
 namespace {
@@ -163,6 +164,35 @@ TEST(InjuryTreatmentSceneTest, NoHintOrClockStaysUnderTheResultScreen) {
     run.tick();
     EXPECT_TRUE(run.object("Normalcnv").activeSelf());
     for (const char* name : {"spraytuto", "bandagetuto", "clockPanel"}) EXPECT_FALSE(run.object(name).activeSelf()) << name;
+}
+
+TEST(InjuryTreatmentSceneTest, WhenTheClockRunsOutTheClockAndTheLossSayTimeIsUp) {
+    // Left alone: nothing is sprayed, nothing bandaged, and the clock runs out at 20 s.
+    InjuryTreatmentRun run({}, true);
+    Text& caption = *run.object("clockLabel").get<Text>();
+    Text& failHint = *run.object("failHint").get<Text>();
+    const std::string playing = caption.text, generic = failHint.text;
+    run.runUntilClock(injurytreatment::kTreatmentSeconds - 0.1);
+    EXPECT_EQ(caption.text, playing);
+    run.runUntilClock(injurytreatment::kTreatmentSeconds + 0.1);
+    // Until the result screen comes, the clock itself says why play goes on without him.
+    ASSERT_EQ(run.progressions.back().what, "fail");
+    EXPECT_TRUE(run.object("clockPanel").activeInHierarchy());
+    EXPECT_EQ(caption.text, TreatmentClock::kTimeUpCaption);
+    run.runToResult();
+    run.tick();
+    ASSERT_FALSE(*run.result);
+    EXPECT_TRUE(run.object("failHint").activeInHierarchy());
+    EXPECT_EQ(failHint.text, TreatmentClock::kTimeUpFailHint);
+    EXPECT_NE(failHint.text, generic);
+}
+
+TEST(InjuryTreatmentSceneTest, AWonLevelKeepsTheClocksCaption) {
+    InjuryTreatmentRun run(levelPlans(6)->win, true);
+    const std::string playing = run.object("clockLabel").get<Text>()->text;
+    run.runToResult();
+    run.runUntil(injurytreatment::kTreatmentSeconds + 1.0);
+    EXPECT_EQ(run.object("clockLabel").get<Text>()->text, playing);
 }
 
 } // namespace

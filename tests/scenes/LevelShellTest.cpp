@@ -1,6 +1,7 @@
 #include "scenes/LevelShell.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,17 +47,34 @@ TEST(LevelShellTest, WiresEveryLoadValFieldToAnObjectNamedAfterIt) {
     EXPECT_LT(lv.val, static_cast<int>(shell.side[0].mesh->materials.size()));
 }
 
-TEST(LevelShellTest, ScreenControlsSitOnScreenWhenShown) {
-    test::TestEngine t;
-    const LevelShell shell = buildLevelShell(t.engine);
-    const LoadVal& lv = *shell.loadVal;
-    for (GameObject* g : {lv.Normalcnv, lv.rountuppcnv, lv.nextGO, lv.HomeGo, lv.FailGo}) g->setActive(true);
-    GameObject* retry = &lv.FailGo->getInChildren<Button>()->gameObject();
-    for (GameObject* control : {lv.nextGO, lv.HomeGo, retry}) {
-        SCOPED_TRACE(control->name);
-        const auto at = screenPositionOf(t.engine, *control);
-        ASSERT_TRUE(at.has_value());
-        EXPECT_EQ(t.engine.ui().buttonAt(*at), control->get<Button>());
+TEST(LevelShellTest, ScreenControlsSitOnScreenWhenShownInOneRowUnderTheResult) {
+    // What each result shows: a win NEXT and HOME, a loss the fail panel's RETRY and HOME. Either way the
+    // two controls stand side by side in one row, HOME left of the centre and the other right of it.
+    struct Row {
+        const char* name;
+        bool won;
+    };
+    for (const Row row : {Row{"won", true}, Row{"lost", false}}) {
+        SCOPED_TRACE(row.name);
+        test::TestEngine t;
+        const LevelShell shell = buildLevelShell(t.engine);
+        const LoadVal& lv = *shell.loadVal;
+        for (GameObject* g : {lv.Normalcnv, lv.HomeGo}) g->setActive(true);
+        (row.won ? lv.nextGO : lv.FailGo)->setActive(true);
+        GameObject* other = row.won ? lv.nextGO : &lv.FailGo->getInChildren<Button>()->gameObject();
+        const Vec2 screen = t.engine.screenSize();
+        std::optional<Vec2> at[2];
+        int i = 0;
+        for (GameObject* control : {lv.HomeGo, other}) {
+            SCOPED_TRACE(control->name);
+            at[i] = screenPositionOf(t.engine, *control);
+            ASSERT_TRUE(at[i].has_value());
+            EXPECT_EQ(t.engine.ui().buttonAt(*at[i]), control->get<Button>());
+            ++i;
+        }
+        EXPECT_LT(at[0]->x, screen.x * 0.5f);
+        EXPECT_GT(at[1]->x, screen.x * 0.5f);
+        EXPECT_NEAR(at[0]->y, at[1]->y, 1.0f);
     }
 }
 

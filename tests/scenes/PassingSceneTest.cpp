@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,8 +109,9 @@ TEST(PassingScene, HintFollowsTheTutorialKey) {
 }
 
 // On a replay (no hint) the stop still says what to do: the SWIPE! cue is up, within a tick, exactly
-// while the slow motion waits for the swipe; a stop that nobody answers loses its cue with the tackle.
-TEST(PassingScene, TheSwipeCueShowsAtTheStopOfEveryPlayUntilTheSwipe) {
+// while the slow motion waits for a swipe that can still win; a stop that nobody answers loses its cue
+// before the tackle lands, when a release could no longer pass in time.
+TEST(PassingScene, TheSwipeCueShowsAtTheStopOfEveryPlayWhileASwipeCanWin) {
     for (const bool swiped : {true, false}) {
         SCOPED_TRACE(swiped ? "swiped" : "tackled");
         PassingRun run(swiped ? levelPlans(5)->win : std::vector<ScriptStep>{}, {true, 0});
@@ -116,9 +119,15 @@ TEST(PassingScene, TheSwipeCueShowsAtTheStopOfEveryPlayUntilTheSwipe) {
         bool wasOpen = false, opened = false;
         while (!run.result && run.session.realTime() < 30.0) {
             run.tick();
-            const bool open = run.controller->swipeOpen() && run.engine().timeScale() < 1.0f;
+            const double sinceStop = run.stopAt ? run.now() - *run.stopAt : -1.0;
+            const bool winnable = sinceStop >= 0.0 &&
+                                  sinceStop + PassingController::kPassAfterSeconds < PassingController::kDeadlineSeconds;
+            const bool open = run.controller->swipeOpen() && run.engine().timeScale() < 1.0f && winnable;
+            // (the last frames a release can win are the next test's)
+            const double toLastWin = PassingController::kDeadlineSeconds - PassingController::kPassAfterSeconds - sinceStop;
+            const bool nearLastWin = std::fabs(toLastWin) < 3.0 * run.engine().deltaTime();
             opened = opened || open;
-            if (open == wasOpen) {
+            if (open == wasOpen && !nearLastWin) {
                 EXPECT_EQ(cue.activeSelf(), open) << run.session.realTime();
             }
             wasOpen = open;
@@ -128,6 +137,71 @@ TEST(PassingScene, TheSwipeCueShowsAtTheStopOfEveryPlayUntilTheSwipe) {
         EXPECT_FALSE(run.object("tutoOB").activeSelf());
         ASSERT_TRUE(run.result.has_value());
         EXPECT_EQ(*run.result, swiped);
+    }
+}
+
+// The cue and the hint go at the last moment a swipe can win: a release at the cue's last frame wins,
+// and the last winning release, found by real swipes released a frame apart, comes no more than a few
+// frames after it. Before, both stayed up to the tackle, 3.5 s after the last winning release.
+TEST(PassingScene, TheCueAndTheHintGoWithTheLastWinningRelease) {
+    // Where the cue and the hint were last seen, with no swipe.
+    PassingRun watch;
+    double cueLast = 0.0, hintLast = 0.0;
+    while (!watch.result && watch.session.realTime() < 30.0) {
+        watch.tick();
+        if (watch.object("swipeCue").activeSelf()) cueLast = watch.session.realTime();
+        if (watch.object("tutoOB").activeSelf()) hintLast = watch.session.realTime();
+    }
+    ASSERT_GT(cueLast, watch.stopAtReal);
+    EXPECT_NEAR(hintLast, cueLast, 1.5 * kTick);
+
+    // Press on the passer a second into the slow motion and hold; let go at `release` (real seconds).
+    const auto wins = [](double release) {
+        PassingRun run({{5.0, "drag-object", {"friend", "friend2", std::to_string(release - 5.0)}}}, {true, 0});
+        run.runToResult();
+        return run.result.value_or(false);
+    };
+    EXPECT_TRUE(wins(cueLast)) << "the cue's last frame still wins";
+    // The last winning release, to the frame: wins at `low`, loses at `high`.
+    double low = cueLast, high = cueLast + 2.0;
+    ASSERT_FALSE(wins(high));
+    while (high - low > kTick * 0.5) {
+        const double mid = (low + high) * 0.5;
+        (wins(mid) ? low : high) = mid;
+    }
+    RecordProperty("cueLastSeconds", std::to_string(cueLast));
+    RecordProperty("lastWinningReleaseSeconds", std::to_string(low));
+    EXPECT_GE(low, cueLast);
+    EXPECT_LT(low - cueLast, 4.0 * kTick) << "the cue goes when a swipe can no longer win";
+}
+
+// The swipe's start ring and end disc go with the pass, or with the tackle, and stay off the pitch
+// through the shot, the celebration and the result screen.
+TEST(PassingScene, TheSwipeMarkersGoWithThePass) {
+    for (const bool swiped : {true, false}) {
+        SCOPED_TRACE(swiped ? "passed" : "tackled");
+        PassingRun run(swiped ? levelPlans(5)->win : std::vector<ScriptStep>{}, {true, 0});
+        GameObject& start = run.object("mouseStartOB");
+        GameObject& end = run.object("mouseEndOB");
+        std::optional<double> goneAt;
+        while (!run.result && run.session.realTime() < 30.0) {
+            run.tick();
+            const bool shown = start.activeSelf() || end.activeSelf();
+            if (!shown && !goneAt) goneAt = run.now();
+            if (goneAt) {
+                EXPECT_FALSE(shown) << run.now();
+            }
+        }
+        run.runPastCountUp();
+        EXPECT_FALSE(start.activeSelf() || end.activeSelf());
+        ASSERT_TRUE(goneAt.has_value());
+        if (swiped) {
+            ASSERT_TRUE(run.passAt.has_value());
+            EXPECT_NEAR(*goneAt, *run.passAt, 1.5 * kTick * PassingController::kSlowTimeScale);
+        } else {
+            ASSERT_TRUE(run.stopAt.has_value());
+            EXPECT_NEAR(*goneAt - *run.stopAt, PassingController::kDeadlineSeconds, 2.0 * kTick);
+        }
     }
 }
 

@@ -2,14 +2,17 @@
 #include "scenes/ThrowInScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "platform/anim/HumanoidRig.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/Renderables.h"
 #include "scenes/LevelPlans.h"
+#include "scenes/SetPieceParts.h"
 #include "scenes/ThrowInRun.h"
 
 namespace md {
@@ -219,6 +222,46 @@ TEST(ThrowInSceneTest, APressOffTheGridShowsWhereTheThrowGoes) {
     }
 }
 
+// The thrower lifts the ball from his chest to over his head with a hand on each side of it, holds it
+// there, and it leaves his hands as his arms swing forward with the throw.
+TEST(ThrowInSceneTest, TheBallIsHeldBetweenTheHandsOverTheHeadUntilItLeavesWithTheThrow) {
+    ThrowInRun run(levelPlans(2)->win);
+    Engine& e = run.engine();
+    const Animator& thrower = *e.find("playerAnim")->get<Animator>();
+    GameObject* fakeball = e.find("fakeball");
+    const auto palm = [&](Bone hand) {
+        return Vec3{thrower.bone(hand)->transform.worldMatrix() * Vec4{shapeOf(hand).center, 1.0f}};
+    };
+    // A palm on the ball: its centre a ball's radius and half a hand's thickness from the ball's.
+    const float touching = kBallRadius + shapeOf(Bone::HandL).size.x * 0.5f;
+    float worstTouch = 0.0f, lowestOverHead = 1e9f;
+    while (!run.releaseAt && run.session.realTime() < 10.0) {
+        run.tick();
+        if (run.now() < 0.2 || run.releaseAt) continue; // from the lift to the tick before the throw
+        const Vec3 ball = (fakeball->activeSelf() ? fakeball : run.ball)->transform.position();
+        for (const Bone hand : {Bone::HandL, Bone::HandR})
+            worstTouch = std::max(worstTouch, std::fabs(glm::distance(palm(hand), ball) - touching));
+        if (run.now() >= ThrowController::kAimOpensSeconds) {
+            const Vec3 head{thrower.bone(Bone::Head)->transform.worldMatrix() * Vec4{shapeOf(Bone::Head).center, 1.0f}};
+            lowestOverHead = std::min(lowestOverHead, ball.y - kBallRadius - (head.y + shapeOf(Bone::Head).size.y * 0.5f));
+        }
+    }
+    ASSERT_TRUE(run.releaseAt.has_value());
+    EXPECT_LT(worstTouch, 0.03f) << "each palm on the ball from the lift to the release";
+    EXPECT_GT(lowestOverHead, 0.0f) << "held over the head, not behind it";
+
+    // The throw: the hands go forward with the ball as it leaves them, and it is clear of them at once.
+    const Vec3 handsAtRelease = (palm(Bone::HandL) + palm(Bone::HandR)) * 0.5f;
+    run.tick();
+    const Vec3 handsNext = (palm(Bone::HandL) + palm(Bone::HandR)) * 0.5f;
+    EXPECT_GT(glm::distance(handsNext, handsAtRelease), 0.003f) << "the arms move in the first frame of the throw";
+    run.runUntilAfterRelease(0.12);
+    const Vec3 hands = (palm(Bone::HandL) + palm(Bone::HandR)) * 0.5f;
+    const Vec3 throwAlong = glm::normalize(run.ball->transform.position() - handsAtRelease);
+    EXPECT_GT(glm::dot(hands - handsAtRelease, throwAlong), 0.2f) << "the hands swing along the throw";
+    EXPECT_GT(glm::distance(run.ball->transform.position(), hands), 0.5f) << "and the ball has left them";
+}
+
 // The path from the ball bends over two fixed inner handles whatever the aim.
 TEST(ThrowInSceneTest, ThePathsInnerHandlesStayWhereTheLevelSetsThem) {
     ThrowInRun run(levelPlans(2)->win);
@@ -258,6 +301,74 @@ TEST(ThrowInSceneTest, TheFlightViewCutsInAndEndsBehindTheLandingPoint) {
     EXPECT_NEAR(end.x, aim.x, 1e-3f);
     EXPECT_NEAR(end.y, start.y + 2.0f, 1e-3f);
     EXPECT_NEAR(end.z, aim.y + 5.0f, 1e-3f);
+}
+
+// The flight view keeps the ball, and the runner nearer to it, on screen from the cut to the first contact,
+// both runners whenever the widest view holds them (all the way on the level's own throws), and big
+// enough to follow: a metre at that runner is never under kLeastPixelsPerMetre across on a 540 x 960
+// screen (the old fixed view's size all through the flight) and mostly well over it.
+TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
+    constexpr float kLeastPixelsPerMetre = 50.0f;
+    constexpr float kMedianPixelsPerMetre = 80.0f;
+    struct Row {
+        const char* name;
+        std::vector<ScriptStep> plan;
+        bool bothAllTheWay;
+    };
+    const LevelPlans* plans = levelPlans(2);
+    // A long throw: from the middle of the screen up towards the far end of the grid.
+    const std::vector<ScriptStep> longThrow{{2.0, "down", {"0.5", "0.5"}},
+                                            {2.2, "move", {"0.5", "0.36"}},
+                                            {2.4, "move", {"0.45", "0.3"}},
+                                            {2.6, "up", {}}};
+    const Row rows[] = {{"win", plans->win, true},
+                        {"at the opponent", plans->lose[0], true},
+                        {"wide of the opponent", plans->lose[1], true},
+                        {"long", longThrow, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ThrowInRun run(row.plan);
+        Engine& e = run.engine();
+        while (!run.releaseAt && run.session.realTime() < 10.0) run.tick();
+        ASSERT_TRUE(run.releaseAt.has_value());
+        run.runUntilAfterRelease(e.cameraBrain().blendSeconds);
+        const Vec2 screen = e.screenSize();
+        const auto onScreen = [&](Vec3 p) {
+            const auto at = e.camera().worldToScreen(p, screen);
+            return at && at->x > 0.0f && at->x < screen.x && at->y > 0.0f && at->y < screen.y;
+        };
+        const auto pixelsPerMetre = [&](Vec3 p) {
+            const Vec3 right = e.camera().rotation * Vec3{1.0f, 0.0f, 0.0f};
+            const auto a = e.camera().worldToScreen(p, screen), b = e.camera().worldToScreen(p + right, screen);
+            return a && b ? glm::distance(*a, *b) : 0.0f;
+        };
+        int frames = 0, ballOut = 0, nearerOut = 0, bothIn = 0;
+        std::vector<float> sizes;
+        while (!run.firstRunnerContact() && run.session.realTime() < 20.0) {
+            run.tick();
+            ++frames;
+            const Vec3 ball = run.ball->transform.position();
+            const Vec3 waist{0.0f, 1.0f, 0.0f};
+            const Vec3 receiver = run.receiver->transform.position() + waist, opponent = run.opponent->transform.position() + waist;
+            const Vec3 nearer = glm::distance(receiver, ball) <= glm::distance(opponent, ball) ? receiver : opponent;
+            ballOut += !onScreen(ball);
+            nearerOut += !onScreen(nearer);
+            bothIn += onScreen(receiver) && onScreen(opponent);
+            sizes.push_back(pixelsPerMetre(nearer));
+        }
+        ASSERT_TRUE(run.firstRunnerContact().has_value());
+        EXPECT_EQ(ballOut, 0);
+        EXPECT_EQ(nearerOut, 0);
+        if (row.bothAllTheWay) {
+            EXPECT_EQ(bothIn, frames);
+        }
+        ASSERT_FALSE(sizes.empty());
+        std::sort(sizes.begin(), sizes.end());
+        EXPECT_GE(sizes.front(), kLeastPixelsPerMetre);
+        EXPECT_GE(sizes[sizes.size() / 2], kMedianPixelsPerMetre);
+        RecordProperty(std::string(row.name) + " pixels per metre, least and median",
+                       std::to_string(sizes.front()) + " " + std::to_string(sizes[sizes.size() / 2]));
+    }
 }
 
 // Both turn tweens start the run, so two schedules of the run step go side by side: from 0.9 s after

@@ -102,10 +102,14 @@ async function touchDrag(cdp, page, fromName, toName, startAt, seconds) {
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(await locate(page, fromName)) });
   const steps = 6;
+  // Only the marker of the shot that comes is shown, and it hides once reached: the finger goes to where it
+  // saw it, and rests on the handle while it sees none.
+  let target = null;
   for (let i = 1; i <= steps; ++i) {
     const k = i / steps;
     await waitForGameTime(page, startAt + seconds * k);
-    const a = await locate(page, fromName), b = await locate(page, toName);
+    target = (await page.evaluate((n) => window.matchday.locate(n), toName)) || target;
+    const a = await locate(page, fromName), b = target || a;
     await cdp.send('Input.dispatchTouchEvent', {
       type: 'touchMove', touchPoints: point({ x: a.x + (b.x - a.x) * k, y: a.y + (b.y - a.y) * k }),
     });
@@ -200,6 +204,8 @@ async function main() {
     const result = await waitForEvent(page, 'result', (e) => e.type === 'result' && e.scene === 'GoalkeeperBlock', before);
     console.log(`web test: the goalkeeper level ended in a ${result.win ? 'win' : 'loss'}`);
     await page.waitForTimeout(2000); // the result screen's own writes
+    // A win's reward is stored once the count-up has run: the career to compare holds it.
+    if (result.win) await page.waitForFunction(() => typeof window.matchday.prefs().Money === 'number', null, { polling: 100 });
     const career = await prefs(page);
     console.log(`web test: career before the kill: ${JSON.stringify(career)}`);
 

@@ -9,22 +9,12 @@
 namespace md {
 namespace {
 
-constexpr int kPrimitiveCount = 5;
 constexpr float kShadowLift = 0.03f;         // world units above the shadow's centre, against z-fighting
 constexpr float kShadowCore = 0.35f;         // fraction of a shadow's radius at full strength; it fades outside
 constexpr int kShadowSegments = 12;
 constexpr int kSkyColumns = 4, kSkyRows = 16; // the sky gradient is worked out at these grid corners
 constexpr float kMinSkyElevation = 0.05f;    // sine of the elevation the gradient is stretched over, at least
-// Round parts thinner than these radii on screen (pixels) use the coarse and the tiny meshes. A little
-// above that, meshes that are no character's part and share their place with nothing of like size (the
-// stand's ball fans; not a player's legs, nor the ball and its patches) take the medium mesh.
-constexpr float kMediumBelowPixels = 11.0f;
-constexpr float kCoarseBelowPixels = 8.0f;
-constexpr float kTinyBelowPixels = 3.0f;
-// Opaque meshes at least this long on some axis (metres) are scenery, drawn after everything in front of it.
-constexpr float kSceneryMetres = 4.0f;
-
-// Meshes reach the GPU already in world space with their light worked out (GlRenderer::buildWorld): one
+// Meshes reach the GPU already in world space with their light worked out (WorldStream): one
 // vertex stream and one draw for the whole opaque world. A triangle's colour is its last vertex's, passed
 // on flat, so vertices can be shared between faces. The fragment shader only writes a colour, which is
 // what a software rasteriser spends least on per pixel.
@@ -122,39 +112,6 @@ void main() {
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// Half the size of each unit primitive's bounding box (as RenderFrame.h gives their sizes).
-Vec3 halfExtent(Primitive primitive) {
-    switch (primitive) {
-    case Primitive::Box:
-    case Primitive::Sphere: return Vec3{0.5f};
-    case Primitive::Capsule:
-    case Primitive::Cylinder: return Vec3{0.5f, 1.0f, 0.5f};
-    case Primitive::Plane: return Vec3{5.0f, 0.0f, 5.0f};
-    }
-    return Vec3{5.0f};
-}
-
-// True when the mesh's bounding box lies wholly outside one side of the view (the near and far planes
-// included): none of it can be on screen, so its triangles need not be sent. A software rasteriser
-// shades and sets up every vertex and triangle sent, seen or not.
-bool outsideView(const Mat4& modelViewProj, Primitive primitive) {
-    const Vec3 half = halfExtent(primitive);
-    const Vec4 center = modelViewProj[3], x = modelViewProj[0] * half.x, y = modelViewProj[1] * half.y,
-               z = modelViewProj[2] * half.z;
-    Vec4 corners[8];
-    for (int k = 0; k < 8; ++k)
-        corners[k] = center + ((k & 1) ? x : -x) + ((k & 2) ? y : -y) + ((k & 4) ? z : -z);
-    for (int axis = 0; axis < 3; ++axis) {
-        bool allBelow = true, allAbove = true;
-        for (const Vec4& c : corners) {
-            allBelow = allBelow && c[axis] < -c.w;
-            allAbove = allAbove && c[axis] > c.w;
-        }
-        if (allBelow || allAbove) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 GLint GlRenderer::Program::at(const char* name) const {
@@ -171,7 +128,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, co
 }
 
 GlRenderer::~GlRenderer() {
-    if (!gl.deleteBuffers) return; // never initialised
+    if (!gl.deleteBuffers || lost) return; // never initialised, or its objects went with the context
     for (GLuint* program : {&meshProgram.id, &overlayProgram.id, &uiProgram.id})
         if (*program) gl.deleteProgram(*program);
     const GLuint buffers[] = {meshVertices, meshIndices, overlayBuffer, uiBuffer, uiSolidBuffer};
@@ -180,6 +137,26 @@ GlRenderer::~GlRenderer() {
     gl.deleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     gl.deleteTextures(1, &whiteTexture);
     for (auto& [size, page] : pageTextures) gl.deleteTextures(1, &page.texture);
+}
+
+void GlRenderer::forgetObjects() {
+    for (Program* program : {&meshProgram, &overlayProgram, &uiProgram}) *program = Program{};
+    meshVao = meshVertices = meshIndices = 0;
+    overlayVao = overlayBuffer = uiVao = uiBuffer = uiSolidVao = uiSolidBuffer = whiteTexture = 0;
+    pageTextures.clear();
+    overlayUploaded = false;
+}
+
+void GlRenderer::contextLost() {
+    lost = true;
+    forgetObjects();
+}
+
+bool GlRenderer::contextRestored(std::string* error) {
+    forgetObjects();
+    if (!init(error)) return false;
+    lost = false;
+    return true;
 }
 
 bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
@@ -248,10 +225,6 @@ bool GlRenderer::init(std::string* error) {
         !buildProgram(uiProgram, kUiVertex, kUiFragment, {"uScreen", "uGlyphs"}, error))
         return false;
 
-    for (int p = 0; p < kPrimitiveCount; ++p)
-        for (int d = 0; d < PrimitiveMesh::kDetailCount; ++d)
-            unitMeshes[p][d] = FlatShadedMesh::from(
-                PrimitiveMesh::build(static_cast<Primitive>(p), static_cast<PrimitiveMesh::Detail>(d)));
     // One layout (position, colour) three times: the world's triangles, the overlay, the UI's solid shapes.
     for (auto [vao, buffer] : {std::pair{&meshVao, &meshVertices}, std::pair{&overlayVao, &overlayBuffer},
                                std::pair{&uiSolidVao, &uiSolidBuffer}}) {
@@ -295,9 +268,11 @@ bool GlRenderer::init(std::string* error) {
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
     setPageSampling();
 
-    std::string fontError;
-    font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
-    if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+    if (!font) { // a restored context keeps the atlas: its pages upload again when next drawn
+        std::string fontError;
+        font = FontAtlas::load(FontAtlas::defaultFontPaths(), &fontError);
+        if (!font) std::fprintf(stderr, "[matchday] renderer: %s; text will not be drawn\n", fontError.c_str());
+    }
 
     if (gl.getError() != GL_NO_ERROR) {
         if (error) *error = "OpenGL reported an error while setting up the renderer";
@@ -306,128 +281,9 @@ bool GlRenderer::init(std::string* error) {
     return true;
 }
 
-// The meshes in view as one stream of world-space vertices with their colours lit, in drawing order: opaque
-// ones first, nearest first (the small things in front of the scenery, then the scenery: pitch, stands and
-// roofs, so the grass under the players is never shaded), then the see-through ones farthest first. Faces turned away from a perspective camera are
-// left out here, the rest are wound counter-clockwise seen from outside even where the model mirrors.
-//
-// Lit colour = colour x (ambient + sunColor x max(0, n . -sunDirection)), clamped to 1, where n is the
-// face's normal turned toward the camera (a face seen from behind is lit from the side the camera sees);
-// unlit meshes keep their colour. The colour rides on each triangle's own last vertex (FlatShadedMesh).
-void GlRenderer::buildWorld(const RenderFrame& frame, const Mat4& viewProj) {
-    struct Key {
-        bool transparent;
-        bool scenery;
-        int primitive;
-        int detail;
-        bool mirrored;
-        float depth;
-        std::size_t index;
-    };
-    const float pixelsPerUnitAtOne = frame.proj[1][1] * 0.5f * static_cast<float>(frame.height);
-    std::vector<Key> keys;
-    keys.reserve(frame.meshes.size());
-    // Per mesh: its radius on screen in pixels (below 0: not in view), and its longest axis (metres, of the
-    // unit primitive scaled by its model), worked out once here for the tests below.
-    partPixels.clear();
-    partLongest.clear();
-    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
-        const DrawMesh& m = frame.meshes[i];
-        const float w = (viewProj * m.model[3]).w;
-        const float across = glm::length(Vec3(m.model[0])), up = glm::length(Vec3(m.model[1])),
-                    deep = glm::length(Vec3(m.model[2]));
-        const float radius = 0.5f * std::max(across, deep);
-        const bool shown = m.color.a > 0.0f && !outsideView(viewProj * m.model, m.primitive);
-        partPixels.push_back(!shown ? -1.0f : w > 0.0f ? radius * pixelsPerUnitAtOne / w : 0.0f);
-        partLongest.push_back(std::max({across, up, deep}));
-    }
-    // Mesh i shares its place with another of like size: a ball and its patches, each partly in the other.
-    // A coarser cut sinks i's faces (or lifts it out of the other) and would change what shows of both.
-    auto reach = [&](std::size_t i) { return 0.6f * partLongest[i]; };
-    auto sharesPlace = [&](std::size_t i) {
-        const Vec3 center(frame.meshes[i].model[3]);
-        const float own = reach(i);
-        for (std::size_t j = 0; j < frame.meshes.size(); ++j) {
-            if (j == i || partPixels[j] < 0.0f) continue;
-            const float apart = glm::length(Vec3(frame.meshes[j].model[3]) - center), other = reach(j);
-            if (apart < own || (other < 4.0f * own && apart < other)) return true;
-        }
-        return false;
-    };
-    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
-        const DrawMesh& m = frame.meshes[i];
-        const float pixels = partPixels[i];
-        if (pixels < 0.0f) continue;
-        const float depth = (frame.view * m.model[3]).z;
-        const PrimitiveMesh::Detail detail = pixels < kTinyBelowPixels     ? PrimitiveMesh::Detail::Tiny
-                                             : pixels < kCoarseBelowPixels ? PrimitiveMesh::Detail::Coarse
-                                             : pixels < kMediumBelowPixels && m.figure == 0 && !sharesPlace(i)
-                                                 ? PrimitiveMesh::Detail::Medium
-                                                 : PrimitiveMesh::Detail::Full;
-        // Scenery: anything longer than kSceneryMetres on some axis (a plane's unit is 10 m across).
-        const float extent = partLongest[i] * (m.primitive == Primitive::Plane ? 10.0f : 1.0f);
-        keys.push_back({m.color.a < 1.0f, m.color.a >= 1.0f && extent >= kSceneryMetres, static_cast<int>(m.primitive),
-                        static_cast<int>(detail), glm::determinant(glm::mat3(m.model)) < 0.0f, depth, i});
-    }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.transparent != b.transparent) return b.transparent;
-        if (a.transparent) return a.depth > b.depth;
-        if (a.scenery != b.scenery) return b.scenery;
-        if (a.depth != b.depth) return a.depth < b.depth;
-        return a.index < b.index; // ties in list order, so the same meshes always draw the same way
-    });
-    worldVertices.clear();
-    worldIndices.clear();
-    opaqueIndexCount = 0;
-    meshesSent = 0;
-    const bool perspective = frame.proj[2][3] != 0.0f;
-    const Vec3 camera = frame.cameraPosition;
-    const Vec3 sun = glm::length(frame.sunDirection) > 0.0f ? glm::normalize(frame.sunDirection) : Vec3{0, -1, 0};
-    for (const Key& key : keys) {
-        const DrawMesh& m = frame.meshes[key.index];
-        const FlatShadedMesh& unit = unitMeshes[key.primitive][key.detail];
-        const glm::mat3 turn(m.model);
-        const Vec3 offset(m.model[3]);
-        const std::size_t base = worldVertices.size();
-        worldVertices.resize(base + unit.vertices.size());
-        RibbonMesh::Vertex* out = &worldVertices[base];
-        for (std::size_t v = 0; v < unit.vertices.size(); ++v) out[v] = {turn * unit.vertices[v].position + offset, m.color};
-        std::size_t used = worldIndices.size();
-        worldIndices.resize(used + unit.indices.size());
-        std::uint32_t* index = worldIndices.data();
-        const Vec3 rgb = glm::min(Vec3(m.color), Vec3{1.0f});
-        for (std::size_t t = 0; t + 2 < unit.indices.size(); t += 3) {
-            const std::uint16_t a = unit.indices[t], b = unit.indices[t + 1], c = unit.indices[t + 2];
-            // The cofactor of the model turns the mesh's normal into this; it points inward where the model
-            // mirrors, and so does the winding.
-            const Vec3 pa = out[a].position;
-            Vec3 n = glm::cross(out[b].position - pa, out[c].position - pa);
-            const float towardCamera = glm::dot(n, camera - pa);
-            if (perspective && (key.mirrored ? towardCamera >= 0.0f : towardCamera <= 0.0f)) continue; // its back
-            if (!m.unlit) {
-                const float length = glm::length(n);
-                n = length > 0.0f ? n / length : Vec3{0.0f, 1.0f, 0.0f};
-                if (towardCamera < 0.0f) n = -n;
-                const Vec3 light = frame.ambient + frame.sunColor * std::max(glm::dot(n, -sun), 0.0f);
-                out[c].color = Vec4{glm::min(Vec3(m.color) * light, Vec3{1.0f}), m.color.a};
-            } else {
-                out[c].color = Vec4{rgb, m.color.a};
-            }
-            // Swapping the first two corners turns a mirrored triangle's winding back and keeps its last.
-            const auto first = static_cast<std::uint32_t>(base);
-            index[used++] = first + (key.mirrored ? b : a);
-            index[used++] = first + (key.mirrored ? a : b);
-            index[used++] = first + c;
-        }
-        worldIndices.resize(used);
-        ++meshesSent;
-        if (!key.transparent) opaqueIndexCount = worldIndices.size();
-    }
-}
-
 void GlRenderer::draw(const RenderFrame& frame) {
     stats = {};
-    if (frame.width <= 0 || frame.height <= 0) return;
+    if (lost || frame.width <= 0 || frame.height <= 0) return;
     const Mat4 viewProj = frame.proj * frame.view;
 
     gl.viewport(0, 0, frame.width, frame.height);
@@ -436,12 +292,33 @@ void GlRenderer::draw(const RenderFrame& frame) {
     gl.depthMask(GL_TRUE);
     // Cleared to the sky's horizon colour, which is all the sky below the horizon shows: the sky is then
     // drawn only above it (buildOverlay). Even a software rasteriser fills a clear for less than it shades.
+    // A screen whose own opaque background covers it all (the country screen, say) hides the world, the
+    // sky and whatever UI lies under that background: the clear takes the background's colour, and only
+    // the UI after it is drawn, so each pixel is filled once instead of three times.
+    const std::size_t coverEnd = UiBatch::screenCoverEnd(frame.ui, Vec2{float(frame.width), float(frame.height)});
+    if (coverEnd > 0) {
+        const Vec4 back = glm::clamp(frame.ui[coverEnd - 1].color, Vec4{0.0f}, Vec4{1.0f});
+        gl.clearColor(back.r, back.g, back.b, 1.0f);
+        gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.disable(GL_CULL_FACE);
+        gl.enable(GL_BLEND);
+        gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.depthFunc(GL_LEQUAL);
+        gl.depthMask(GL_FALSE);
+        drawUi(frame, coverEnd);
+        gl.bindVertexArray(0);
+        gl.depthMask(GL_TRUE);
+        return;
+    }
     gl.clearColor(frame.skyHorizon.r, frame.skyHorizon.g, frame.skyHorizon.b, 1.0f);
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Opaque world.
-    buildWorld(frame, viewProj);
-    stats.meshes = static_cast<int>(meshesSent);
+    world.build(frame);
+    const auto& worldVertices = world.vertices();
+    const auto& worldIndices = world.indices();
+    const std::size_t opaqueIndexCount = world.opaqueIndexCount();
+    stats.meshes = static_cast<int>(world.entries().size());
     gl.enable(GL_DEPTH_TEST);
     gl.depthFunc(GL_LESS);
     gl.disable(GL_BLEND);
@@ -486,7 +363,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
     drawOverlay(overlayLines, viewProj);
 
     gl.disable(GL_DEPTH_TEST);
-    drawUi(frame);
+    drawUi(frame, 0);
 
     gl.bindVertexArray(0);
     gl.depthMask(GL_TRUE);
@@ -602,11 +479,11 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
 // go through the overlay program, whose fragment shader only writes a colour, with the state the shadows
 // already use (blended, depth-tested at the near plane, so always in front): no further shader variant to
 // compile. Everything else runs the UI program's distance fields and glyph sampling.
-void GlRenderer::drawUi(const RenderFrame& frame) {
+void GlRenderer::drawUi(const RenderFrame& frame, std::size_t firstItem) {
     ui.clear();
     const Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
-    for (const DrawUI& item : frame.ui)
-        if (!UiBatch::outsideScreen(item, screen)) ui.add(item, font.get());
+    for (std::size_t i = firstItem; i < frame.ui.size(); ++i)
+        if (!UiBatch::outsideScreen(frame.ui[i], screen)) ui.add(frame.ui[i], font.get());
     const std::vector<UiBatch::Batch> batches = ui.batches(screen);
     if (batches.empty()) return;
     // Bake and upload every page this frame needs before the vertices go up.

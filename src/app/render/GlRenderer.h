@@ -1,11 +1,9 @@
 #pragma once
 // Draws a RenderFrame with OpenGL ES 3.0 (or desktop GL 3.3 core, same shaders): flat-shaded primitive
 // meshes lit by the sun and ambient, the sky gradient in whatever they leave empty, soft blob shadows,
-// camera-facing ribbons, then the UI in list order. The meshes in view are turned into one stream of
-// world-space triangles with their light already worked out, faces turned away from the camera left out,
-// and drawn in one draw (the see-through ones in a second): round parts a few pixels across get fewer
-// segments, the small things in front come before the scenery behind them, and meshes wholly outside the
-// view are not sent. On a software rasteriser (llvmpipe) a frame costs its draws, its triangles and the
+// camera-facing ribbons, then the UI in list order. The meshes in view reach it as one stream of
+// world-space triangles with their light already worked out (WorldStream: culling, detail, order, faces
+// and light), drawn in one draw (the see-through ones in a second). On a software rasteriser (llvmpipe) a frame costs its draws, its triangles and the
 // pixels its fragment shaders run on: the sky is opaque, solid UI shapes take the colour-only program, UI
 // pieces share draws where their order allows, and only depth is cleared there.
 // Three shader programs in all (meshes, overlay, UI), so few compiles before the first frame; a start
@@ -29,6 +27,7 @@
 #include "app/render/ProgramCache.h"
 #include "app/render/RibbonMesh.h"
 #include "app/render/UiBatch.h"
+#include "app/render/WorldStream.h"
 #include "platform/render/RenderFrame.h"
 
 namespace md {
@@ -61,6 +60,14 @@ public:
     /// How many of the shader programs came from the program cache rather than the compiler.
     int programsFromCache() const { return cachedPrograms; }
 
+    /// The context was lost (a browser reclaiming a backgrounded tab's GPU): every GL object went with
+    /// it, so their names are forgotten, not deleted. Draws do nothing until contextRestored().
+    void contextLost();
+    /// The context is back and current again, empty: builds programs, buffers and textures anew (font
+    /// pages upload again when next drawn). False with the reason in `error`; it stays lost then.
+    bool contextRestored(std::string* error);
+    bool isContextLost() const { return lost; }
+
 private:
     struct Program {
         GLuint id = 0;
@@ -74,9 +81,9 @@ private:
 
     GlRenderer(GlApi api, std::string programCache);
     bool init(std::string* error);
+    void forgetObjects();
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
-    void buildWorld(const RenderFrame& frame, const Mat4& viewProj);
     void drawWorld(std::size_t firstIndex, std::size_t endIndex);
     struct OverlayRange {
         std::size_t first = 0, count = 0;
@@ -84,18 +91,19 @@ private:
     void buildOverlay(const RenderFrame& frame, const Mat4& viewProj);
     void drawOverlay(OverlayRange range, const Mat4& transform);
     void setPageSampling();
-    void drawUi(const RenderFrame& frame);
+    /// The UI from frame.ui[firstItem] on.
+    void drawUi(const RenderFrame& frame, std::size_t firstItem);
     GLuint pageTexture(int pixelSize);
 
     GlApi api;
     GlFunctions gl;
     ProgramCache programCache;
     int cachedPrograms = 0;
+    bool lost = false;
     Stats stats;
     Program meshProgram, overlayProgram, uiProgram;
 
     GLuint meshVao = 0, meshVertices = 0, meshIndices = 0;
-    std::array<std::array<FlatShadedMesh, PrimitiveMesh::kDetailCount>, 5> unitMeshes; ///< [primitive][detail]
     GLuint overlayVao = 0, overlayBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint uiSolidVao = 0, uiSolidBuffer = 0;
@@ -105,11 +113,7 @@ private:
     std::map<int, PageTexture> pageTextures;
 
     // Per-frame scratch, kept to avoid reallocating every frame.
-    std::vector<RibbonMesh::Vertex> worldVertices; // every mesh in view, world space, lit
-    std::vector<std::uint32_t> worldIndices;       // the opaque ones' triangles, then the see-through ones'
-    std::vector<float> partPixels;                 // per mesh: its radius on screen (below 0: not in view)
-    std::vector<float> partLongest;                // per mesh: its longest axis, metres
-    std::size_t opaqueIndexCount = 0, meshesSent = 0;
+    WorldStream world; // the meshes in view, world space, lit, in drawing order
     std::vector<RibbonMesh::Vertex> overlayVertices; // sky, then shadows, then ribbons
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;

@@ -217,6 +217,16 @@ bool UiBatch::outsideScreen(const DrawUI& item, Vec2 screenSize) {
            item.min.y - size.y > screenSize.y;
 }
 
+std::size_t UiBatch::screenCoverEnd(const std::vector<DrawUI>& items, Vec2 screenSize) {
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const DrawUI& item = items[i];
+        if (item.kind == DrawUI::Kind::Rect && item.sprite.empty() && item.color.a >= 1.0f && item.min.x <= 0.0f &&
+            item.min.y <= 0.0f && item.max.x >= screenSize.x && item.max.y >= screenSize.y)
+            return i + 1;
+    }
+    return 0;
+}
+
 void UiBatch::add(const DrawUI& item, FontAtlas* font) {
     if (item.color.a <= 0.0f) return;
     if (item.kind == DrawUI::Kind::Text) {

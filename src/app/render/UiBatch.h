@@ -51,6 +51,10 @@ public:
     /// the bottom (a line may run wider than its rectangle, so only rows count). Such items need not be added.
     static bool outsideScreen(const DrawUI& item, Vec2 screenSize);
 
+    /// One past the last item of `items` that is an opaque plain rect over the whole of a screen of
+    /// `screenSize` pixels (a screen's own background): nothing before it can show. 0 when there is none.
+    static std::size_t screenCoverEnd(const std::vector<DrawUI>& items, Vec2 screenSize);
+
     void rect(Vec2 min, Vec2 max, Vec4 color);
     void roundRect(Vec2 min, Vec2 max, float radius, Vec4 color);
     /// An ellipse filling min..max; with innerFraction > 0 a ring whose hole is that fraction of the size.

@@ -47,6 +47,12 @@ void Animator::update() {
     applyPose();
 }
 
+void Animator::takeOverFrom(const Pose& from) {
+    graph.takeOver(from);
+    lastTick = engine().tickCount();
+    applyPose();
+}
+
 namespace {
 Bone upperOf(Bone end) {
     switch (end) {

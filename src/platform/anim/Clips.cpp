@@ -641,12 +641,14 @@ const Keys& shootKeys() {
     return keys;
 }
 
-/// Throw-in hold: ball behind the head, back arched, left foot ahead, right foot on its toes.
+/// Throw-in hold: the ball in both hands just above and behind the head, back arched, left foot ahead,
+/// right foot on its toes. The palms stay a ball's width apart (0.35 m between their centres, the ball
+/// 0.3 m across) through the lift and the hold, so the ball carried between them touches both.
 Stance throwHold() {
     Stance s = standing();
     s.spineBend = -15.0f;
     s.headNod = -10.0f;
-    s.armL = s.armR = {170.0f, 20.0f, 110.0f};
+    s.armL = s.armR = {150.0f, -6.0f, 52.0f};
     s.legL = {20.0f, 4.0f, 20.0f, 0.0f};
     levelFoot(s.legL, s.hipsPitch);
     s.legR = {-10.0f, 4.0f, 15.0f, 0.0f};
@@ -656,29 +658,30 @@ Stance throwHold() {
 
 const Keys& throwHoldKeys() {
     static const Keys keys = [] {
+        // Ball in front of the chest, then in front of the face, then up over the head.
         Stance chest = standing();
-        chest.armL = chest.armR = {70.0f, 15.0f, 100.0f};
+        chest.armL = chest.armR = {23.0f, -9.0f, 82.0f};
         Stance face = chest;
-        face.armL = face.armR = {130.0f, 20.0f, 70.0f};
+        face.armL = face.armR = {65.0f, -12.0f, 98.0f};
         face.legL = {10.0f, 4.0f, 12.0f, 0.0f};
         levelFoot(face.legL, face.hipsPitch);
         Stance hold = throwHold();
         hold.spineBend = -12.0f;
+        hold.armL = hold.armR = {154.0f, -6.0f, 52.0f};
         return Keys{{0.0f, chest}, {0.5f, grounded(face)}, {1.2f, hold}, {1.5f, throwHold()}};
     }();
     return keys;
 }
 
+/// From the hold: the arms whip forward over the head at once, so the ball leaves the hands with the
+/// throw (it flies off along the throw's path from the moment the clip starts), then the body follows
+/// through and recovers.
 const Keys& throwInKeys() {
     static const Keys keys = [] {
-        Stance arch = throwHold();
-        arch.spineBend = -25.0f;
-        arch.armL.elbow = arch.armR.elbow = 120.0f;
-
         Stance release = throwHold();
-        release.spineBend = 30.0f;
+        release.spineBend = 25.0f;
         release.headNod = 0.0f;
-        release.armL = release.armR = {120.0f, 15.0f, 15.0f};
+        release.armL = release.armR = {100.0f, -4.0f, 20.0f};
 
         Stance follow = release;
         follow.spineBend = 38.0f;
@@ -688,7 +691,7 @@ const Keys& throwInKeys() {
         recover.spineBend = 12.0f;
         recover.headNod = 0.0f;
         recover.armL = recover.armR = {20.0f, 12.0f, 15.0f};
-        return Keys{{0.0f, throwHold()}, {0.12f, arch}, {0.3f, release}, {0.5f, follow}, {0.9f, recover}};
+        return Keys{{0.0f, throwHold()}, {0.07f, release}, {0.3f, follow}, {0.7f, recover}};
     }();
     return keys;
 }
@@ -933,6 +936,21 @@ const Keys& catchKeys() {
     return keys;
 }
 
+/// The steward carrying the caught man off: a steady walk, a little bent under the load, the right
+/// hand up on the load's back over his shoulder and the left arm across holding its legs.
+constexpr Seconds kCarryPeriod = 1.1f;
+Stance carry(Seconds t) {
+    Stance s = runCycle(t, kCarryPeriod, 0.45f);
+    s.spineBend = 12.0f;
+    s.spineLean = -4.0f; // leaning away from the shoulder that bears the load
+    s.headNod = -6.0f;
+    s.headTurn = -10.0f;
+    s.spineTwist = 0.0f;
+    s.armR = {150.0f, 30.0f, 120.0f};
+    s.armL = {95.0f, -20.0f, 70.0f};
+    return grounded(s);
+}
+
 const Keys& cardKeys() {
     static const Keys keys = [] {
         Stance pocket = standing();
@@ -1141,6 +1159,7 @@ const std::array<ClipInfo, kClipCount>& clipTable() {
         {"KeeperUpThrowLeft", kKeeperUpReleaseSeconds + 0.9f, false, keyedClip<keeperUpThrowKeys>},
         {"KeeperUpThrowRight", kKeeperUpReleaseSeconds + 0.9f, false, keeperUpThrowRight},
         {"Catch", 1.0f, false, keyedClip<catchKeys>},
+        {"Carry", kCarryPeriod, true, carry},
         {"Card", 1.4f, false, keyedClip<cardKeys>},
         {"CrowdUp", 0.8f, true, crowdUp, true},
         {"CrowdDown", 4.0f, true, crowdDown, true},

@@ -33,6 +33,7 @@ enum class Clip {
                         ///< throws it out overarm; the ball leaves his right hand at kKeeperUpReleaseSeconds
     KeeperUpThrowRight, ///< `KeeperUpThrowLeft` mirrored (still thrown with the right hand)
     Catch,         ///< steward lunges forward and wraps his arms round the runner
+    Carry,         ///< walking with a man over the right shoulder, both arms holding him there
     Card,          ///< referee takes a card from his pocket and holds it up high
     CrowdUp,       ///< fan standing with arms up, waving
     CrowdDown,     ///< fan seated, hands on thighs

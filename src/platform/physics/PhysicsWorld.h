@@ -1,7 +1,8 @@
 #pragma once
 // Rigid bodies, triggers and ray casts over Bullet, addressed by plain handles.
 // Knows nothing of scene objects: the scene bridge keeps one body per collider and maps `userId` back
-// to its object. Bullet stays inside PhysicsWorld.cpp; this header is plain C++ and glm.
+// to its object. Bullet stays inside this folder's .cpp files and PhysicsBody.h; this header is plain C++
+// and glm.
 //
 // Kinds of body:
 //   static     mass 0, not kinematic: never moves by itself; setPose teleports it.
@@ -64,7 +65,15 @@ public:
     /// Length of a ray cast: "unlimited" for a pitch-sized world.
     static constexpr float kRayLength = 10000.0f;
 
+    struct Options {
+        /// Static and kinematic triggers are kept out of Bullet's world and tested for touching after each
+        /// step (far cheaper: a keeper's bones are never refitted or paired with each other). Off, every
+        /// body is in Bullet's world; the enters are the same either way (tests compare both).
+        bool triggersOutsideBullet = true;
+    };
+
     PhysicsWorld();
+    explicit PhysicsWorld(Options options);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -25,6 +25,9 @@ public:
     void endBatch() override {}
     void submit() override {}
     void flush() override {}
+    /// What keeping() says: Kept unless the saves put this store in place of a file they could not write.
+    void setKeeping(Keeping why) { notKept = why; }
+    Keeping keeping() override { return notKept; }
 
 private:
     template <typename T>
@@ -36,6 +39,7 @@ private:
     }
 
     std::map<std::string, std::variant<int, std::string>> values;
+    Keeping notKept = Keeping::Kept;
 };
 
 } // namespace md

@@ -13,6 +13,36 @@
 
 namespace md {
 
+/// Whether what the game writes is being kept on disk, and if not, why (the player is told, see
+/// keepingNotice()).
+enum class Keeping {
+    Kept,       ///< written as it happens (or a store in memory that was never meant to persist: tests)
+    Waiting,    ///< another program holds the saves file for a while; the writer keeps trying
+    DiskFull,   ///< the disk (or the file's size limit) is full: the rest of the run is kept in memory
+    ReadOnly,   ///< the saves can only be read: the run plays on from them in memory
+    InUse,      ///< another running game holds the data folder
+    Busy,       ///< another program held the file so long that the writer gave up
+    Unwritable, ///< the file cannot be written for another reason (an I/O error, a removed folder)
+    NoPlace,    ///< there is no data folder that can be used at all
+};
+
+/// The player's line for `keeping`: one short, calm sentence; "" for Keeping::Kept.
+inline const char* keepingNotice(Keeping keeping) {
+    switch (keeping) {
+    case Keeping::Kept: return "";
+    case Keeping::Waiting: return "Progress is waiting to be saved";
+    case Keeping::DiskFull: return "Progress not saved: the disk is full";
+    case Keeping::ReadOnly: return "Progress not saved: the saves are read-only";
+    case Keeping::InUse: return "Progress not saved: the game is open twice";
+    case Keeping::Busy: return "Progress not saved: the saves file is busy";
+    case Keeping::Unwritable: return "Progress not saved: cannot write the saves";
+    case Keeping::NoPlace: return "Progress not saved on this device";
+    }
+    return "";
+}
+/// The line shown for a while once progress is kept again.
+inline constexpr const char* kKeptAgainNotice = "Progress is being saved again";
+
 class PrefStore {
 public:
     virtual ~PrefStore() = default;
@@ -43,6 +73,8 @@ public:
     /// thread where there are threads, else inline in submit() (the web build syncs its files from it).
     /// A store in memory never calls it.
     virtual void setCommitListener(std::function<void()> listener) { (void)listener; }
+    /// Whether writes are being kept just now (cheap: the session asks every tick).
+    virtual Keeping keeping() { return Keeping::Kept; }
 };
 
 /// Writes made while a PrefBatch lives are committed in one transaction:

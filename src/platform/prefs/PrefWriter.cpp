@@ -160,6 +160,18 @@ bool PrefWriter::gaveUp(std::string& why) const {
     return givenUp;
 }
 
+int PrefWriter::gaveUpCode() const {
+    MD_GUARD;
+    return givenUp ? givenUpCode : 0;
+}
+
+std::chrono::milliseconds PrefWriter::troubleFor(int& code) const {
+    MD_GUARD;
+    code = troubleCode;
+    if (troubleCode == 0) return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - troubleSince);
+}
+
 void PrefWriter::setCommitListener(std::function<void()> listener) {
     MD_GUARD;
     onCommitted = std::move(listener);
@@ -201,6 +213,7 @@ void PrefWriter::drain() {
         } else {
             givenUp = true;
             givenUpWhy = why;
+            givenUpCode = db.lastCode();
             waiting.clear();
             lastCommitted = lastQueued;
         }
@@ -216,8 +229,12 @@ bool PrefWriter::commit(const std::vector<PrefWrite>& writes, std::string& why) 
     std::chrono::milliseconds pause = kFirstPause;
     int failures = 0;
     for (;;) {
-        if (attempt(writes)) return true;
+        if (attempt(writes)) {
+            noteTrouble(0, began);
+            return true;
+        }
         const int code = db.lastCode();
+        noteTrouble(code, began);
         if (meansBusy(code)) {
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
             if (waited >= tuning.busyGiveUp) {
@@ -232,6 +249,12 @@ bool PrefWriter::commit(const std::vector<PrefWrite>& writes, std::string& why) 
         pauseFor(pause);
         pause = std::min(pause * 2, kLongestPause);
     }
+}
+
+void PrefWriter::noteTrouble(int code, Clock::time_point began) {
+    MD_GUARD;
+    if (code != 0 && troubleCode == 0) troubleSince = began;
+    troubleCode = code;
 }
 
 bool PrefWriter::attempt(const std::vector<PrefWrite>& writes) {

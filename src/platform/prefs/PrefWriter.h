@@ -78,6 +78,11 @@ public:
     std::uint64_t committed() const;
     /// True once the writer gave up; `why` gets the reason.
     bool gaveUp(std::string& why) const;
+    /// SQLite's primary result code of the failure that made the writer give up (0 while it has not).
+    int gaveUpCode() const;
+    /// How long the transaction under way has been failing and retried (0 while none fails); `code` gets
+    /// the last failure's result code.
+    std::chrono::milliseconds troubleFor(int& code) const;
     /// Called after each commit, on the thread that committed.
     void setCommitListener(std::function<void()> listener);
     const Settings& settings() const { return opened; }
@@ -87,6 +92,8 @@ private:
     /// Commits `writes` as one transaction, retrying as the tuning says; false with the reason when it gives up.
     bool commit(const std::vector<PrefWrite>& writes, std::string& why);
     bool attempt(const std::vector<PrefWrite>& writes);
+    /// Keeps troubleFor() up to date: `code` 0 after a success, else the failure of an attempt begun at `began`.
+    void noteTrouble(int code, std::chrono::steady_clock::time_point began);
     /// Takes every waiting transaction and commits them together.
     void drain();
     void run();
@@ -105,6 +112,9 @@ private:
     std::uint64_t lastCommitted = 0;
     bool givenUp = false;
     std::string givenUpWhy;
+    int givenUpCode = 0;
+    std::chrono::steady_clock::time_point troubleSince{}; ///< first failure of the transaction under way
+    int troubleCode = 0;                                   ///< 0 while none fails
 #if MATCHDAY_THREADS
     bool stopping = false;
     mutable std::mutex guard;

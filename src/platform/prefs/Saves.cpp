@@ -9,29 +9,47 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace md {
 namespace {
 
 constexpr const char* kFileName = "prefs.db";
 
-Saves inMemory(Log& log, const std::string& whyNot) {
+// Why a saves file that could not be opened for writing cannot be written, in the player's terms.
+Keeping whyUnwritable(const std::filesystem::path& folder, const std::string& dbPath) {
+    std::error_code ec;
+    if (::access(folder.c_str(), W_OK) != 0) return Keeping::ReadOnly;
+    if (std::filesystem::exists(dbPath, ec) && ::access(dbPath.c_str(), W_OK) != 0) return Keeping::ReadOnly;
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return Keeping::DiskFull;
+    return Keeping::Unwritable;
+}
+
+std::unique_ptr<MemoryPrefStore> storeNotKept(Keeping why) {
+    auto store = std::make_unique<MemoryPrefStore>();
+    store->setKeeping(why);
+    return store;
+}
+
+Saves inMemory(Log& log, const std::string& whyNot, Keeping why) {
     log.info("saves are off: " + whyNot + "; this run keeps its saves in memory only");
     Saves saves;
-    saves.prefs = std::make_unique<MemoryPrefStore>();
+    saves.prefs = storeNotKept(why);
     saves.analytics = std::make_unique<MemoryAnalytics>();
     return saves;
 }
 
 // Saves that can be read but not written: the run starts from what the file holds and keeps its changes
 // in memory. Nothing is written to the file, not even the analytics queue.
-Saves readOnly(const std::string& dbPath, Log& log, const std::string& whyNot) {
+Saves readOnly(const std::string& dbPath, Log& log, const std::string& whyNot, Keeping why) {
     std::vector<PrefWrite> rows;
     std::string unread;
-    if (!readStoreSnapshot(dbPath, rows, unread)) return inMemory(log, whyNot);
+    if (!readStoreSnapshot(dbPath, rows, unread)) return inMemory(log, whyNot, why);
     log.info("saves are off: " + whyNot + "; this run plays on from them and keeps its changes in memory only");
-    auto prefs = std::make_unique<MemoryPrefStore>();
+    auto prefs = storeNotKept(why);
     for (const PrefWrite& row : rows) {
         if (row.kind == PrefWrite::Kind::Int)
             prefs->setInt(row.key, row.number);
@@ -49,8 +67,10 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
     const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return inMemory(log, "cannot create the data folder " + folder.string() + ": " + ec.message());
-    if (!fs::is_directory(folder, ec)) return inMemory(log, "the data folder " + folder.string() + " is not a folder");
+    if (ec)
+        return inMemory(log, "cannot create the data folder " + folder.string() + ": " + ec.message(), Keeping::NoPlace);
+    if (!fs::is_directory(folder, ec))
+        return inMemory(log, "the data folder " + folder.string() + " is not a folder", Keeping::NoPlace);
     const std::string dbPath = (folder / kFileName).string();
 
     // Nothing is checked, moved or written before this process holds the folder. A folder where no lock
@@ -60,12 +80,13 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
     std::string lockWhy;
     FolderLock lock = FolderLock::take(folder.string(), outcome, lockWhy);
     if (outcome == FolderLock::Outcome::InUse)
-        return readOnly(dbPath, log, "the saves in " + folder.string() + " are in use by another running game");
+        return readOnly(dbPath, log, "the saves in " + folder.string() + " are in use by another running game",
+                        Keeping::InUse);
 
     std::string whyNot;
-    if (!prepareStoreFile(dbPath, log, whyNot)) return readOnly(dbPath, log, whyNot);
+    if (!prepareStoreFile(dbPath, log, whyNot)) return readOnly(dbPath, log, whyNot, whyUnwritable(folder, dbPath));
     std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot, tuning);
-    if (!prefs) return readOnly(dbPath, log, whyNot);
+    if (!prefs) return readOnly(dbPath, log, whyNot, whyUnwritable(folder, dbPath));
     prefs->holdLock(std::move(lock));
 
     Saves saves;

@@ -2,6 +2,8 @@
 
 #include "platform/services/Log.h"
 
+#include <sqlite3.h>
+
 namespace md {
 
 std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& dbPath, Log& log, std::string& whyNot,
@@ -88,6 +90,25 @@ void SqlitePrefStore::flush() {
 
 void SqlitePrefStore::setCommitListener(std::function<void()> listener) {
     writer->setCommitListener(std::move(listener));
+}
+
+Keeping SqlitePrefStore::keeping() {
+    noticeGivingUp();
+    if (gaveUp) {
+        switch (writer->gaveUpCode()) {
+        case SQLITE_FULL: return Keeping::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return Keeping::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Keeping::Busy;
+        default: return Keeping::Unwritable;
+        }
+    }
+    int code = 0;
+    const std::chrono::milliseconds troubled = writer->troubleFor(code);
+    if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && troubled >= kWaitingShownAfter) return Keeping::Waiting;
+    return Keeping::Kept;
 }
 
 void SqlitePrefStore::noticeGivingUp() {

@@ -14,6 +14,7 @@
 #include "platform/prefs/PrefWriter.h"
 #include "platform/prefs/StoreFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
     void submit() override;
     void flush() override;
     void setCommitListener(std::function<void()> listener) override;
+    /// Waiting while the writer has retried a busy file for kWaitingShownAfter; once it gave up, why.
+    Keeping keeping() override;
+    static constexpr std::chrono::milliseconds kWaitingShownAfter{1500};
 
     /// False once a disk failure has moved the store to memory for the rest of the run.
     bool isPersistent() const { return !gaveUp; }

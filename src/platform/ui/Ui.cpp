@@ -15,18 +15,30 @@ void UiSystem::remove(Canvas& c) {
     pressed = nullptr;
 }
 
-float UiSystem::scaleFactor() const {
-    const Vec2 s = engine.screenSize();
-    return std::min(s.x / kCanvasReference.x, s.y / kCanvasReference.y);
+void UiSystem::setSafeInsets(ScreenInsets in) {
+    insets = {std::max(in.top, 0.0f), std::max(in.right, 0.0f), std::max(in.bottom, 0.0f), std::max(in.left, 0.0f)};
 }
+
+// The screen less the insets, never below a pixel (insets larger than a tiny window are ignored then).
+Vec2 UiSystem::safeSize() const {
+    const Vec2 s = engine.screenSize();
+    const Vec2 safe{s.x - insets.left - insets.right, s.y - insets.top - insets.bottom};
+    return {safe.x >= 1.0f ? safe.x : s.x, safe.y >= 1.0f ? safe.y : s.y};
+}
+
+float UiSystem::scaleFactor() const { return canvasScale(safeSize()); }
 
 UiSystem::Placed UiSystem::place(const GameObject& object) const {
     const RectTransform* rt = object.get<RectTransform>();
     const Transform* parentT = object.transform.parent();
     Placed parent;
     if (!rt || object.get<Canvas>() || !parentT) {
-        const Vec2 size = engine.screenSize() / scaleFactor();
-        parent = {Vec2{0.0f}, size};
+        // The safe area in canvas units (y up, so the bottom inset is the lower edge).
+        const float k = scaleFactor();
+        const Vec2 screen = engine.screenSize();
+        const Vec2 safe = safeSize();
+        const Vec2 low{safe.x == screen.x ? 0.0f : insets.left, safe.y == screen.y ? 0.0f : insets.bottom};
+        parent = {low / k, (low + safe) / k};
         if (!rt || object.get<Canvas>()) return parent;
     } else {
         parent = place(parentT->gameObject());
@@ -48,6 +60,16 @@ ScreenRect UiSystem::screenRect(const GameObject& object) const {
     const float k = scaleFactor();
     const float h = engine.screenSize().y;
     return {Vec2{p.min.x * k, h - p.max.y * k}, Vec2{p.max.x * k, h - p.min.y * k}};
+}
+
+// A canvas's own image, or one stretched over the whole of it: a backdrop, drawn to the screen's edges.
+bool UiSystem::fillsCanvas(const GameObject& object) const {
+    if (object.get<Canvas>()) return true;
+    const RectTransform* rt = object.get<RectTransform>();
+    const Transform* parent = object.transform.parent();
+    return rt && parent && parent->gameObject().get<Canvas>() && rt->anchorMin == Vec2{0.0f} &&
+           rt->anchorMax == Vec2{1.0f} && rt->sizeDelta == Vec2{0.0f} && rt->anchoredPosition == Vec2{0.0f} &&
+           object.transform.localScale.x == 1.0f && object.transform.localScale.y == 1.0f;
 }
 
 void UiSystem::collect(const GameObject& object, std::vector<const GameObject*>& out) const {
@@ -98,6 +120,10 @@ void UiSystem::draw(RenderFrame& frame) const {
             d.kind = DrawUI::Kind::Rect;
             d.min = r.min;
             d.max = r.max;
+            if (fillsCanvas(*g)) {
+                d.min = Vec2{0.0f};
+                d.max = engine.screenSize();
+            }
             d.color = img->color.vec();
             d.sprite = img->sprite;
             frame.ui.push_back(d);

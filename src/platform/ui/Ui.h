@@ -8,14 +8,13 @@
 
 #include "platform/core/Types.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/ui/ScreenMapping.h"
 #include "platform/scene/Component.h"
 
 namespace md {
 
 class Engine;
 struct InputFrame;
-
-inline constexpr Vec2 kCanvasReference{1080.0f, 1920.0f};
 
 /// Marks the root of a UI tree; its rect is the whole screen in canvas units.
 class Canvas : public Cloneable<Canvas> {
@@ -97,11 +96,21 @@ struct ScreenRect {
     Vec2 center() const { return (min + max) * 0.5f; }
 };
 
+/// How far in from each edge of the screen the UI keeps clear (a notch, rounded corners, a home
+/// indicator), in pixels.
+struct ScreenInsets {
+    float top = 0.0f, right = 0.0f, bottom = 0.0f, left = 0.0f;
+};
+
 class UiSystem {
 public:
     explicit UiSystem(Engine& engine) : engine(engine) {}
-    /// Canvas units to pixels.
+    /// Canvas units to pixels: canvasScale of the safe area, so the reference size fits inside it.
     float scaleFactor() const;
+    /// Every canvas is laid out inside the screen less these insets; an image that fills its canvas still
+    /// reaches the screen's edges (a backdrop behind a notch). Negative values count as 0.
+    void setSafeInsets(ScreenInsets insets);
+    const ScreenInsets& safeInsets() const { return insets; }
     /// Where an object with a RectTransform sits on the screen (pixels); empty rect when it has none.
     ScreenRect screenRect(const GameObject& object) const;
     /// Presses and releases on buttons (step 1 of the tick).
@@ -110,6 +119,9 @@ public:
     Button* buttonAt(Vec2 pixel) const;
     /// Appends every visible image, scroll bar and text of every canvas, in drawing order.
     void draw(RenderFrame& frame) const;
+    /// The objects of the active canvases in the order they are drawn (and, backwards, hit): canvases by
+    /// sort order, of equal order the first added first; in each, parents before their children.
+    std::vector<const GameObject*> drawOrder() const;
 
     void add(Canvas& c) { canvases.push_back(&c); }
     void remove(Canvas& c);
@@ -120,9 +132,12 @@ private:
     };
     Placed place(const GameObject& object) const;
     void collect(const GameObject& object, std::vector<const GameObject*>& out) const;
-    std::vector<const GameObject*> drawOrder() const;
+
+    Vec2 safeSize() const;
+    bool fillsCanvas(const GameObject& object) const;
 
     Engine& engine;
+    ScreenInsets insets;
     std::vector<Canvas*> canvases;
     Button* pressed = nullptr;
 };

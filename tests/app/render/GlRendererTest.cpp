@@ -398,6 +398,40 @@ TEST_P(GlRendererTest, ProgramsFromTheCacheDrawTheSamePictureAndARefusedOneIsCom
     EXPECT_EQ(start(3).rgba, compiled.rgba) << "and stored again";
 }
 
+// A browser that takes the GPU back leaves a renderer whose objects are gone: it draws nothing until the
+// context returns, then builds every program, buffer and texture again (the label's glyph page included)
+// and draws the picture it drew before. Here the old objects still exist, so a name not made again
+// would be 0 and the picture would differ.
+TEST_P(GlRendererTest, ALostContextDrawsNothingAndARestoredOneTheSamePicture) {
+    RenderFrame f = eyeLevelFrame(540, 960);
+    f.meshes.push_back({Primitive::Box, glm::translate(Mat4{1.0f}, Vec3{0.0f, 1.0f, 6.0f}), {0.8f, 0.8f, 0.8f, 1.0f}, false});
+    f.shadows.push_back({{-1.5f, 0.0f, 8.0f}, 1.0f, 0.8f});
+    DrawLine line;
+    line.points = {{-2.0f, 3.0f, 10.0f}, {2.0f, 3.0f, 10.0f}};
+    line.width = 0.3f;
+    f.lines.push_back(line);
+    DrawUI label;
+    label.kind = DrawUI::Kind::Text;
+    label.text = "GOAL";
+    label.textSize = 40;
+    label.min = {100, 100};
+    label.max = {440, 200};
+    f.ui.push_back(label);
+    f.ui.push_back(uiRect({20, 20}, {120, 80}, {1.0f, 0.0f, 0.0f, 1.0f}, "round"));
+    const Image before = render(f);
+    ASSERT_GT(renderer->lastStats().drawCalls, 0);
+
+    renderer->contextLost();
+    EXPECT_TRUE(renderer->isContextLost());
+    renderer->draw(f);
+    EXPECT_EQ(renderer->lastStats().drawCalls, 0);
+
+    std::string error;
+    ASSERT_TRUE(renderer->contextRestored(&error)) << error;
+    EXPECT_FALSE(renderer->isContextLost());
+    EXPECT_EQ(render(f).rgba, before.rgba);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothGlFlavours, GlRendererTest, ::testing::Values(GlApi::Gles3, GlApi::Core33),
                          [](const ::testing::TestParamInfo<GlApi>& info) { return std::string(glApiName(info.param)); });
 

@@ -82,6 +82,24 @@ TEST(CameraBrain, TheHighestPriorityDrivesTheViewAfterABlend) {
     EXPECT_EQ(t.engine.camera().position, b.transform.position());
 }
 
+// Of cameras of equal priority the one made last drives the view (a level's later close-up made at the
+// same priority as its overview takes over), and when it goes, the one made before it.
+TEST(CameraBrain, OnAPriorityTieTheCameraMadeLastDrives) {
+    test::TestEngine t;
+    VirtualCamera* made[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& o = t.engine.spawn("vcam" + std::to_string(i));
+        o.transform.localPosition = {0, 5.0f * (i + 1), -10};
+        made[i] = &o.add<VirtualCamera>();
+        made[i]->priority = 50;
+    }
+    t.ticks(1);
+    EXPECT_EQ(t.engine.cameraBrain().live(), made[2]);
+    t.engine.destroy(made[2]->gameObject());
+    t.ticks(1);
+    EXPECT_EQ(t.engine.cameraBrain().live(), made[1]);
+}
+
 // Every blend takes the brain's blend time of game time: the first switch, a later one, one after a
 // scene load that cut a blend short, and under a time scale.
 struct BlendCase {

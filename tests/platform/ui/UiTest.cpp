@@ -45,6 +45,42 @@ TEST_F(UiFixture, RectsScaleFromTheReferenceSizeAndStayOnScreenWhenTheWindowChan
     }
 }
 
+// A phone with a notch: portrait (notch on top, home bar below) and landscape (notch at the side).
+TEST_F(UiFixture, CornersKeepOutOfTheSafeAreaInsetsWhileBackdropsReachTheEdges) {
+    GameObject& topLeft = rect("topLeft", RectTransform::at({0, 1}, {150, -100}, {300, 124}));
+    GameObject& bottom = rect("bottom", RectTransform::at({0.5f, 0}, {0, 85}, {640, 170}));
+    GameObject& backdrop = rect("backdrop", RectTransform::fill());
+    backdrop.add<Image>(Color{0, 0, 0, 0.5f});
+    const struct {
+        const char* name;
+        Vec2 screen;
+        ScreenInsets insets;
+    } shapes[] = {{"portrait", {1170, 2532}, {141, 0, 102, 0}}, {"landscape", {2532, 1170}, {0, 141, 63, 141}}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        t.engine.setScreenSize(shape.screen);
+        t.engine.ui().setSafeInsets(shape.insets);
+        const ScreenInsets& in = shape.insets;
+        const Vec2 safe{shape.screen.x - in.left - in.right, shape.screen.y - in.top - in.bottom};
+        const float k = std::min(safe.x / 1080.0f, safe.y / 1920.0f);
+        EXPECT_NEAR(t.engine.ui().scaleFactor(), k, 1e-4f);
+        const ScreenRect corner = t.engine.ui().screenRect(topLeft);
+        EXPECT_NEAR(corner.min.x, in.left, 0.01f);
+        EXPECT_NEAR(corner.min.y, in.top + 38 * k, 0.01f);
+        const ScreenRect low = t.engine.ui().screenRect(bottom);
+        EXPECT_NEAR(low.max.y, shape.screen.y - in.bottom, 0.01f);
+        EXPECT_NEAR(low.center().x, in.left + safe.x / 2, 0.01f);
+        RenderFrame frame;
+        t.engine.ui().draw(frame);
+        ASSERT_EQ(frame.ui.size(), 1u);
+        EXPECT_EQ(frame.ui[0].min, Vec2(0.0f));
+        EXPECT_EQ(frame.ui[0].max, shape.screen);
+    }
+    t.engine.ui().setSafeInsets({5000, 0, 5000, -3}); // more than the screen: ignored on that axis
+    EXPECT_NEAR(t.engine.ui().screenRect(topLeft).min.y, 38 * t.engine.ui().scaleFactor(), 0.01f);
+    EXPECT_NEAR(t.engine.ui().screenRect(topLeft).min.x, 0.0f, 0.01f);
+}
+
 TEST_F(UiFixture, ChildrenSitInTheirParentAndScaleWithIt) {
     GameObject& row = rect("row", RectTransform::at({0.5f, 0.5f}, {0, 0}, {600, 100}));
     GameObject& flag = rect("flag", RectTransform::at({0, 0.5f}, {50, 0}, {80, 80}), &row);
