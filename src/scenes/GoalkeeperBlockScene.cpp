@@ -311,6 +311,20 @@ public:
         invokeRepeating("hold", 0.0f, 0.0001f, [this] { step(); });
     }
 
+    /// The shot met `limb` (a glove or boot): from this frame on the ball seen is the one in his hands,
+    /// where the shot is now.
+    void caughtIn(GameObject& limb) {
+        GameObject* ball = engine().liveObject(shotId);
+        if (caughtBy || !ball) return;
+        caughtBy = &limb;
+        const Vec3 p = ball->transform.position();
+        inLimb = Vec3(glm::inverse(limb.transform.worldMatrix()) * Vec4(p, 1.0f));
+        hide(*ball); // the copy the catch makes of it is made hidden
+        holder->transform.setPosition(p);
+        holder->setActive(true);
+    }
+    const Ball* shotBall() const { return shot; }
+
 private:
     static float ease(float u) {
         u = glm::clamp(u, 0.0f, 1.0f);
@@ -320,15 +334,14 @@ private:
 
     void step() {
         if (!caughtBy) {
+            // Told by the limb in the contact that catches it; this is for a catch it was not told of.
             GameObject* ball = engine().liveObject(shotId);
             if (!ball || !shot->latched()) return;
+            GameObject* nearest = limbs.front();
             const Vec3 p = ball->transform.position();
-            caughtBy = limbs.front();
             for (GameObject* limb : limbs)
-                if (glm::distance(limb->transform.position(), p) < glm::distance(caughtBy->transform.position(), p)) caughtBy = limb;
-            inLimb = Vec3(glm::inverse(caughtBy->transform.worldMatrix()) * Vec4(p, 1.0f));
-            hide(*ball); // the copy the catch makes of it is made hidden
-            holder->setActive(true);
+                if (glm::distance(limb->transform.position(), p) < glm::distance(nearest->transform.position(), p)) nearest = limb;
+            caughtIn(*nearest);
         }
         if (thrown->transform.parent() != &holder->transform) {
             flight();
@@ -371,6 +384,18 @@ private:
     Seconds sinceThrow = 0.0f;
     bool flying = false;
     float rise = 0.0f;
+};
+
+/// A glove or boot telling the keeper's hands of the catch in the contact itself, so the ball seen goes
+/// into his hands in the frame the shot meets him.
+class CatchingLimb : public Cloneable<CatchingLimb, Behaviour> {
+public:
+    HeldByTheKeeper* held = nullptr;
+    void onTriggerEnter(const TriggerContact& contact) override {
+        const Ball* ball = contact.other.gameObject().get<Ball>();
+        // A live shot always catches on a glove or boot (it may be latched already by its own report).
+        if (ball && ball == held->shotBall() && !ball->fakeball) held->caughtIn(gameObject());
+    }
 };
 
 /// Scene content of the drag: while one limb is dragged the other handles step aside for the finger, so
@@ -425,12 +450,13 @@ private:
 } // namespace
 
 std::vector<ScriptStep> goalkeeperWinPlan() {
-    // Each limb toward the marker of the shots it can reach; the other drags stay clear of the ball.
+    // Each limb toward the marker of the shots it can reach, all in the first half of the slow motion
+    // (the ball reaches the keeper's plane late in it); the other drags stay clear of the ball.
     return steps({
-        {2.9, "drag-object", {"RhndRef", "handSpriter", "0.6"}},
-        {3.9, "drag-object", {"LfootRef", "footSpriter", "0.6"}},
-        {4.9, "drag-object", {"LhndRef", "handSpritel", "0.6"}},
-        {5.9, "drag-object", {"RfootRef", "footSpritel", "0.6"}},
+        {2.8, "drag-object", {"RhndRef", "handSpriter", "0.4"}},
+        {3.3, "drag-object", {"LfootRef", "footSpriter", "0.4"}},
+        {3.8, "drag-object", {"LhndRef", "handSpritel", "0.4"}},
+        {4.3, "drag-object", {"RfootRef", "footSpritel", "0.4"}},
     });
 }
 
@@ -553,6 +579,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     held.gloveL = &gloveL;
     held.gloveR = &gloveR;
     held.limbs = limbs;
+    for (GameObject* limb : limbs) limb->add<CatchingLimb>().held = &held;
     controllerObject.add<KeptWhereHeLies>().keeper = &keeperAnim;
     auto& oneHandle = controllerObject.add<OneHandleAtATime>();
     oneHandle.gc = &gc;

@@ -4,9 +4,10 @@
 // limb handles tagged "Edit" (LhndRef, RhndRef, LfootRef, RfootRef), the opening, flight and closing
 // cameras, the tutorial hint, all wired to one GameController (named "GameController").
 //
-// Input plans (times in real seconds from the scene's load; the edit window runs from 2.5 s to 7.5 s):
-//   win   drag each limb handle onto the marker of the shots it can reach: whatever the shot, the limb it
-//         calls for lies in the ball's path when the ball arrives
+// Input plans (times in real seconds from the scene's load; the edit window runs from 2.5 s to 7.5 s, and
+// the ball crosses the keeper's plane late in it, at about 7 s):
+//   win   drag each limb handle onto the marker of the shots it can reach, by 4.7 s: whatever the shot,
+//         the limb it calls for lies in the ball's path when the ball arrives
 //   lose  leave the keeper alone; or drag only once the window has closed
 #include <vector>
 

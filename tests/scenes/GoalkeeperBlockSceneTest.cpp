@@ -1,13 +1,17 @@
 // The goalkeeper-block level played end to end through the session with real pointer input on the built
 // scene: the winning plan saves every kind of shot, the losing plans let every one in, with the
 // progression events, the tutorial key and the hand-over at the level's times at normal speed.
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/HumanoidRig.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderables.h"
 #include "scenes/GoalkeeperBlockScene.h"
@@ -107,6 +111,52 @@ TEST(GoalkeeperBlockScene, SavedBallDropsAtItsTargetSideAndTheKeeperThrows) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(run.engine().find("ballreff")->activeInHierarchy());
     EXPECT_FALSE(run.engine().find("netting")->get<NetShake>()->met());
+}
+
+// From the catch to the throw the player sees one ball: the one caught stays where the glove or boot met
+// it, goes with the keeper as he lands and gets up, and is the one he throws; it never jumps, and he and
+// it stay inside the closing view.
+TEST(GoalkeeperBlockScene, OneBallFromTheCatchToTheThrowInView) {
+    for (const NamedShot& s : {kShots[0], kShots[3]}) {
+        SCOPED_TRACE(s.name);
+        GoalkeeperRun run(s.shot, goalkeeperWinPlan());
+        GameObject& thrown = run.object("ballreff");
+        auto shownBalls = [&run] {
+            std::vector<GameObject*> shown;
+            for (GameObject* g : run.engine().objects())
+                if (g->get<Ball>() && g->activeInHierarchy() && !g->destroyed() && g->get<MeshRenderer>()->enabled) shown.push_back(g);
+            return shown;
+        };
+        std::optional<Vec3> last;
+        float largestStep = 0.0f;
+        double caughtAt = -1.0;
+        bool thrownOut = false;
+        while (run.now() < 6.75 + 0.5) {
+            run.tick();
+            const bool caught = run.ball().get<Ball>()->latched() || run.ball().get<Ball>()->fakeball;
+            if (!caught) continue;
+            if (caughtAt < 0.0) caughtAt = run.now();
+            const std::vector<GameObject*> shown = shownBalls();
+            ASSERT_EQ(shown.size(), 1u) << "at " << run.now();
+            ASSERT_EQ(shown.front(), &thrown) << "the ball seen is the one he throws";
+            const Vec3 at = thrown.transform.position();
+            if (last) largestStep = std::max(largestStep, glm::distance(at, *last));
+            last = at;
+            thrownOut = thrownOut || !thrown.transform.parent() || thrown.transform.parent()->gameObject().name != "ballreffHolder";
+            // In the closing view (from 2.75 s) until he lets it go, he and the ball are inside the frame.
+            if (run.now() >= 2.8 && !thrownOut) {
+                for (Vec3 p : {run.gc->goalkepperanim->boneWorldPosition(Bone::Hips), run.gc->goalkepperanim->boneWorldPosition(Bone::Head), at}) {
+                    const Vec2 px = run.seen(p);
+                    EXPECT_GT(px.x, 0.08f * run.engine().screenSize().x) << "at " << run.now();
+                    EXPECT_LT(px.x, 0.92f * run.engine().screenSize().x) << "at " << run.now();
+                }
+            }
+        }
+        EXPECT_GE(caughtAt, 0.0);
+        EXPECT_TRUE(thrownOut);
+        // Carried and thrown: at most the pace of a thrown ball (20 m/s) in a tick, no jump.
+        EXPECT_LE(largestStep, 20.0f / 60.0f);
+    }
 }
 
 // ---- Fairness: the save is judged off the ball as seen ----
