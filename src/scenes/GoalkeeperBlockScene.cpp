@@ -294,6 +294,7 @@ public:
     GameObject* shotObject = nullptr;
     GameObject* holder = nullptr; ///< hidden until the catch
     GameObject* thrown = nullptr; ///< `ballreff`, a child of `holder` until the throw
+    TrailRenderer* trail = nullptr; ///< its trail: drawn once it flies, not while he carries it
     GameObject* gloveL = nullptr;
     GameObject* gloveR = nullptr;
     std::vector<GameObject*> limbs; ///< the gloves and boots, any of which may have caught it
@@ -322,6 +323,8 @@ public:
         hide(*ball); // the copy the catch makes of it is made hidden
         holder->transform.setPosition(p);
         holder->setActive(true);
+        trail->emitting = false;
+        trail->clear();
     }
     const Ball* shotBall() const { return shot; }
 
@@ -363,6 +366,8 @@ private:
         if (!flying) {
             flying = true;
             rise = kThrowRise;
+            trail->clear();
+            trail->emitting = true;
         }
         rise -= kGravity * dt;
         p.y += rise * dt;
@@ -576,6 +581,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     held.shot = ball.ball;
     held.shotObject = ball.object;
     held.thrown = second.object;
+    held.trail = second.trail;
     held.gloveL = &gloveL;
     held.gloveR = &gloveR;
     held.limbs = limbs;
