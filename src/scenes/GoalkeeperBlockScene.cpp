@@ -286,7 +286,7 @@ private:
 /// Scene content of the save ending: one ball. From the catch the ball the player sees is the one in
 /// the keeper's hands (`ballreff`, held where the glove or boot met the shot); the shot ball and the copy
 /// the catch makes of it go on as the controller and the ball move them, out of sight. He gathers it to
-/// his chest as he gets up, takes it back in his right hand and throws it: the controller lets it go.
+/// his chest as he gets up, takes it back in his throwing hand and throws it: the controller lets it go.
 class HeldByTheKeeper : public Cloneable<HeldByTheKeeper, Behaviour> {
 public:
     Animator* keeper = nullptr;
@@ -353,7 +353,9 @@ private:
         if (keeper->getBool("Throw")) sinceThrow += engine().deltaTime();
         const Vec3 inCatch = at(caughtBy, inLimb);
         const Vec3 chest = (gloveL->transform.position() + gloveR->transform.position()) * 0.5f;
-        const Vec3 hand = at(gloveR, Vec3{0.0f, -(kGloveRadius + kBallRadius), 0.0f});
+        // After a dive to his right he gets up the mirror way round and throws with his left hand.
+        const GameObject* throwing = keeper->currentClip() == Clip::KeeperUpThrowRight ? gloveL : gloveR;
+        const Vec3 hand = at(throwing, Vec3{0.0f, -(kGloveRadius + kBallRadius), 0.0f});
         Vec3 p = glm::mix(inCatch, chest, ease(sinceThrow / kGatherSeconds));
         p = glm::mix(p, hand, ease((sinceThrow - kToThrowingHandFrom) / kToThrowingHandSeconds));
         holder->transform.setPosition(p);

@@ -31,7 +31,7 @@ enum class Clip {
     KeeperUpFailRight,  ///< `KeeperUpFailLeft` mirrored
     KeeperUpThrowLeft,  ///< after a save diving to his left: gets up where he lies, ball at his chest, and
                         ///< throws it out overarm; the ball leaves his right hand at kKeeperUpReleaseSeconds
-    KeeperUpThrowRight, ///< `KeeperUpThrowLeft` mirrored (still thrown with the right hand)
+    KeeperUpThrowRight, ///< `KeeperUpThrowLeft` mirrored (thrown with the left hand)
     Catch,         ///< steward lunges forward and wraps his arms round the runner
     Carry,         ///< walking with a man over the right shoulder, both arms holding him there
     Card,          ///< referee takes a card from his pocket and holds it up high
