@@ -33,7 +33,10 @@ constexpr Color kPathFade = Color::rgb(255, 120, 40, 0.5f);
 constexpr Color kSpray = Color::rgb(250, 250, 250, 0.8f);
 constexpr Color kShootColor = Color::rgb(240, 120, 30);
 constexpr int kWallPlayers = 3;
-constexpr float kWallSpacing = 0.5f;
+/// Shoulder to shoulder, not into each other (their crossed arms and shoulders are 0.54 m across); the
+/// wall's box is as wide as the three of them.
+constexpr float kWallSpacing = 0.55f;
+static_assert(kWallBox.x >= kWallPlayers * kWallSpacing - 0.01f, "the wall's box covers its players");
 /// The drag plane stands just behind the wall, so a press on a wall player lands next to the wall's origin.
 constexpr float kGridZ = kWallStart.z + kWallBox.z * 0.5f + 0.05f;
 constexpr Vec2 kGridSize{12.0f, 2.6f};
@@ -123,6 +126,26 @@ private:
     float lastX = 0.0f;
     Seconds sinceStep = kStopAfterSeconds;
     bool shown = false;
+};
+
+/// Scene content of the beaten wall: hands on their heads, the players' elbows would go into each other
+/// shoulder to shoulder, so as "Fail" comes they step apart to arm's length (at a walk).
+class WallBreaksUp : public Cloneable<WallBreaksUp, Behaviour> {
+public:
+    std::vector<Animator*> players; ///< left to right along the wall, children of the wall
+    static constexpr float kApart = 1.05f;      ///< metres between neighbours once beaten (elbows out)
+    static constexpr float kStepSpeed = 0.5f;   ///< metres per second
+
+    void update() override {
+        if (players.empty() || !players.front()->getBool("Fail")) return;
+        const float middle = 0.5f * static_cast<float>(players.size() - 1);
+        const float most = kStepSpeed * engine().deltaTime();
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            Transform& t = players[i]->transform();
+            const float want = (static_cast<float>(i) - middle) * kApart;
+            t.localPosition.x += glm::clamp(want - t.localPosition.x, -most, most);
+        }
+    }
 };
 
 /// Where the path from the ball to `end` crosses the front of the wall's line.
@@ -333,6 +356,7 @@ void buildDefensiveWall(Engine& engine) {
     shootButton.onClick = [&c] { c.shoot(); };
 
     ball.ball->wallc = &c;
+    wallref.add<WallBreaksUp>().players = wallplayers;
     auto& leap = wallref.add<WallLeap>();
     leap.players = wallplayers;
     leap.ball = ball.object;

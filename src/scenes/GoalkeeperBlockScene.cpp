@@ -126,24 +126,26 @@ GameObject& limbMarker(Engine& engine, const std::string& name, Vec3 at, bool gl
     return g;
 }
 
+/// A glove or boot on a bone: what is drawn of it and its trigger are the same shape, at `centre`.
+GameObject& catchingPart(Engine& engine, GameObject& bone, const std::string& name, const std::string& tag, Vec3 centre,
+                         ShapeDef trigger, Primitive look, Color colour, Vec3 size) {
+    GameObject& g = engine.spawn(name, &bone);
+    g.tag = tag;
+    g.transform.localPosition = centre;
+    g.add<Collider>(trigger, true);
+    shape(g, look, colour, glm::scale(Mat4{1.0f}, size));
+    return g;
+}
+
 /// A glove on a hand bone: a white ball, the "hnd" trigger the same size.
 GameObject& glove(Engine& engine, GameObject& hand, const std::string& name) {
-    GameObject& g = engine.spawn(name, &hand);
-    g.tag = "hnd";
-    g.transform.localPosition = kGloveCentre;
-    g.add<Collider>(Collider::sphere(kGloveRadius), true);
-    shape(g, Primitive::Sphere, kGlove, glm::scale(Mat4{1.0f}, Vec3{2.0f * kGloveRadius}));
-    return g;
+    return catchingPart(engine, hand, name, "hnd", kGloveCentre, Collider::sphere(kGloveRadius), Primitive::Sphere, kGlove,
+                        Vec3{2.0f * kGloveRadius});
 }
 
 /// A boot over a foot bone: a dark box, the "foot" trigger the same box.
 GameObject& boot(Engine& engine, GameObject& foot, const std::string& name) {
-    GameObject& g = engine.spawn(name, &foot);
-    g.tag = "foot";
-    g.transform.localPosition = kBootCentre;
-    g.add<Collider>(Collider::box(kBootSize), true);
-    shape(g, Primitive::Box, kBoot, glm::scale(Mat4{1.0f}, kBootSize));
-    return g;
+    return catchingPart(engine, foot, name, "foot", kBootCentre, Collider::box(kBootSize), Primitive::Box, kBoot, kBootSize);
 }
 
 /// A drag handle tagged "Edit" on the pick layer (rays find it; the ball never meets it).

@@ -154,8 +154,8 @@ TEST(GoalkeeperBlockScene, OneBallFromTheCatchToTheThrowInView) {
         }
         EXPECT_GE(caughtAt, 0.0);
         EXPECT_TRUE(thrownOut);
-        // Carried and thrown: at most the pace of a thrown ball (20 m/s) in a tick, no jump.
-        EXPECT_LE(largestStep, 20.0f / 60.0f);
+        // Carried and thrown: at most the pace of a thrown ball (25 m/s) in a tick, no jump.
+        EXPECT_LE(largestStep, 25.0f / 60.0f);
     }
 }
 

@@ -80,11 +80,17 @@ TEST(SetPieceBodies, NoTwoBodiesStandInsideEachOtherAtRest) {
     for (const Ending& ending : endings()) {
         SCOPED_TRACE(ending.name);
         std::unique_ptr<LevelRun> run = ending.play();
-        run->runUntil(1.0);
-        EXPECT_EQ(BodyMotion::bodiesInsideEachOther(run->engine()), std::vector<std::string>{}) << "before the shot";
-        run->runToResult();
+        BodyMotion motion(run->engine());
+        auto tickWatched = [&] {
+            run->tick();
+            motion.sample();
+        };
+        while (run->session.realTime() < 1.0) tickWatched();
+        EXPECT_EQ(motion.bodiesInsideEachOther(false), std::vector<std::string>{}) << "before the shot";
+        while (!run->result && run->session.realTime() < LevelRun::kLimitSeconds) tickWatched();
         ASSERT_TRUE(run->result.has_value());
-        EXPECT_EQ(BodyMotion::bodiesInsideEachOther(run->engine()), std::vector<std::string>{}) << "as the level hands over";
+        // Those still standing or lying as the level hands over (a celebration jumps on).
+        EXPECT_EQ(motion.bodiesInsideEachOther(true), std::vector<std::string>{}) << "as the level hands over";
     }
 }
 

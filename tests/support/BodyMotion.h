@@ -5,7 +5,7 @@
 // the first time (appearing, or shown again after being hidden) starts a new track. Ticks in slow motion
 // (time scale below 1) are followed but not judged: bodies move at a hundredth of their pace there, and
 // only a finger dragging a limb moves one fast, at the finger's own pace. Also: whether two characters'
-// bodies (hips to head, with a torso's girth) stand inside each other.
+// drawn bodies are inside each other (bodyGap).
 //
 //   BodyMotion motion(run.engine());
 //   while (!run.result) { run.tick(); motion.sample(); }
@@ -22,6 +22,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/scene/Engine.h"
+#include "scenes/BodyClearance.h"
 
 namespace md::test {
 
@@ -54,12 +55,14 @@ public:
             if (!a || !a->bone(Bone::Hips)) continue;
             Track& t = tracks[g->id()];
             const bool continues = judged && t.tick + 1 == tick;
+            t.lastMove = continues ? 0.0f : 1.0f;
             for (std::size_t i = 0; i < kBoneCount; ++i) {
                 const GameObject* b = a->bones[i];
                 if (!b) continue;
                 const Vec3 p = b->transform.position();
                 if (continues) {
                     const float moved = glm::distance(p, t.bones[i]);
+                    t.lastMove = std::max(t.lastMove, moved);
                     const auto bone = static_cast<Bone>(i);
                     Step& worst = bone == Bone::Hips ? hips[g->name] : any[g->name];
                     if (moved > worst.metres) worst = {g->name, std::string(boneName(bone)), moved, engine.time()};
@@ -83,32 +86,33 @@ public:
         return rows;
     }
 
-    /// Pairs of characters whose bodies stand inside each other now: their trunks (hips to head) closer
-    /// than two torsos' girth allow.
-    static std::vector<std::string> bodiesInsideEachOther(Engine& engine, float girth = 0.14f) {
-        struct Trunk {
-            std::string name;
-            Vec3 hips, head;
-        };
-        std::vector<Trunk> trunks;
+    /// Pairs of characters whose drawn bodies are inside each other now (bodyGap below 0); with
+    /// `onlyAtRest`, only pairs of which both stood still (no bone moved 5 mm) in the last tick sampled.
+    std::vector<std::string> bodiesInsideEachOther(bool onlyAtRest) const {
+        std::vector<const Animator*> bodies;
         for (GameObject* g : engine.objects()) {
             if (g->destroyed() || !g->activeInHierarchy()) continue;
             const Animator* a = g->get<Animator>();
-            if (!a || !a->bone(Bone::Hips) || !a->bone(Bone::Head)) continue;
-            trunks.push_back({g->name, a->boneWorldPosition(Bone::Hips), a->boneWorldPosition(Bone::Head)});
+            if (!a || !a->bone(Bone::Hips)) continue;
+            const auto t = tracks.find(g->id());
+            if (onlyAtRest && (t == tracks.end() || t->second.tick != engine.tickCount() || t->second.lastMove >= kStillMetres)) continue;
+            bodies.push_back(a);
         }
         std::vector<std::string> inside;
-        for (std::size_t i = 0; i < trunks.size(); ++i)
-            for (std::size_t j = i + 1; j < trunks.size(); ++j)
-                if (segmentDistance(trunks[i].hips, trunks[i].head, trunks[j].hips, trunks[j].head) < 2.0f * girth)
-                    inside.push_back(trunks[i].name + " / " + trunks[j].name);
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            for (std::size_t j = i + 1; j < bodies.size(); ++j)
+                if (bodyGap(*bodies[i], *bodies[j]) < 0.0f)
+                    inside.push_back(bodies[i]->gameObject().name + " / " + bodies[j]->gameObject().name);
         return inside;
     }
 
 private:
+    static constexpr float kStillMetres = 0.005f;
+
     struct Track {
         std::uint64_t tick = 0;
         std::array<Vec3, kBoneCount> bones{};
+        float lastMove = 1.0f; ///< the largest bone move in the last tick sampled
     };
 
     static Step largest(const std::map<std::string, Step>& steps) {
@@ -116,34 +120,6 @@ private:
         for (const auto& [name, step] : steps)
             if (step.metres > worst.metres) worst = step;
         return worst;
-    }
-
-    /// Closest distance between segments p0-p1 and q0-q1.
-    static float segmentDistance(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1) {
-        const Vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
-        const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
-        float s = 0.0f, t = 0.0f;
-        if (a <= 1e-9f && e <= 1e-9f) return glm::distance(p0, q0);
-        if (a <= 1e-9f) {
-            t = std::clamp(f / e, 0.0f, 1.0f);
-        } else {
-            const float c = glm::dot(d1, r);
-            if (e <= 1e-9f) {
-                s = std::clamp(-c / a, 0.0f, 1.0f);
-            } else {
-                const float b = glm::dot(d1, d2), denom = a * e - b * b;
-                s = denom > 1e-9f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-                t = (b * s + f) / e;
-                if (t < 0.0f) {
-                    t = 0.0f;
-                    s = std::clamp(-c / a, 0.0f, 1.0f);
-                } else if (t > 1.0f) {
-                    t = 1.0f;
-                    s = std::clamp((b - c) / a, 0.0f, 1.0f);
-                }
-            }
-        }
-        return glm::distance(p0 + d1 * s, q0 + d2 * t);
     }
 
     Engine& engine;

@@ -741,6 +741,36 @@ const Keys& saveLeftKeys() {
     return keys;
 }
 
+/// An overarm throw from standing: the throwing arm (the right) up and back past the vertical (230
+/// degrees), the release high in front, the follow-through down across the body.
+struct Overarm {
+    Stance windUp, release, follow;
+};
+Overarm overarmThrow() {
+    Overarm o;
+    o.windUp = standing();
+    o.windUp.spineBend = -15.0f;
+    o.windUp.spineTwist = 25.0f;
+    o.windUp.armR = {230.0f, 10.0f, 20.0f};
+    o.windUp.armL = {90.0f, 10.0f, 10.0f};
+    o.windUp.legL = {30.0f, 4.0f, 20.0f, 0.0f};
+    levelFoot(o.windUp.legL, o.windUp.hipsPitch);
+    o.windUp.legR = {-15.0f, 4.0f, 10.0f, 0.0f};
+    levelFoot(o.windUp.legR, o.windUp.hipsPitch, 20.0f);
+
+    o.release = o.windUp;
+    o.release.spineBend = 15.0f;
+    o.release.spineTwist = 0.0f;
+    o.release.armR = {150.0f, 8.0f, 5.0f};
+    o.release.armL = {20.0f, 20.0f, 20.0f};
+
+    o.follow = o.release;
+    o.follow.spineBend = 30.0f;
+    o.follow.spineTwist = -15.0f;
+    o.follow.armR = {80.0f, 8.0f, 10.0f};
+    return o;
+}
+
 const Keys& keeperThrowKeys() {
     static const Keys keys = [] {
         // On one knee (the right), ball held at the chest.
@@ -754,32 +784,11 @@ const Keys& keeperThrowKeys() {
         plant(rise, 30.0f);
         rise.armL = rise.armR = {60.0f, 10.0f, 90.0f};
 
-        // Wind-up: the throwing arm goes up and back past the vertical (230 degrees).
-        Stance windUp = standing();
-        windUp.spineBend = -15.0f;
-        windUp.spineTwist = 25.0f;
-        windUp.armR = {230.0f, 10.0f, 20.0f};
-        windUp.armL = {90.0f, 10.0f, 10.0f};
-        windUp.legL = {30.0f, 4.0f, 20.0f, 0.0f};
-        levelFoot(windUp.legL, windUp.hipsPitch);
-        windUp.legR = {-15.0f, 4.0f, 10.0f, 0.0f};
-        levelFoot(windUp.legR, windUp.hipsPitch, 20.0f);
-
-        Stance release = windUp;
-        release.spineBend = 15.0f;
-        release.spineTwist = 0.0f;
-        release.armR = {150.0f, 8.0f, 5.0f};
-        release.armL = {20.0f, 20.0f, 20.0f};
-
-        Stance follow = release;
-        follow.spineBend = 30.0f;
-        follow.spineTwist = -15.0f;
-        follow.armR = {80.0f, 8.0f, 10.0f};
-
+        const Overarm o = overarmThrow();
         Stance end = standing();
         end.spineBend = 5.0f;
         return Keys{{0.0f, grounded(kneel)}, {0.22f, grounded(mix(kneel, rise, 0.5f))}, {0.45f, grounded(rise)},
-                    {0.8f, grounded(windUp)}, {1.1f, grounded(release)}, {1.35f, grounded(follow)},
+                    {0.8f, grounded(o.windUp)}, {1.1f, grounded(o.release)}, {1.35f, grounded(o.follow)},
                     {1.8f, grounded(end)}};
     }();
     return keys;
@@ -877,33 +886,14 @@ const Keys& keeperUpThrowKeys() {
         Stance up = standing();
         plant(up, 20.0f);
         up.armL = up.armR = {55.0f, 12.0f, 85.0f};
-        // Wind-up: the ball goes up and back in the right hand, the left arm points the way.
-        Stance windUp = standing();
-        windUp.spineBend = -15.0f;
-        windUp.spineTwist = 25.0f;
-        windUp.armR = {220.0f, 10.0f, 25.0f};
-        windUp.armL = {90.0f, 10.0f, 10.0f};
-        windUp.legL = {30.0f, 4.0f, 20.0f, 0.0f};
-        levelFoot(windUp.legL, windUp.hipsPitch);
-        windUp.legR = {-15.0f, 4.0f, 10.0f, 0.0f};
-        levelFoot(windUp.legR, windUp.hipsPitch, 20.0f);
-        // The ball leaves the hand high in front of him.
-        Stance release = windUp;
-        release.spineBend = 10.0f;
-        release.spineTwist = 0.0f;
-        release.armR = {150.0f, 8.0f, 5.0f};
-        release.armL = {25.0f, 20.0f, 20.0f};
-        Stance follow = release;
-        follow.spineBend = 30.0f;
-        follow.spineTwist = -15.0f;
-        follow.armR = {70.0f, 8.0f, 10.0f};
+        const Overarm o = overarmThrow();
         Stance end = standing();
         end.spineBend = 5.0f;
         k.push_back({1.35f, at(up)});
         k.push_back({1.6f, at(up)});
-        k.push_back({1.85f, at(windUp)});
-        k.push_back({kKeeperUpReleaseSeconds, at(release)});
-        k.push_back({kKeeperUpReleaseSeconds + 0.3f, at(follow)});
+        k.push_back({1.85f, at(o.windUp)});
+        k.push_back({kKeeperUpReleaseSeconds, at(o.release)});
+        k.push_back({kKeeperUpReleaseSeconds + 0.3f, at(o.follow)});
         k.push_back({kKeeperUpReleaseSeconds + 0.9f, at(end)});
         return k;
     }();
