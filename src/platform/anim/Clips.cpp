@@ -771,14 +771,19 @@ Overarm overarmThrow() {
     return o;
 }
 
+/// On one knee (the right), ball held at the chest.
+Stance kneelingWithBall() {
+    Stance kneel;
+    kneel.legR = kneelingLeg(0.0f);
+    kneel.legL = {90.0f, 4.0f, 90.0f, 0.0f};
+    kneel.armL = kneel.armR = {60.0f, 10.0f, 90.0f};
+    kneel.spineBend = 10.0f;
+    return kneel;
+}
+
 const Keys& keeperThrowKeys() {
     static const Keys keys = [] {
-        // On one knee (the right), ball held at the chest.
-        Stance kneel;
-        kneel.legR = kneelingLeg(0.0f);
-        kneel.legL = {90.0f, 4.0f, 90.0f, 0.0f};
-        kneel.armL = kneel.armR = {60.0f, 10.0f, 90.0f};
-        kneel.spineBend = 10.0f;
+        const Stance kneel = kneelingWithBall();
 
         Stance rise = standing();
         plant(rise, 30.0f);
@@ -794,22 +799,31 @@ const Keys& keeperThrowKeys() {
     return keys;
 }
 
+/// Beaten, on his knees: kneeling up, then hands on his head, then slumped forward.
+struct Beaten {
+    Stance kneel, head, slump;
+};
+Beaten beatenOnHisKnees() {
+    Beaten b;
+    b.kneel.legL = b.kneel.legR = kneelingLeg(0.0f);
+    b.kneel.spineBend = 10.0f;
+    b.kneel.armL = b.kneel.armR = {20.0f, 20.0f, 20.0f};
+
+    b.head = handsOnHead(b.kneel);
+    b.head.spineBend = 30.0f;
+    b.head.headNod = 35.0f;
+
+    b.slump = b.head;
+    b.slump.hipsPitch = 10.0f;
+    b.slump.legL = b.slump.legR = kneelingLeg(10.0f);
+    b.slump.spineBend = 40.0f;
+    return b;
+}
+
 const Keys& keeperFailKeys() {
     static const Keys keys = [] {
-        Stance kneel;
-        kneel.legL = kneel.legR = kneelingLeg(0.0f);
-        kneel.spineBend = 10.0f;
-        kneel.armL = kneel.armR = {20.0f, 20.0f, 20.0f};
-
-        Stance head = handsOnHead(kneel);
-        head.spineBend = 30.0f;
-        head.headNod = 35.0f;
-
-        Stance slump = head;
-        slump.hipsPitch = 10.0f;
-        slump.legL = slump.legR = kneelingLeg(10.0f);
-        slump.spineBend = 40.0f;
-        return Keys{{0.0f, grounded(kneel)}, {0.6f, grounded(head)}, {1.6f, grounded(slump)}};
+        const Beaten b = beatenOnHisKnees();
+        return Keys{{0.0f, grounded(b.kneel)}, {0.6f, grounded(b.head)}, {1.6f, grounded(b.slump)}};
     }();
     return keys;
 }
@@ -848,22 +862,12 @@ Keys riseFromLeftDive(Stance kneelingUp, Seconds kneelAt) {
 
 const Keys& keeperUpFailKeys() {
     static const Keys keys = [] {
-        Stance kneel;
-        kneel.legL = kneel.legR = kneelingLeg(0.0f);
-        kneel.spineBend = 10.0f;
-        kneel.armL = kneel.armR = {20.0f, 20.0f, 20.0f};
-        Keys k = riseFromLeftDive(kneel, 1.2f);
+        Beaten b = beatenOnHisKnees();
+        Keys k = riseFromLeftDive(b.kneel, 1.2f);
         const float x = k.front().stance.hips.x;
-        Stance head = handsOnHead(kneel);
-        head.spineBend = 30.0f;
-        head.headNod = 35.0f;
-        head.hips.x = x;
-        Stance slump = head;
-        slump.hipsPitch = 10.0f;
-        slump.legL = slump.legR = kneelingLeg(10.0f);
-        slump.spineBend = 40.0f;
-        k.push_back({1.8f, grounded(head)});
-        k.push_back({2.8f, grounded(slump)});
+        b.head.hips.x = b.slump.hips.x = x;
+        k.push_back({1.8f, grounded(b.head)});
+        k.push_back({2.8f, grounded(b.slump)});
         return k;
     }();
     return keys;
@@ -872,12 +876,7 @@ const Keys& keeperUpFailKeys() {
 const Keys& keeperUpThrowKeys() {
     static const Keys keys = [] {
         // Kneeling up with the ball gathered at his chest in both hands.
-        Stance kneel;
-        kneel.legR = kneelingLeg(0.0f);
-        kneel.legL = {90.0f, 4.0f, 90.0f, 0.0f};
-        kneel.armL = kneel.armR = {55.0f, 12.0f, 85.0f};
-        kneel.spineBend = 10.0f;
-        Keys k = riseFromLeftDive(kneel, 1.05f);
+        Keys k = riseFromLeftDive(kneelingWithBall(), 1.05f);
         const float x = k.front().stance.hips.x;
         auto at = [x](Stance s) {
             s.hips.x = x;
@@ -885,7 +884,7 @@ const Keys& keeperUpThrowKeys() {
         };
         Stance up = standing();
         plant(up, 20.0f);
-        up.armL = up.armR = {55.0f, 12.0f, 85.0f};
+        up.armL = up.armR = kneelingWithBall().armL;
         const Overarm o = overarmThrow();
         Stance end = standing();
         end.spineBend = 5.0f;
