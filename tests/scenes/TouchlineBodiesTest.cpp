@@ -30,7 +30,7 @@ std::vector<BodiesCase> bodiesCases() {
         std::pair<std::string, std::string> tutorialDone;
     };
     std::vector<BodiesCase> out;
-    for (const Level l : {Level{9, "PitchInvader", {"naked", "1"}}, Level{6, "InjuryTreatment", {"tending", "1"}},
+    for (const Level& l : {Level{9, "PitchInvader", {"naked", "1"}}, Level{6, "InjuryTreatment", {"tending", "1"}},
                           Level{3, "CrowdWave", {"wave", "1"}}}) {
         const LevelPlans* plans = levelPlans(l.index);
         if (!plans) continue;
