@@ -462,10 +462,10 @@ std::vector<ScriptStep> goalkeeperWinPlan() {
     // Each limb toward the marker of the shots it can reach, all in the first half of the slow motion
     // (the ball reaches the keeper's plane late in it); the other drags stay clear of the ball.
     return steps({
-        {2.8, "drag-object", {"RhndRef", "handSpriter", "0.4"}},
-        {3.3, "drag-object", {"LfootRef", "footSpriter", "0.4"}},
-        {3.8, "drag-object", {"LhndRef", "handSpritel", "0.4"}},
-        {4.3, "drag-object", {"RfootRef", "footSpritel", "0.4"}},
+        {2.6, "drag-object", {"RhndRef", "handSpriter", "0.4"}},
+        {3.1, "drag-object", {"LfootRef", "footSpriter", "0.4"}},
+        {3.7, "drag-object", {"LhndRef", "handSpritel", "0.4"}},
+        {4.2, "drag-object", {"RfootRef", "footSpritel", "0.4"}},
     });
 }
 

@@ -6,7 +6,7 @@
 //
 // Input plans (times in real seconds from the scene's load; the edit window runs from 2.5 s to 7.5 s, and
 // the ball crosses the keeper's plane late in it, at about 7 s):
-//   win   drag each limb handle onto the marker of the shots it can reach, by 4.7 s: whatever the shot,
+//   win   drag each limb handle onto the marker of the shots it can reach, by 4.6 s: whatever the shot,
 //         the limb it calls for lies in the ball's path when the ball arrives
 //   lose  leave the keeper alone; or drag only once the window has closed
 #include <vector>

@@ -81,7 +81,7 @@ public:
         std::vector<std::pair<Step, Step>> rows;
         for (const auto& [name, step] : hips) {
             const auto bone = any.find(name);
-            rows.push_back({step, bone == any.end() ? Step{name} : bone->second});
+            rows.push_back({step, bone == any.end() ? Step{name, "", 0.0f, 0.0} : bone->second});
         }
         return rows;
     }
