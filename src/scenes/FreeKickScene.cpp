@@ -172,6 +172,7 @@ void buildFreeKick(Engine& engine) {
     loose.follower = &follower;
     loose.rb = ball.rb;
     loose.keepAtEnd = 0.5f; // the net takes the pace off it
+    loose.dropAtEnd = 2.5f; // and the ball drops into it, not hanging under the bar
 
     // ---- Camera behind the ball ----
     GameObject& camObject = engine.spawn("vcam");
