@@ -21,6 +21,7 @@
 #include "scenes/SlowMotionCue.h"
 #include "setpiece/Ball.h"
 #include "setpiece/wallController.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -206,15 +207,7 @@ void buildDefensiveWall(Engine& engine) {
     const GoalParts goal = spawnGoal(engine, goalOptions);
 
     // ---- Goalkeeper ----
-    CharacterDef keeperDef;
-    keeperDef.name = "goalkeeper";
-    keeperDef.position = {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f};
-    keeperDef.yawDegrees = 180.0f;
-    keeperDef.chooser = ClipChooser::goalkeeper();
-    keeperDef.shirt = Color::rgb(40, 200, 120);
-    keeperDef.shorts = Color::rgb(25, 30, 40);
-    keeperDef.socks = Color::rgb(40, 200, 120);
-    const Character keeper = spawnCharacter(engine, keeperDef);
+    const Character keeper = spawnCharacter(engine, goalkeeperDef("goalkeeper", {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f}));
 
     // ---- The wall: three players on a trigger box tagged "wall", armed by the kick ----
     GameObject& wallref = engine.spawn("wallref");

@@ -19,6 +19,7 @@
 #include "scenes/SetPieceParts.h"
 #include "setpiece/Ball.h"
 #include "setpiece/GameController.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -640,7 +641,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     // ---- Level UI: tutorial hint and the slow-motion banner ----
     GameObject& canvas = engine.spawn("gkCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = 0;
+    canvas.add<Canvas>().sortOrder = canvasLayer::kLevel;
     GameObject& hint = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -430.0f}, {900.0f, 200.0f}));
     hint.add<Image>(Color::rgb(20, 24, 34, 0.78f), "round");
     label(engine, "tutoText", hint, {0.0f, 25.0f}, {860.0f, 90.0f}, "Drag the glove into the ball's path", 50.0f,
