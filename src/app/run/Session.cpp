@@ -96,8 +96,14 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
     });
     // The player's "share play statistics" switch: off stops the uploads and empties the queue at once.
     appServices.addAllowListener([this](const Allowed& allowed) { shareStatistics(allowed.statistics); });
+    // A scene change waits for what the scene it leaves has stored (its last ticks and its objects'
+    // ends), before the next one is built: what the new scene stores as it starts is the new scene's,
+    // and goes to the writer with its first tick. The run's first scene leaves nothing behind: what
+    // start() stored goes to the writer in order like every write, and the exit waits for it.
+    eng->onSceneLeft = [this] {
+        if (started) store->flushWithin(kSettleWait);
+    };
     eng->onSceneLoaded = [this](int index, const std::string& name) {
-        store->flushWithin(kSettleWait);
         writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
     };
     eng->onResult = [this](bool won) {
@@ -220,6 +226,7 @@ void Session::start() {
     if (queue) queue->setSharing(appServices.allowed().statistics);
     startUploads();
     eng->loadSceneNow(options.level);
+    started = true;
 }
 
 void Session::tick() {

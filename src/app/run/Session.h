@@ -124,6 +124,7 @@ private:
     std::vector<std::string> events;
     std::vector<std::string> scriptErrors;
     std::vector<std::string> failedOutputs;
+    bool started = false; ///< the first scene is loaded
     Keeping shownKeeping = Keeping::Kept;
     double keptAgainUntil = -1.0; ///< real time when the "saved again" line goes; < 0: none shown
 };

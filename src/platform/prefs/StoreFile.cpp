@@ -27,11 +27,16 @@ constexpr std::int64_t kApplicationId = 0x4D444159;
 constexpr std::int64_t kLayoutVersion = 1;
 constexpr int kBusyTimeoutMilliseconds = 500;
 
-// Fixed text only. The numbers are kApplicationId and kLayoutVersion.
+// Fixed text only. The numbers are kApplicationId and kLayoutVersion. A fresh store gets the analytics
+// queue's whole layout and its install id here, in the same commit: the queue's own opening then finds
+// nothing to add, and a first start pays for one commit, not two.
 constexpr const char* kCreateLayout =
     "BEGIN IMMEDIATE;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS analytics_queue(id INTEGER PRIMARY KEY, status INTEGER, name TEXT, created REAL);"
+    "CREATE TABLE IF NOT EXISTS analytics_queue(id INTEGER PRIMARY KEY, status INTEGER, name TEXT, created REAL, "
+    "tick INTEGER, seconds REAL, run TEXT, seq INTEGER, version TEXT);"
+    "CREATE TABLE IF NOT EXISTS analytics_install(id TEXT NOT NULL);"
+    "INSERT INTO analytics_install(id) SELECT lower(hex(randomblob(16))) WHERE NOT EXISTS (SELECT 1 FROM analytics_install);"
     "PRAGMA application_id = 1296318809;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
@@ -274,7 +279,8 @@ bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot) 
         case Inspection::Empty:
             useWriteAheadLog(db, dbPath, log);
             if (!createLayout(db, whyNot)) return false;
-            db.setCheckpointOnClose(true);
+            // The layout is durable in the write-ahead log (synced at its commit, the log's folder entry
+            // too); folding it into the file now would cost two more syncs before the first frame.
             db.close();
             syncFolderOf(dbPath);
             return true;

@@ -79,6 +79,8 @@ public:
     const SceneTable& scenes() const { return table; }
     /// Called after each scene load with the new index and name.
     std::function<void(int, const std::string&)> onSceneLoaded;
+    /// Called during a load once the old scene's objects are gone, before the new scene is built.
+    std::function<void()> onSceneLeft;
     /// Called when a level hands over its result (the app writes it to --events).
     std::function<void(bool won)> onResult;
     /// Plays a named sound (the app wires it to the audio backend).
