@@ -18,6 +18,13 @@ Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const
     return uiPart(engine, name, parent, rect).add<Text>(text, fontSize, color);
 }
 
+Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
+              const std::string& text, float fontSize, Color color, TextAlign align) {
+    Text& t = uiLabel(engine, name, parent, rect, text, fontSize, color);
+    t.align = align;
+    return t;
+}
+
 GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
                      const std::string& caption, Color color, std::function<void()> onClick) {
     GameObject& g = uiPart(engine, name, parent, rect);
