@@ -118,12 +118,10 @@ public:
     static constexpr float kMostTurn = 0.35f;
     /// Its steepest look: this much ahead for each metre down (about 87 degrees down).
     static constexpr float kSteepest = 0.05f;
-    /// The eye pulls back along the heading and rises kRise for each metre back, at most kMostPullBack
-    /// (metres, searched in steps); it frames all three only while that takes no more than
-    /// kMostPullBackForAll, else the ball and the nearer runner, larger.
-    static constexpr float kRise = 0.35f;
+    /// The eye pulls back along the throw's line and rises kRise for each metre back, at most kMostPullBack
+    /// (metres, searched in steps).
+    static constexpr float kRise = 0.15f;
     static constexpr float kMostPullBack = 40.0f;
-    static constexpr float kMostPullBackForAll = 8.0f;
     static constexpr float kPullStep = 0.1f;
 
     void update() override {
@@ -145,7 +143,7 @@ public:
             return pullBackFor(points, body, started ? look + (middleOf(points) - look) * follow(dt) : middleOf(points));
         };
         const float pullAll = pullFor(all);
-        const std::vector<Vec3>& shown = pullAll <= kMostPullBackForAll ? all : two;
+        const std::vector<Vec3>& shown = pullAll <= kMostPullBack ? all : two;
         const float wantedPull = &shown == &all ? pullAll : std::min(pullFor(two), kMostPullBack);
         look = look + (middleOf(shown) - look) * (started ? follow(dt) : 1.0f);
         // Out at once, back in gently.
@@ -157,7 +155,11 @@ public:
             const float step = turn * (1.0f - std::exp(-kTurnRate * dt));
             heading += std::clamp(step, -kMostTurnSpeed * dt, kMostTurnSpeed * dt);
         }
-        const Vec3 aim = aimAt(eye, look, heading);
+        // Tipped up or down so what it shows sits in the middle of the picture; the tip follows smoothly.
+        const Vec3 straight = aimAt(eye, look, heading);
+        const float wantedTilt = centringTilt(shown, eye, straight);
+        tilt = started ? tilt + (wantedTilt - tilt) * follow(dt) : wantedTilt;
+        const Vec3 aim = tipped(eye, straight, tilt);
         const float fit = std::clamp(fovFor(shown, eye, aim), kNarrowest, kWidest);
         fov = !started || fit > fov ? fit : fov + (fit - fov) * follow(dt);
         started = true;
@@ -192,17 +194,19 @@ private:
     static float headingTo(Vec3 eye, Vec3 target) {
         return std::clamp(std::atan2(target.x - eye.x, eye.z - target.z), -kMostTurn, kMostTurn);
     }
-    /// The eye pulled back `by` metres from the camera's body, along the heading and as much up.
-    Vec3 eyeAt(Vec3 body, float by) const {
-        const float along = by / std::sqrt(1.0f + kRise * kRise);
-        return body + Vec3{-along * std::sin(heading), along * kRise, along * std::cos(heading)};
+    /// The eye pulled back `by` metres from the camera's body, along the throw's line (+z) and rising.
+    static Vec3 eyeAt(Vec3 body, float by) {
+        const float back = by / std::sqrt(1.0f + kRise * kRise);
+        return body + Vec3{0.0f, back * kRise, back};
     }
     /// The least pull-back (in steps) from which the pulled-back view holds `points` looking at `target`
     /// on the heading; past kMostPullBack when none does.
     float pullBackFor(const std::vector<Vec3>& points, Vec3 body, Vec3 target) const {
         for (float by = 0.0f; by <= kMostPullBack; by += kPullStep) {
             const Vec3 eye = eyeAt(body, by);
-            if (fovFor(points, eye, aimAt(eye, target, heading)) <= (by > 0.0f ? kPulledBackView : kWidest)) return by;
+            const Vec3 straight = aimAt(eye, target, heading);
+            const Vec3 aim = tipped(eye, straight, centringTilt(points, eye, straight));
+            if (fovFor(points, eye, aim) <= (by > 0.0f ? kPulledBackView : kWidest)) return by;
         }
         return kMostPullBack + 1.0f;
     }
@@ -212,6 +216,33 @@ private:
         const Vec3 ahead = target - eye;
         const float reach = std::max(std::hypot(ahead.x, ahead.z), kSteepest * std::fabs(ahead.y));
         return eye + Vec3{reach * std::sin(heading), ahead.y, -reach * std::cos(heading)};
+    }
+    /// How much further down (radians) to tip the look at `aim` so `points` are as far above the picture's
+    /// middle as below it, if all are in front of the eye; the tipped look no steeper than the steepest.
+    static float centringTilt(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        float tilt = 0.0f;
+        for (int pass = 0; pass < 2; ++pass) {
+            const Quat turn = glm::inverse(lookRotation(tipped(eye, aim, tilt) - eye));
+            float low = 1e9f, high = -1e9f;
+            for (const Vec3& p : points) {
+                const Vec3 local = turn * (p - eye);
+                if (local.z <= 0.1f) return tilt;
+                low = std::min(low, local.y / local.z);
+                high = std::max(high, local.y / local.z);
+            }
+            tilt -= std::atan((low + high) * 0.5f);
+        }
+        return tilt;
+    }
+    /// `aim` tipped `tilt` radians further down about the eye, on the same heading, no steeper than the
+    /// steepest look.
+    static Vec3 tipped(Vec3 eye, Vec3 aim, float tilt) {
+        const Vec3 ahead = aim - eye;
+        const float reach = std::hypot(ahead.x, ahead.z);
+        const float down = std::clamp(std::atan2(-ahead.y, reach) + tilt, -1.2f, std::atan(1.0f / kSteepest));
+        const float length = glm::length(ahead);
+        const Vec3 along = Vec3{ahead.x, 0.0f, ahead.z} / reach;
+        return eye + (along * std::cos(down) + Vec3{0.0f, -std::sin(down), 0.0f}) * length;
     }
     /// The vertical view (degrees) that holds `points` looking from `eye` at `aim` (the horizontal view
     /// of the portrait screen the levels are laid out for is the narrower one); past kWidest when one is
@@ -232,6 +263,7 @@ private:
     Vec3 look{0.0f};
     float heading = 0.0f;
     float pull = 0.0f;
+    float tilt = 0.0f;
     float fov = kWidest;
 };
 
