@@ -9,7 +9,11 @@ extern "C" {
 int dlclose(void*) { return 0; }
 
 // Every report is a failure: print the stack and end the run with a failing status.
-const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0:halt_on_error=1"; }
+// A runaway allocation ends the run with a report at 6 GB, long before the machine runs short (plain
+// builds' tests cap their address space instead, tests/support/TestLimits.cpp).
+const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=0:halt_on_error=1:hard_rss_limit_mb=6144";
+}
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // The GL, EGL and X driver stack (and the audio and bus clients under SDL) keeps allocations for the

@@ -193,9 +193,13 @@ Module['onRuntimeInitialized'] = function () {
   setTimeout(pauseIfNeeded, 0);
 
   // Browsers start sound only after a gesture; a touch that ends is one (a touch that starts is not).
+  // With the game's sound switched off, no touch starts it.
   function resumeSound() {
     var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
-    if (ctx && ctx.state !== 'running') ctx.resume();
+    if (!ctx) return;
+    matchdaySound.watch(ctx);
+    if (!matchdaySound.on) { if (ctx.state === 'running') ctx.suspend(); return; }
+    if (ctx.state !== 'running') ctx.resume();
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeSound, { capture: true, passive: true });
@@ -215,6 +219,34 @@ Module['onRuntimeInitialized'] = function () {
       link.href = URL.createObjectURL(new Blob([text], { type: 'application/x-ndjson' }));
     });
   }
+};
+
+// ---- Sound switch and vibration: the game calls these --------------------------------------------------
+// The sound switch (told on the first frame and on every change): off suspends the audio context, on
+// resumes it (the page has had its gesture by then: the switch is tapped).
+// Whatever else resumes the context on a touch (SDL's own listeners may), it goes quiet again while off.
+var matchdaySound = {
+  on: true, watched: null,
+  watch: function (ctx) {
+    if (this.watched === ctx) return;
+    this.watched = ctx;
+    ctx.addEventListener('statechange', function () {
+      if (!matchdaySound.on && ctx.state === 'running') ctx.suspend();
+    });
+  },
+};
+Module['matchdaySoundSwitched'] = function (on) {
+  matchdaySound.on = !!on;
+  var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+  if (!ctx) return;
+  matchdaySound.watch(ctx);
+  if (!on && ctx.state === 'running') ctx.suspend();
+  else if (on && ctx.state === 'suspended') ctx.resume();
+};
+
+// One short pulse of the Vibration API, where the browser has one (never on a desktop browser without).
+Module['matchdayVibrate'] = function (milliseconds) {
+  if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate(milliseconds);
 };
 
 Module['matchdayEnded'] = function (status) { console.log('matchday: run ended with status ' + status); };

@@ -125,7 +125,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return fail("unknown option \"" + a + "\" (see --help)");
         }
     }
-    if (!dataGiven) cl.session.dataDir = defaultDataDir();
+    if (!dataGiven) {
+        cl.session.dataDir = defaultDataDir();
+        if (!std::filesystem::path(cl.session.dataDir).is_absolute())
+            cl.dataDirNote = "neither XDG_DATA_HOME nor HOME is set, so saves go to ./" + cl.session.dataDir +
+                             " in the current folder (choose another with --data DIR)";
+    }
     return cl;
 }
 
@@ -143,8 +148,37 @@ bool canWrite(const std::string& path) {
 }
 } // namespace
 
+// True when `a` and `b` name one file: the same file on disk, or the same path however it is spelled
+// (./x, dir/../x, a link to it). Two character devices (/dev/null twice) are not one file to a writer.
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        if (fs::is_character_file(a, ec) && fs::is_character_file(b, ec)) return false;
+        return fs::equivalent(a, b, ec);
+    }
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return !ec && left == right;
+}
+
 bool checkFiles(const CommandLine& cl, std::string& error) {
     const std::string& input = cl.session.inputFile;
+    // Before anything is opened for writing: an output over an input (or over another output) would empty
+    // the user's file before a line of it is read.
+    const std::pair<const char*, const std::string*> files[] = {{"--input", &cl.session.inputFile},
+                                                                {"--events", &cl.session.eventsFile},
+                                                                {"--record", &cl.session.recordFile},
+                                                                {"--screenshot", &cl.screenshot}};
+    for (std::size_t out = 1; out < std::size(files); ++out) {
+        if (files[out].second->empty()) continue;
+        for (std::size_t other = 0; other < out; ++other) {
+            if (files[other].second->empty() || !sameFile(*files[out].second, *files[other].second)) continue;
+            error = std::string(files[out].first) + " " + *files[out].second + " is the same file as " +
+                    files[other].first + " " + *files[other].second + "; give each its own file";
+            return false;
+        }
+    }
     if (!input.empty()) {
         std::error_code ec;
         if (std::filesystem::is_directory(input, ec)) {

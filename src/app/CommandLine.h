@@ -22,6 +22,7 @@ struct CommandLine {
     std::string report;              ///< --report: write a funnel chart (SVG) here instead of playing
     std::vector<std::string> reportInputs; ///< the saves folders, saves files and NDJSON files it reads
     bool help = false;
+    std::string dataDirNote;         ///< a line for the user when the saves' folder is not the usual one
     int width = 540, height = 960;
 };
 

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/scene/Engine.h"
+#include "platform/services/AppServices.h"
+
 namespace md {
 namespace {
 
@@ -192,7 +195,17 @@ void SdlAudio::unlock() {
     if (device) SDL_UnlockAudioDevice(device);
 }
 
+void SdlAudio::follow(bool soundOn, bool gamePaused) {
+    if (muted == !soundOn && held == gamePaused) return;
+    lock();
+    muted = !soundOn;
+    held = gamePaused;
+    if (muted) voices.clear();
+    unlock();
+}
+
 void SdlAudio::play(const std::string& sound) {
+    if (muted || held) return;
     waitForSounds();
     const auto it = sounds.find(sound);
     if (it == sounds.end()) {
@@ -224,6 +237,7 @@ void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
 
 void SdlAudio::mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
+    if (held) return;
     for (Voice& voice : voices) {
         const std::vector<float>& s = *voice.samples;
         const std::size_t n = std::min(static_cast<std::size_t>(frames), s.size() - voice.position);
@@ -234,6 +248,16 @@ void SdlAudio::mix(float* out, int frames) {
                                 [](const Voice& v) { return v.position >= v.samples->size(); }),
                  voices.end());
     for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i] * volume, -1.0f, 1.0f);
+}
+
+std::function<void(const std::string&)> allowedSounds(const AppServices& app, const std::unique_ptr<SdlAudio>& audio) {
+    return [&app, &audio](const std::string& sound) {
+        if (audio && app.allowed().sound) audio->play(sound);
+    };
+}
+
+void followGame(SdlAudio& audio, const AppServices& app, const Engine& engine) {
+    audio.follow(app.allowed().sound, engine.isPaused());
 }
 
 } // namespace md

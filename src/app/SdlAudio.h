@@ -5,7 +5,9 @@
 // where there are threads (the crowd alone takes tens of milliseconds), so opening the audio holds up no
 // frame; the first play() waits for them.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +42,11 @@ public:
     void play(const std::string& sound);
     /// Stops everything playing.
     void stopAll();
+    /// Follows the player's sound switch and the game's pause, once a frame. Sound switched off stops
+    /// every sound at once, a playing one included, and play() starts none until it is on again. A paused
+    /// game holds what plays where it is (silent) and starts nothing new; the resume plays on from there.
+    void follow(bool soundOn, bool gamePaused);
+    bool silenced() const { return muted; }
     /// Master volume 0..1 (1 by default).
     void setVolume(float volume01);
     /// True when a device is open and sound is heard.
@@ -66,6 +73,8 @@ private:
     bool audioInitialised = false;
     int rate = kSampleRate;
     float volume = 1.0f;
+    bool muted = false; ///< the sound switch is off
+    bool held = false;  ///< the game is paused
     std::map<std::string, std::vector<float>> sounds;
     std::vector<Voice> voices;
     std::set<std::string> unknownReported;
@@ -73,5 +82,14 @@ private:
     std::thread rendering; ///< fills `sounds`; nothing else touches them until it is joined
 #endif
 };
+
+class AppServices;
+class Engine;
+
+/// The engine's sound hook for `audio` (empty until the app opens it): plays a sound only while the
+/// player allows sound, so a switched-off game asks for none, the referee's whistle included.
+std::function<void(const std::string&)> allowedSounds(const AppServices& app, const std::unique_ptr<SdlAudio>& audio);
+/// Once a frame: the audio follows the sound switch and the game's pause.
+void followGame(SdlAudio& audio, const AppServices& app, const Engine& engine);
 
 } // namespace md

@@ -1,8 +1,11 @@
 #include "app/Session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
+#include "career/PlayerSettings.h"
 #include "platform/core/Numbers.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/Saves.h"
@@ -32,14 +35,24 @@ std::string number(double v) {
 } // namespace
 
 ScriptPlayer readInputScript(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back("cannot read " + path);
         return ScriptPlayer();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ScriptPlayer(parseScript(text.str(), &errors));
+    // Read no further than the limit: the input may be a device or a pipe that never ends.
+    std::string text(kMaxScriptFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptFileBytes) {
+        errors.push_back("larger than the limit of " + std::to_string(kMaxScriptFileBytes >> 20) + " MiB for a script");
+        return ScriptPlayer();
+    }
+    if (in.bad()) {
+        errors.push_back("cannot read " + path);
+        return ScriptPlayer();
+    }
+    return ScriptPlayer(parseScript(text, &errors));
 }
 
 Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opts)) {
@@ -62,11 +75,11 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
 
     if (!options.eventsFile.empty()) {
         eventsOut.open(options.eventsFile, std::ios::trunc);
-        if (!eventsOut) logger.info("cannot write events to " + options.eventsFile);
+        checkOutput(eventsOut, "--events", options.eventsFile);
     }
     if (!options.recordFile.empty()) {
         recordOut.open(options.recordFile, std::ios::trunc);
-        if (!recordOut) logger.info("cannot record input to " + options.recordFile);
+        checkOutput(recordOut, "--record", options.recordFile);
     }
     if (!options.inputFile.empty()) player = readInputScript(options.inputFile, scriptErrors);
 
@@ -74,13 +87,17 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
         writeEvent("\"type\":\"progression\",\"status\":" + jsonString(progressionStatusName(status)) +
                    ",\"name\":" + jsonString(name));
     };
-    // A scene change and a pause (focus loss included) wait until the saves are on disk; so does the
-    // exit, as the store closes.
+    // A scene change and a pause (focus loss included) wait briefly for the saves to reach the disk: long
+    // enough for a healthy disk, never long enough to stop the frames when the file is held by another
+    // program (the writer catches up behind them, or gives up and the player is told). The exit waits
+    // for all of it, as the store closes.
     appServices.addPauseListener([this](bool paused) {
-        if (paused) store->flush();
+        if (paused) store->flushWithin(kSettleWait);
     });
+    // The player's "share play statistics" switch: off stops the uploads and empties the queue at once.
+    appServices.addAllowListener([this](const Allowed& allowed) { shareStatistics(allowed.statistics); });
     eng->onSceneLoaded = [this](int index, const std::string& name) {
-        store->flush();
+        store->flushWithin(kSettleWait);
         writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
     };
     eng->onResult = [this](bool won) {
@@ -112,8 +129,19 @@ void Session::showKeeping() {
 
 Session::~Session() { stopUploads(); }
 
+void Session::shareStatistics(bool on) {
+    if (!queue) return;
+    if (on) {
+        queue->setSharing(true);
+        startUploads();
+    } else {
+        stopUploads();
+        queue->setSharing(false);
+    }
+}
+
 void Session::startUploads() {
-    if (!queue || uploads) return;
+    if (!queue || uploads || !queue->isSharing()) return;
     UploadSettings settings;
 #ifdef __EMSCRIPTEN__
     // A page's options come from its address, which anyone can write into a link: there the collector is
@@ -151,12 +179,30 @@ void Session::stopUploads() {
 void Session::writeEvent(const std::string& fields) {
     std::string line = "{\"tick\":" + std::to_string(eng->tickCount()) + ",\"seconds\":" + number(eng->realTime()) +
                        "," + fields + "}";
-    if (eventsOut) eventsOut << line << '\n' << std::flush;
+    if (eventsOut.is_open() && eventsOut) {
+        eventsOut << line << '\n' << std::flush;
+        checkOutput(eventsOut, "--events", options.eventsFile);
+    }
     events.push_back(std::move(line));
 }
 
 void Session::record(const std::string& verbAndArgs) {
-    if (recordOut) recordOut << number(eng->realTime()) << ' ' << verbAndArgs << '\n' << std::flush;
+    if (!recordOut.is_open() || !recordOut) return;
+    recordOut << number(eng->realTime()) << ' ' << verbAndArgs << '\n' << std::flush;
+    checkOutput(recordOut, "--record", options.recordFile);
+}
+
+void Session::checkOutput(const std::ofstream& out, const char* option, const std::string& path) {
+    if (out) return;
+    const int error = errno;
+    const std::string line = std::string("cannot write ") + option + " " + path +
+                             (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
+                             "; nothing more is written to it";
+    // One line per file: a stream that failed stays failed.
+    for (const std::string& known : failedOutputs)
+        if (known.find(std::string(option) + " " + path + " ") != std::string::npos) return;
+    failedOutputs.push_back(line);
+    logger.info(line);
 }
 
 void Session::start() {
@@ -169,6 +215,9 @@ void Session::start() {
         else
             store->setString(key, value);
     }
+    // The player's switches as the saves keep them, before anything plays, vibrates or uploads.
+    appServices.allow(readPlayerSettings(*store));
+    if (queue) queue->setSharing(appServices.allowed().statistics);
     startUploads();
     eng->loadSceneNow(options.level);
 }

@@ -2,6 +2,7 @@
 // One run of the game without a window: the saves and services, the engine with the game's scenes,
 // the pointer with scripted input, and the --events / --record writers. The windowed app and the tests
 // both drive a Session; the window only adds real input, drawing and sound.
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -50,6 +51,9 @@ class WebUploads;
 
 class Session {
 public:
+    /// How long a scene change or a pause waits for the saves before the frames go on.
+    static constexpr std::chrono::milliseconds kSettleWait{50};
+
     Session(SessionOptions options, SceneTable scenes);
     ~Session();
 
@@ -78,6 +82,8 @@ public:
 
     /// Lines of the --input file that could not be read ("line 3: ..."); the app refuses to run then.
     const std::vector<std::string>& inputErrors() const { return scriptErrors; }
+    /// One line for each output file (--events, --record) a write to failed; the run's exit is an error then.
+    const std::vector<std::string>& outputFailures() const { return failedOutputs; }
     /// Every event line written so far (also kept when no --events file is given).
     const std::vector<std::string>& eventLines() const { return events; }
     /// Every stored key as one flat JSON object.
@@ -88,10 +94,13 @@ public:
     void stopUploads();
 
 private:
+    void shareStatistics(bool on);
     /// Shows on screen whether progress is kept, when that changes (AppServices::progressNoticeLine).
     void showKeeping();
     void writeEvent(const std::string& typeAndFields);
     void record(const std::string& verbAndArgs);
+    /// Notes a failed write to an output file, once per file.
+    void checkOutput(const std::ofstream& out, const char* option, const std::string& path);
     void startUploads();
 
     SessionOptions options;
@@ -114,6 +123,7 @@ private:
     std::ofstream recordOut;
     std::vector<std::string> events;
     std::vector<std::string> scriptErrors;
+    std::vector<std::string> failedOutputs;
     Keeping shownKeeping = Keeping::Kept;
     double keptAgainUntil = -1.0; ///< real time when the "saved again" line goes; < 0: none shown
 };

@@ -86,9 +86,7 @@ int runWindowed(const SessionMaker& makeSession, const CommandLine& cl, std::uni
     // Sound opens once the first frame is shown: the player sees the game that much sooner, and the first
     // frame runs no tick, so no sound can be asked for before.
     std::unique_ptr<SdlAudio> audio;
-    session.engine().onSound = [&audio](const std::string& sound) {
-        if (audio) audio->play(sound);
-    };
+    session.engine().onSound = allowedSounds(session.app(), audio);
 
     // Vsync where the driver gives it (never offscreen: nothing is displayed there), else a sleeping cap
     // at the display's rate. The window keeps at most one frame queued in the driver either way.
@@ -99,6 +97,7 @@ int runWindowed(const SessionMaker& makeSession, const CommandLine& cl, std::uni
     WindowedGame game(session, cl, *window, renderer);
     while (game.frame(secondsOf(Clock::now()))) {
         if (!audio) audio = std::make_unique<SdlAudio>();
+        followGame(*audio, session.app(), session.engine());
         const double wait = pacer.frameDone(secondsOf(Clock::now()));
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }

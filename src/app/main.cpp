@@ -1,5 +1,6 @@
 // matchday: the game. Parses the command line, opens the saves and runs the fixed-tick loop, in a window
 // or headless; in a web page the command line is built from the page's query. See README for the options.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,11 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+    // A file that may grow no further (a size limit set on the running game) fails its write like a full
+    // disk, which the saves and the output files handle, instead of ending the game with a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto cl = md::parseCommandLine(args, error);
@@ -22,6 +28,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchday: %s\n", error.c_str());
         return 2;
     }
+    if (!cl->dataDirNote.empty()) std::fprintf(stderr, "matchday: %s\n", cl->dataDirNote.c_str());
     if (cl->help) {
         std::fputs(md::usageText(), stdout);
         return 0;
@@ -54,5 +61,8 @@ int main(int argc, char** argv) {
         status = md::runWindowed(makeSession, *cl, session);
     }
     if (cl->printPrefs) std::printf("%s\n", session->prefsJson().c_str());
+    // A write to an output file that failed makes the run's exit an error, once everything else is done.
+    for (const std::string& failure : session->outputFailures()) std::fprintf(stderr, "matchday: %s\n", failure.c_str());
+    if (!session->outputFailures().empty() && status == 0) status = 1;
     return status;
 }

@@ -85,6 +85,7 @@ void LoadVal::finishRound() {
     if (once) return;
     once = true;
     if (engine().onResult) engine().onResult(win);
+    if (win) engine().feel(Felt::Win);
     // The crowd greets the result as its screen comes up.
     if (engine().onSound) engine().onSound(win ? "cheer" : "fail");
     PrefStore& store = prefs();

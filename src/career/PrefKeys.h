@@ -21,6 +21,11 @@ inline constexpr char SelectedAnim[] = "SelectedAnim";               ///< int: t
 inline constexpr char Again[] = "again"; ///< int: starts of the five counting levels
 inline constexpr char Ver[] = "ver";     ///< int: goalkeeper-block shot side, toggles 0/1 every start
 
+// ---- Player's settings (the menu's settings panel; a missing key, or 0, means the switch is on) ----
+inline constexpr char SoundOff[] = "SoundOff";         ///< int: 1 while sound is switched off
+inline constexpr char VibrationOff[] = "VibrationOff"; ///< int: 1 while vibration is switched off
+inline constexpr char StatsOff[] = "StatsOff";         ///< int: 1 while sharing play statistics is switched off
+
 // ---- Tutorial keys, one per mini-game (1 once its tutorial was played; case-sensitive) ----
 inline constexpr char TutoBlock[] = "block";         ///< GameController
 inline constexpr char TutoFreekickk[] = "Freekickk"; ///< FreekickController (two k)

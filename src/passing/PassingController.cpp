@@ -107,6 +107,7 @@ Routine PassingController::SHOOT() {
 
     // 5. The net shakes.
     kale->enabled = true;
+    engine().feel(Felt::Goal);
     co_await wait(kCelebrateAfterSeconds);
 
     // 6. The receiver celebrates, the keeper is beaten.
@@ -127,6 +128,7 @@ Routine PassingController::checkwin() {
     if (win) co_return;
     endLevel(engine(), false);
     losee = true;
+    engine().feel(Felt::Tackle);
     friendanim->setBool("Hit", true);
     friendanim2->setBool("Fail", true);
     engine().setTimeScale(1.0f);

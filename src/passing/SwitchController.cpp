@@ -75,6 +75,7 @@ Routine SwitchController::slc() {
     // 5. (4 s) The left runner is hit; the right one jumps the tackle.
     Animator& runnerAnimator = *runner.get<Animator>();
     runnerAnimator.setBool(left ? "Hit" : "Jump", true);
+    if (left) engine().feel(Felt::Tackle);
     co_await wait(kResultSeconds);
 
     // 6. (5 s) The result.

@@ -75,6 +75,7 @@ Routine passing2Controller::tackleStop(GameObject& defender, GameObject& hit, Ga
 
     // 2. No tap: the tackle lands on the man on the ball and the run is over.
     if (istap) co_return;
+    engine().feel(Felt::Tackle);
     animatorOf(&hit).setBool("Hit", true);
     animatorOf(&spared).setBool("Breath", true);
     ballBody().isKinematic = true;
@@ -118,6 +119,7 @@ Routine passing2Controller::shot() {
     co_await wait(kShotSeconds);
 
     // 3. Both attackers celebrate; the level is won.
+    engine().feel(Felt::Goal);
     celebrate(shooter, SelectedAnim);
     celebrate(animatorOf(friend2), SelectedAnim);
     startRoutine(win(true));

@@ -39,6 +39,8 @@ constexpr Color kInk = Color::rgb(20, 24, 34);
 constexpr Color kWhite = Color::rgb(255, 255, 255);
 constexpr Color kGold = Color::rgb(255, 200, 40);
 constexpr float kTapRimWidth = 14.0f;
+/// How long a fan takes to stand up or sit down (the blend between his seated and standing clips).
+constexpr Seconds kFanRiseSeconds = 0.4f;
 
 // The bar's handle, as the scroll bar draws it: a share of the track that slides along it.
 constexpr Vec2 kBarSize{880.0f, 64.0f};
@@ -178,7 +180,10 @@ void buildCrowdWave(Engine& engine) {
                 def.shadow = false; // seated on a row: no grass under them
                 def.parent = &stand;
                 def.position -= kStandFront;
-                groups[s].push_back(spawnCharacter(engine, def).animator);
+                Animator* fan = spawnCharacter(engine, def).animator;
+                // A fan gets up and sits down as a body can, not in the usual quick blend.
+                fan->setCrossFadeSeconds(kFanRiseSeconds);
+                groups[s].push_back(fan);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 #include "scenes/HintPanel.h"
+#include "scenes/PauseMenu.h"
 
 namespace md {
 
@@ -176,6 +177,9 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     shell.winn = &engine.spawn("winn");
     shell.losee = &engine.spawn("losee");
     shell.faill = &engine.spawn("faill");
+
+    // ---- Pause: the corner button and its panel ----
+    shell.pause = &buildPauseMenu(engine, shell);
 
     return shell;
 }

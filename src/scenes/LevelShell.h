@@ -28,6 +28,7 @@ class Engine;
 class GameObject;
 class HintGuard;
 class LoadVal;
+class PauseMenu;
 class Text;
 
 inline constexpr float kGrassY = 0.0f;
@@ -55,6 +56,7 @@ struct LevelShell {
     GameObject* winn = nullptr;
     GameObject* losee = nullptr;
     GameObject* faill = nullptr;
+    PauseMenu* pause = nullptr;              ///< the pause button and panel (pauseMenu)
 
     /// Adds a character the level spawned itself to the player's side (it wears the outfit).
     void dress(const Character& character) const;

@@ -15,6 +15,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/SettingsPanel.h"
 
 namespace md {
 
@@ -481,6 +482,7 @@ void buildMenuScene(Engine& engine) {
     buildShop(engine, canvas, menu);
     buildTopBar(engine, canvas, menu);
     buildCountrySelection(engine, canvas, menu);
+    buildSettingsPanel(engine, menu);
 
     assert(menu.ladder && menu.imgref && menu.CountryGO && menu.MenuGO && menu.MoneyT && menu.MoneyOb && menu.playOB &&
            menu.ShopBtn && menu.msh && menu.ShopGO && menu.vcam1 && menu.vcam2 && menu.ClothesBtn && menu.AnimationBtn &&

@@ -1,13 +1,16 @@
 #include "scenes/PitchInvaderScene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "career/LoadVal.h"
+#include "platform/anim/Animator.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collider.h"
@@ -108,6 +111,14 @@ CharacterDef upThePitch(const std::string& name, Vec3 at, ClipChooser chooser, c
     return def;
 }
 
+/// The steward: the chase clips, and after the catch "Walk" over to the fallen man and "Carry" him off.
+ClipChooser stewardClips() {
+    const ClipChooser chase = ClipChooser::steward();
+    std::vector<ClipRule> rules = chase.rules();
+    rules.insert(rules.begin(), {ClipRule{{"Carry"}, Clip::Carry}, ClipRule{{"Walk"}, Clip::Run}});
+    return ClipChooser(chase.fallback(), rules);
+}
+
 std::vector<ScriptStep> steer(float toX, double seconds) {
     const std::string y = std::to_string(kPlanY);
     return {
@@ -119,13 +130,209 @@ std::vector<ScriptStep> steer(float toX, double seconds) {
 
 } // namespace
 
+namespace {
+
+/// Tangents of half the view's angle across and up the screen, for a vertical field of view.
+Vec2 halfViewTangents(const Engine& engine, float fovDegrees) {
+    const Vec2 screen = engine.screenSize();
+    const float up = std::tan(glm::radians(fovDegrees) * 0.5f);
+    return {up * screen.x / std::max(1.0f, screen.y), up};
+}
+
+/// The bones that show where all of a body is.
+constexpr Bone kOutline[] = {Bone::Head, Bone::Hips, Bone::HandL, Bone::HandR, Bone::FootL, Bone::FootR};
+
+void addOutline(const Animator* body, std::vector<Vec3>& out) {
+    if (!body) return;
+    for (Bone b : kOutline) out.push_back(body->boneWorldPosition(b));
+}
+
+/// Eases `k` of the way per second toward a target: the share of one step of `dt`.
+float easeShare(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
+
+Vec3 flat(Vec3 v) { return Vec3{v.x, 0.0f, v.z}; }
+
+float yawOf(Vec3 forward) { return std::atan2(forward.x, forward.z); }
+
+} // namespace
+
 void CatchView::update() {
-    if (placed || !steward->getBool("Catch")) return;
+    if (!steward->getBool("Catch")) return;
+    std::vector<Vec3> points;
+    addOutline(steward, points);
+    addOutline(level->invaderRemoved() ? fallen : invader, points);
+    Vec3 lo = points.front(), hi = points.front();
+    for (const Vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const float dt = engine().deltaTime();
+    focus = placed ? focus + (centre - focus) * easeShare(followRate, dt) : centre;
+
+    // Far enough back that every point, with the margin, is inside the picture across and up.
+    const Vec3 forward = -glm::normalize(side);
+    const Vec3 right = glm::normalize(glm::cross(forward, Vec3{0.0f, 1.0f, 0.0f}));
+    const Vec2 tangent = halfViewTangents(engine(), view->fovDegrees);
+    float wanted = nearest;
+    for (const Vec3& p : points) {
+        const Vec3 d = p - focus;
+        const float depth = glm::dot(d, forward);
+        wanted = std::max(wanted, (std::fabs(glm::dot(d, right)) + margin) / tangent.x - depth);
+        wanted = std::max(wanted, (std::fabs(d.y - height * 0.3f) + margin) / tangent.y - depth);
+    }
+    // Out at once, in gently: no body ever slips past the edge.
+    distance = placed ? std::max(wanted, distance + (wanted - distance) * easeShare(followRate * 0.5f, dt)) : wanted;
     placed = true;
-    const Vec3 feet = stewardObject->transform.position();
-    view->transform().localPosition = feet + offset;
-    view->lookAtPoint = feet + lookAt;
+    view->transform().localPosition = focus - forward * distance + Vec3{0.0f, height, 0.0f};
+    view->lookAtPoint = focus;
     view->priority = kPriority;
+}
+
+void FallFromTheRun::start() {
+    invokeRepeating("look", 0.0f, 0.0f, [this] { look(); });
+}
+
+void FallFromTheRun::look() {
+    if (taken || !fallen->gameObject().activeInHierarchy()) return;
+    taken = true;
+    // The runner is removed at the end of this tick: his pose is still this tick's.
+    fallen->takeOverFrom(runner->pose());
+    cancelInvoke("look");
+}
+
+void EscapeZoneFade::update() {
+    if (!level->invaderRemoved()) return;
+    if (fadingSince < 0.0) {
+        fadingSince = time();
+        for (GameObject* part : parts)
+            for (const auto& c : part->componentList()) {
+                if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) tints.push_back({&mesh->color, mesh->color.a});
+                if (auto* line = dynamic_cast<LineRenderer*>(c.get())) {
+                    tints.push_back({&line->color, line->color.a});
+                    tints.push_back({&line->endColor, line->endColor.a});
+                }
+            }
+    }
+    const float left = 1.0f - std::clamp(static_cast<float>((time() - fadingSince) / fadeSeconds), 0.0f, 1.0f);
+    for (Tint& t : tints) t.color->a = t.alpha * left;
+    if (left > 0.0f) return;
+    for (GameObject* part : parts) part->setActive(false);
+    enabled = false;
+}
+
+void ChaseFraming::update() {
+    const Vec3 st = steward->transform.position();
+    std::vector<Vec3> men = {st};
+    if (!level->invaderRemoved()) men.push_back(invader->transform.position());
+    float mid = 0.0f;
+    for (const Vec3& m : men) mid += m.x / static_cast<float>(men.size());
+    const float k = placed ? easeShare(followRate, engine().deltaTime()) : 1.0f;
+    x += (mid - x) * k;
+    const Vec3 look{mid, st.y, st.z - lookAhead};
+    const Vec2 tangent = halfViewTangents(engine(), view->fovDegrees);
+
+    // Where the view stands at a distance `s` times the nearest: beside the goal (the view behind its
+    // line) it keeps `clearance` across from the near post; past the line it eases back over the men
+    // within a metre and a half.
+    auto eyeAt = [&](float s) {
+        const float z = st.z + offset.z * s;
+        const float u = std::clamp((z - (goalLineZ - 1.5f)) / 1.5f, 0.0f, 1.0f);
+        const float beside = u * u * (3.0f - 2.0f * u);
+        const float limit = nearPostX - clearance;
+        return Vec3{x > limit ? x + (limit - x) * beside : x, st.y + offset.y * s, z};
+    };
+    // Both men, head to foot with the margin beside them, inside the picture at that distance.
+    auto fits = [&](float s) {
+        const Vec3 eye = eyeAt(s);
+        const Vec3 forward = glm::normalize(look - eye);
+        const Vec3 right = glm::normalize(glm::cross(forward, Vec3{0.0f, 1.0f, 0.0f}));
+        const Vec3 up = glm::cross(right, forward);
+        for (const Vec3& m : men)
+            for (float across : {-margin, margin})
+                for (float h : {0.0f, 1.9f}) {
+                    const Vec3 d = m + Vec3{across, h, 0.0f} - eye;
+                    const float depth = glm::dot(d, forward);
+                    if (depth <= 0.1f) return false;
+                    if (std::fabs(glm::dot(d, right)) > tangent.x * depth) return false;
+                    if (std::fabs(glm::dot(d, up)) > tangent.y * depth) return false;
+                }
+        return true;
+    };
+    float wanted = 1.0f;
+    while (wanted < kFarthest && !fits(wanted)) wanted += 0.05f;
+    // Out at once, in gently.
+    scale = placed ? std::max(wanted, scale + (wanted - scale) * easeShare(followRate * 0.5f, engine().deltaTime())) : wanted;
+    placed = true;
+    view->transform().setPosition(eyeAt(scale));
+    view->hasLookAt = true;
+    view->lookAtPoint = look;
+}
+
+void CarryOff::moveSteward(Vec3 delta) {
+    for (GameObject* g : {steward, gc}) g->transform.setPosition(g->transform.position() + delta);
+}
+
+void CarryOff::update() {
+    const double now = time();
+    const float dt = engine().deltaTime();
+    switch (phase) {
+    case Phase::Waiting: {
+        if (piece->transform.parent() != &steward->transform) return;
+        // The level has hung him on the steward where he lies: the steward steps up to him first.
+        body->isKinematic = true;
+        body->useGravity = false;
+        pieceAt = piece->transform.position();
+        pieceTurn = piece->transform.rotation();
+        const Vec3 st = steward->transform.position();
+        const Vec3 ahead = glm::normalize(flat(steward->transform.forward()));
+        const float toHips = glm::dot(fallen->boneWorldPosition(Bone::Hips) - st, ahead) - kReachBack;
+        standAt = st + ahead * std::max(0.0f, toHips);
+        stewardAnim->setBool("Walk", true);
+        phase = Phase::Approach;
+        phaseStart = now;
+        return;
+    }
+    case Phase::Approach: {
+        const Vec3 to = flat(standAt - steward->transform.position());
+        const float left = glm::length(to), step = kWalkSpeed * dt;
+        moveSteward(left > step ? to * (step / left) : to);
+        piece->transform.setPosition(pieceAt); // he lies where he fell
+        piece->transform.setRotation(pieceTurn);
+        if (left > step) return;
+        // Beside him: the steward bends and gathers him up ("Catch" again), up onto his shoulder.
+        stewardAnim->setBool("Walk", false);
+        liftFrom = piece->transform.localPosition;
+        liftTurnFrom = piece->transform.localRotation;
+        const Vec3 hips = fallen->boneWorldPosition(Bone::Hips);
+        const Vec3 hipsInPiece = Vec3(glm::inverse(piece->transform.worldMatrix()) * Vec4{hips, 1.0f});
+        liftTo = kShoulder - hipsInPiece;
+        phase = Phase::Lift;
+        phaseStart = now;
+        return;
+    }
+    case Phase::Lift: {
+        const float u = std::clamp(static_cast<float>((now - phaseStart) / kLiftSeconds), 0.0f, 1.0f);
+        const float eased = u * u * (3.0f - 2.0f * u);
+        piece->transform.localPosition = glm::mix(liftFrom, liftTo, eased);
+        piece->transform.localRotation = glm::slerp(liftTurnFrom, Quat{1.0f, 0.0f, 0.0f, 0.0f}, eased);
+        if (u < 1.0f) return;
+        stewardAnim->setBool("Carry", true);
+        yawFrom = yawOf(steward->transform.forward());
+        phase = Phase::Walk;
+        phaseStart = now;
+        return;
+    }
+    case Phase::Walk: {
+        // He turns back for the hoarding as he sets off, and walks him off.
+        const float t = static_cast<float>(now - phaseStart);
+        const float u = std::clamp(t / kTurnSeconds, 0.0f, 1.0f);
+        const float turned = u * u * (3.0f - 2.0f * u);
+        steward->transform.setRotation(glm::angleAxis(yawFrom + 3.14159265f * turned, Vec3{0.0f, 1.0f, 0.0f}));
+        moveSteward(glm::normalize(flat(steward->transform.forward())) * (kCarrySpeed * u * dt));
+        return;
+    }
+    }
 }
 
 std::vector<ScriptStep> invaderWinPlan() { return steer(kPlanLeftX, kPlanInLineSeconds); }
@@ -211,7 +418,7 @@ void buildPitchInvader(Engine& engine) {
     hips.setParent(&naked.transform, false);
 
     // ---- The steward (friend) in his bib, with the trigger volume that reaches ahead of him ----
-    const CharacterDef stewardDef = upThePitch("friend", kFriendStart, ClipChooser::steward(), kStewardLook);
+    const CharacterDef stewardDef = upThePitch("friend", kFriendStart, stewardClips(), kStewardLook);
     const Character steward = spawnCharacter(engine, stewardDef);
     GameObject& reach = point(engine, "friendReach", {0.0f, 0.2f + kReachHeight * 0.5f, kReachAhead * 0.5f}, steward.root);
     reach.add<Collider>(Collider::box({kReachWidth, kReachHeight, kReachAhead}), true);
@@ -270,7 +477,41 @@ void buildPitchInvader(Engine& engine) {
     auto& catchView = cam3.add<CatchView>();
     catchView.steward = steward.animator;
     catchView.stewardObject = steward.root;
+    catchView.level = &c;
+    catchView.invader = invader.animator;
+    catchView.fallen = limp.animator;
     catchView.view = &catchCam;
+
+    // ---- The chase view keeps both men in the picture and clear of the goal ----
+    auto& chase = cam2.add<ChaseFraming>();
+    chase.steward = steward.root;
+    chase.invader = &naked;
+    chase.level = &c;
+    chase.view = &vcam2;
+    chase.offset = kChaseOffset;
+    chase.lookAhead = -kChaseLookAhead.z;
+    chase.nearPostX = goalOptions.lineCentre.x - kGoalWidth * 0.5f;
+    chase.goalLineZ = goalOptions.lineCentre.z;
+
+    // ---- The falling figure takes over from the running man ----
+    auto& fall = pos1.add<FallFromTheRun>();
+    fall.level = &c;
+    fall.runner = invader.animator;
+    fall.fallen = limp.animator;
+
+    // ---- The escape zone goes once he cannot get away ----
+    auto& fade = pos2.add<EscapeZoneFade>();
+    fade.level = &c;
+    fade.parts = {&zone, &flag};
+
+    // ---- After the catch the steward carries him off ----
+    auto& carry = steward.root->add<CarryOff>();
+    carry.steward = steward.root;
+    carry.stewardAnim = steward.animator;
+    carry.piece = &ragdoll;
+    carry.fallen = limp.animator;
+    carry.body = &ragdollBody;
+    carry.gc = &gc;
 
     // ---- The hint goes once he has been steered, and under the result screen ----
     const GameObject* stewardRoot = steward.root;

@@ -17,26 +17,133 @@ namespace md {
 
 class Animator;
 class Engine;
+class Rigidbody;
 class VirtualCamera;
+class nakedController;
 
-/// Frames the catch: when the steward's "Catch" goes up, `view` is placed side-on to the two men, a
-/// little ahead of them, and takes over from the chase view. Seen across the run the lunge is not hidden
-/// behind the steward, the invader falls forward in plain view, and the escape zone, a few metres up the
-/// pitch, is out of the picture instead of behind him.
+/// Frames the catch: when the steward's "Catch" goes up, `view` takes over from the chase view, side-on
+/// to the two men. From then on it keeps both in the picture: it looks at the middle of the steward's and
+/// the invader's bodies (the falling figure's once he has turned into it) and stands back far enough for
+/// all of both to fit across the screen, easing after them as the steward carries him off.
 class CatchView : public Cloneable<CatchView, Behaviour> {
 public:
     Animator* steward = nullptr;
     GameObject* stewardObject = nullptr;
+    const nakedController* level = nullptr;
+    Animator* invader = nullptr; ///< the running man, until the level removes him
+    Animator* fallen = nullptr;  ///< the figure of the ragdoll piece that takes his place
     VirtualCamera* view = nullptr;
-    /// Where the view goes from the steward's feet, and the point it looks at.
-    Vec3 offset{-7.0f, 1.7f, -1.3f};
-    Vec3 lookAt{0.0f, 0.7f, -1.15f};
+    /// The side the view looks from (from the men, level) and its height above the middle of them.
+    Vec3 side{-0.983f, 0.0f, -0.183f};
+    float height = 1.0f;
+    float nearest = 7.0f;     ///< never closer than this
+    float margin = 0.6f;      ///< room round the bodies at the screen's edges, metres
+    float followRate = 5.0f;  ///< how quickly the view eases after the men, per second
     static constexpr int kPriority = 200;
 
     void update() override;
 
 private:
     bool placed = false;
+    Vec3 focus{0.0f};
+    float distance = 0.0f;
+};
+
+/// The invader turns into the ragdoll piece's falling figure: in the tick the level shows the piece, the
+/// figure takes over the running man's pose and falls from it, instead of popping up in a pose of its own.
+class FallFromTheRun : public Cloneable<FallFromTheRun, Behaviour> {
+public:
+    const nakedController* level = nullptr;
+    Animator* runner = nullptr;
+    Animator* fallen = nullptr;
+
+    /// Looks once a tick, after the routines (the level shows the piece from one of them).
+    void start() override;
+
+private:
+    void look();
+    bool taken = false;
+};
+
+/// The escape zone and its flag have nothing more to say once the invader is caught and can no longer
+/// get away (the level removes him): they fade out over `fadeSeconds` and go.
+class EscapeZoneFade : public Cloneable<EscapeZoneFade, Behaviour> {
+public:
+    const nakedController* level = nullptr;
+    std::vector<GameObject*> parts;
+    Seconds fadeSeconds = 0.3f;
+
+    void update() override;
+
+private:
+    struct Tint {
+        Color* color;
+        float alpha;
+    };
+    std::vector<Tint> tints;
+    double fadingSince = -1.0;
+};
+
+/// Flies the chase view behind the steward: it looks up the pitch over the middle of the two men and
+/// stands back as far as their distance apart needs, so both stay in the picture; while the goal at the
+/// start of the run is beside it, it keeps clear of the goal's near post and side net.
+class ChaseFraming : public Cloneable<ChaseFraming, Behaviour> {
+public:
+    GameObject* steward = nullptr;
+    GameObject* invader = nullptr;
+    const nakedController* level = nullptr;
+    VirtualCamera* view = nullptr;
+    Vec3 offset{0.0f, 4.0f, 5.6f}; ///< from the steward's feet at the nearest
+    float lookAhead = 6.0f;        ///< the point looked at, up the pitch from the steward
+    float margin = 0.9f;           ///< room beside the two men, metres
+    float nearPostX = 0.0f;        ///< the goal's post nearer the runners
+    float goalLineZ = 0.0f;
+    float clearance = 3.0f;        ///< the view's least distance across from that post while beside the goal
+    float followRate = 4.0f;
+    static constexpr float kFarthest = 3.0f; ///< times `offset`
+
+    void update() override;
+
+private:
+    bool placed = false;
+    float x = 0.0f;
+    float scale = 1.0f;
+};
+
+/// After the catch the steward carries the invader off, as the level's story goes: once the level has
+/// hung the fallen figure on him, he steps up to it, lifts it onto his right shoulder and turns back for
+/// the hoarding he came from, walking off with it ("Walk" and "Carry" on his animation controller). `gc`
+/// moves with him as it does on every step of the chase.
+class CarryOff : public Cloneable<CarryOff, Behaviour> {
+public:
+    GameObject* steward = nullptr;
+    Animator* stewardAnim = nullptr;
+    GameObject* piece = nullptr;   ///< the ragdoll piece
+    Animator* fallen = nullptr;    ///< its figure
+    Rigidbody* body = nullptr;     ///< the piece's body, held still while he carries it
+    GameObject* gc = nullptr;
+    static constexpr float kWalkSpeed = 1.4f;
+    static constexpr float kCarrySpeed = 1.2f;
+    static constexpr float kReachBack = 0.55f;  ///< he stops this far short of the fallen man's hips
+    static constexpr Seconds kLiftSeconds = 0.6f;
+    static constexpr Seconds kTurnSeconds = 0.8f;
+    /// Where the fallen man's hips rest, from the steward's feet in his own frame (right shoulder).
+    static constexpr Vec3 kShoulder{-0.28f, 1.5f, 0.0f};
+
+    void update() override;
+    bool carrying() const { return phase == Phase::Walk; }
+
+private:
+    enum class Phase { Waiting, Approach, Lift, Walk };
+    void moveSteward(Vec3 delta);
+    Phase phase = Phase::Waiting;
+    double phaseStart = 0.0;
+    Vec3 pieceAt{0.0f};
+    Quat pieceTurn{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 standAt{0.0f};
+    Vec3 liftFrom{0.0f}, liftTo{0.0f};
+    Quat liftTurnFrom{1.0f, 0.0f, 0.0f, 0.0f};
+    float yawFrom = 0.0f;
 };
 
 namespace pitchinvader {

@@ -19,6 +19,7 @@ void Ball::onTriggerEnter(const TriggerContact& contact) {
         catchBall(kFootCatchSeconds);
     } else if (tag == "wall" && live()) {
         once = true;
+        engine().feel(Felt::Save);
         wallc->win = true;
         pathFollower->follow = false;
         rb->isKinematic = false;
@@ -47,6 +48,7 @@ void Ball::onTriggerEnter(const TriggerContact& contact) {
 
 void Ball::catchBall(Seconds pullSeconds) {
     once = true;
+    engine().feel(Felt::Save);
     rb->isKinematic = true;
     rb->useGravity = false;
     engine()

@@ -116,6 +116,7 @@ Routine FreekickController::blockk(bool savee) {
     ended = true;
     if (savee) {
         kale->enabled = true;
+        engine().feel(Felt::Goal);
         co_await wait(kGoalNetSeconds);
         endLevel(engine(), true);
         co_await wait(kGoalCelebrateSeconds);

@@ -57,6 +57,7 @@ void dialogController::ChooseRight(int ind) {
         image->color = greenn;
     } else {
         image->color = redd;
+        engine().feel(Felt::WrongAnswer);
         judge->setBool("Card", true);
         crd->setActive(true);
     }

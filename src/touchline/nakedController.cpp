@@ -124,6 +124,7 @@ void nakedController::check() {
 }
 
 void nakedController::touchnaked() {
+    engine().feel(Felt::Tackle);
     friend_->get<Animator>()->setBool("Catch", true);
     // Both runs stop; the escape test goes on until the invader is removed.
     cancelInvoke(kGo);

@@ -216,8 +216,10 @@ TEST(Uploads, LibcurlLoadsAtTheFirstSendAndAMissingOneIsAFailedSend) {
 
 // Starts `args` (found on PATH) with its output thrown away; its process id, or -1.
 pid_t spawnQuietly(const std::vector<std::string>& args) {
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child != 0) return child;
+    test::tieToTest(parent);
     const int quiet = ::open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);

@@ -12,6 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "scenes/LevelShell.h"
 #include "../platform/prefs/ScratchFolder.h"
+#include "support/RunGame.h"
 
 namespace md {
 namespace {
@@ -55,9 +56,11 @@ SessionOptions run(const std::string& dataDir, int level) {
 
 TEST(CareerRunTest, AWonLevelIsKeptAcrossAProcessThatJustStops) {
     test::ScratchFolder folder;
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        test::tieToTest(parent);
         // First run, fresh store: level 1 is won at 0.5 s, paid at 3 s; the next control is pressed.
         Session* s = new Session(run(folder.path(), 1), careerScenes());
         s->script().add(ScriptStep{3.5, "press-button", {"nextGO"}});
@@ -66,8 +69,7 @@ TEST(CareerRunTest, AWonLevelIsKeptAcrossAProcessThatJustStops) {
         const bool ok = s->engine().sceneIndex() == 2;
         _exit(ok ? 0 : 3);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = test::waitOrKill(child, test::kGameDeadlineSeconds);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run did not reach level 2";
 

@@ -57,11 +57,17 @@ public:
     std::optional<float> stewardZAtFail;    ///< when the fail event went
     std::optional<double> removedAt;
     std::optional<double> heldAt;
+    std::optional<float> stewardZAtHeld; ///< when the level hung the piece on him
+    std::optional<float> pieceZAtHeld;
 
 protected:
     void observe() override {
         if (!removedAt && !engine().find("naked")) removedAt = now();
-        if (!heldAt && ragdoll->transform.parent() == &steward->transform) heldAt = now();
+        if (!heldAt && ragdoll->transform.parent() == &steward->transform) {
+            heldAt = now();
+            stewardZAtHeld = steward->transform.position().z;
+            pieceZAtHeld = ragdoll->transform.position().z;
+        }
     }
 
 private:

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
 #include "platform/camera/VirtualCamera.h"
 #include "scenes/LevelPlans.h"
 #include "scenes/PitchInvaderRun.h"
+#include "scenes/SetPieceParts.h"
 
 namespace md {
 namespace {
@@ -67,7 +69,8 @@ TEST_P(PitchInvaderPlanTest, CatchOrEscapeDecidesWithItsTimes) {
         // The piece was knocked along the steward's forward (−z) and hangs on him.
         EXPECT_EQ(run.ragdoll->transform.parent(), &run.steward->transform);
         EXPECT_TRUE(run.ragdoll->activeInHierarchy());
-        EXPECT_LT(run.ragdoll->transform.position().z, stewardAtEnd.z - 1.0f);
+        ASSERT_TRUE(run.pieceZAtHeld && run.stewardZAtHeld);
+        EXPECT_LT(*run.pieceZAtHeld, *run.stewardZAtHeld - 1.0f);
     } else {
         EXPECT_FALSE(run.catchContact().has_value());
         EXPECT_FALSE(run.removedAt.has_value());
@@ -81,11 +84,24 @@ TEST_P(PitchInvaderPlanTest, CatchOrEscapeDecidesWithItsTimes) {
         EXPECT_TRUE(run.invaderAnim().getBool("Breath"));
         EXPECT_TRUE(run.stewardAnim().getBool("Breath"));
     }
-    // Both endings stop the runs at once: nobody moves on along z.
+    // Both endings stop the runs at once: nobody moves on along z (after a catch, until the level has
+    // hung him on the steward).
+    const float zAtResult = run.steward->transform.position().z;
     run.runUntilClock(run.resultAt + 1.0);
     const std::optional<float> stoppedZ = c.won ? run.stewardZAtContact : run.stewardZAtFail;
     ASSERT_TRUE(stoppedZ.has_value());
-    EXPECT_EQ(run.steward->transform.position().z, *stoppedZ);
+    if (c.won) {
+        EXPECT_EQ(*run.stewardZAtHeld, *stoppedZ);
+        // Then he carries him off, back toward the hoarding, on his shoulder.
+        EXPECT_GT(run.steward->transform.position().z - zAtResult, 0.8f) << "walking";
+        EXPECT_EQ(run.ragdoll->transform.parent(), &run.steward->transform);
+        const Vec3 hips = run.engine().find("ragdollFigure")->get<Animator>()->boneWorldPosition(Bone::Hips);
+        EXPECT_GT(hips.y - run.steward->transform.position().y, 1.3f) << "up on his shoulder";
+        EXPECT_LT(glm::length(Vec2{hips.x, hips.z} - Vec2{stewardAtEnd.x, run.steward->transform.position().z}), 0.6f);
+        EXPECT_EQ(run.stewardAnim().currentClip(), Clip::Carry);
+    } else {
+        EXPECT_EQ(run.steward->transform.position().z, *stoppedZ);
+    }
     EXPECT_EQ(run.gc->transform.position(), run.steward->transform.position());
 }
 
@@ -228,40 +244,124 @@ TEST(PitchInvaderSceneTest, ACatchDuringTheJumpWinsWithoutTouchingTheRemovedInva
     EXPECT_EQ(run.gc->transform.position().x, run.steward->transform.position().x);
 }
 
-TEST(PitchInvaderSceneTest, TheCatchIsSeenSideOnWithTheEscapeZoneOutOfThePicture) {
-    PitchInvaderRun run(levelPlans(9)->win, true);
+/// Steering held left of the press for `seconds` from 2.05 s: 0.78 s brings the steward into the
+/// invader's line; a little less or more still catches him, off-centre.
+std::vector<ScriptStep> steerLeftFor(double seconds) {
+    return {{2.0, "down", {"0.5", "0.75"}}, {2.05, "move", {"0.3", "0.75"}}, {2.05 + seconds, "up", {}}};
+}
+
+struct CatchCase {
+    const char* name;
+    double steerSeconds;
+};
+
+class PitchInvaderCatchView : public ::testing::TestWithParam<CatchCase> {};
+
+TEST_P(PitchInvaderCatchView, KeepsBothMenWhollyInThePictureUntilTheResultAndTheEscapeZoneGoes) {
+    PitchInvaderRun run(steerLeftFor(GetParam().steerSeconds), true);
     Engine& e = run.engine();
     const Vec2 screen = e.screenSize();
     auto onScreen = [&](Vec3 world) { return e.camera().worldToScreen(world, screen); };
-    const Vec3 zone = e.find("pos2")->transform.position();
-    const float zoneRadius = nakedController::kEscapeDistance;
+    Animator* fallen = e.find("ragdollFigure")->get<Animator>();
+    Animator* steward = &run.stewardAnim();
+    const Bone outline[] = {Bone::Head, Bone::Hips, Bone::HandL, Bone::HandR, Bone::FootL, Bone::FootR};
 
-    // Through the catch, from the lunge until the steward holds him.
-    while (!run.heldAt && run.session.realTime() < 20.0) run.tick();
-    ASSERT_TRUE(run.heldAt.has_value());
-    for (int i = 0; i < 40; ++i) run.tick(); // the blend into the catch view is over
+    while (!run.removedAt && run.session.realTime() < 20.0) run.tick();
+    ASSERT_TRUE(run.catchContact().has_value()) << "a catch";
+    ASSERT_TRUE(run.removedAt.has_value());
+    // From the blend into the catch view on (it starts at the contact) until the result screen covers it.
+    run.runUntilAfter(run.catchContact(), 0.7);
     EXPECT_EQ(e.cameraBrain().live(), e.find("catchView")->get<VirtualCamera>());
-
-    // Both men in the picture and apart: the invader is not hidden behind the steward.
-    const Vec3 stewardAt = run.steward->transform.position() + Vec3{0.0f, 1.0f, 0.0f};
-    const Vec3 invaderAt = run.ragdoll->transform.position() + Vec3{0.0f, 0.3f, 0.0f};
-    const auto steward = onScreen(stewardAt), invader = onScreen(invaderAt);
-    ASSERT_TRUE(steward && invader);
-    for (Vec2 p : {*steward, *invader}) {
-        EXPECT_GT(p.x, 0.0f);
-        EXPECT_LT(p.x, screen.x);
-        EXPECT_GT(p.y, 0.0f);
-        EXPECT_LT(p.y, screen.y);
-    }
-    EXPECT_GT(std::fabs(steward->x - invader->x), screen.x * 0.2f);
-
-    // No part of the red zone is in the picture.
-    for (int i = 0; i < 32; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
-        const auto p = onScreen(zone + Vec3{std::cos(a), 0.0f, std::sin(a)} * zoneRadius);
-        if (p) {
-            EXPECT_TRUE(p->x < 0.0f || p->x > screen.x || p->y < 0.0f || p->y > screen.y) << "zone edge " << i;
+    int ticks = 0;
+    while (!run.result && run.session.realTime() < 20.0) {
+        run.tick();
+        ++ticks;
+        for (Animator* body : {fallen, steward})
+            for (Bone b : outline) {
+                const auto p = onScreen(body->boneWorldPosition(b));
+                ASSERT_TRUE(p.has_value());
+                ASSERT_TRUE(p->x > 0.0f && p->x < screen.x && p->y > 0.0f && p->y < screen.y)
+                    << (body == fallen ? "the fallen man's " : "the steward's ") << "bone " << static_cast<int>(b) << " at "
+                    << p->x << ", " << p->y << ", " << run.now() - *run.catchContact() << " s after the contact";
+            }
+        // Where the level hangs him on the steward, before he is picked up, the two lie apart on screen.
+        if (run.heldAt && *run.heldAt == run.now()) {
+            const auto st = onScreen(steward->boneWorldPosition(Bone::Hips));
+            const auto him = onScreen(fallen->boneWorldPosition(Bone::Hips));
+            EXPECT_GT(std::fabs(st->x - him->x), screen.x * 0.15f);
         }
+    }
+    EXPECT_GT(ticks, 120);
+    // He cannot get away any more: the zone and its flag have gone.
+    EXPECT_FALSE(e.find("escapeZone")->activeInHierarchy());
+    EXPECT_FALSE(e.find("escapeFlag")->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catches, PitchInvaderCatchView,
+                         ::testing::Values(CatchCase{"InHisLine", 0.78}, CatchCase{"SteeredShort", 0.66},
+                                           CatchCase{"SteeredLong", 0.9}),
+                         [](const ::testing::TestParamInfo<CatchCase>& info) { return std::string(info.param.name); });
+
+TEST(PitchInvaderSceneTest, TheChaseViewKeepsBothMenInThePictureAndStaysClearOfTheGoal) {
+    // Steered about 2 m toward screen-left (+x) from the run's start, the men drift apart; and steered
+    // away a long way either side. Every tick of the chase the view is outside the goal and both men are
+    // wholly in the picture; while the steward stays outside the goal's width, no part of the goal near
+    // the view is in the picture either. (Steered all the way left he runs across the mouth of the goal
+    // while still level with it, and its near post is then between any view from behind and him.)
+    struct Row {
+        const char* name;
+        std::vector<ScriptStep> plan;
+        bool goalOutOfThePicture;
+    };
+    const std::vector<Row> rows = {
+        {"left two metres", steerLeftFor(1.67), true},
+        {"right far", {{2.0, "down", {"0.5", "0.75"}}, {2.05, "move", {"0.7", "0.75"}}, {5.0, "up", {}}}, true},
+        {"left far", steerLeftFor(4.0), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PitchInvaderRun run(row.plan, true);
+        Engine& e = run.engine();
+        const Vec2 screen = e.screenSize();
+        auto* chase = e.find("vcam2")->get<VirtualCamera>();
+        const GameObject& goal = *e.find("goal");
+        const Vec3 line = goal.transform.position();
+        const float hw = kGoalWidth * 0.5f;
+        // Corners of the goal's frame and net.
+        std::vector<Vec3> goalPoints;
+        for (float x : {-hw, hw})
+            for (float y : {0.0f, kGoalHeight})
+                for (float z : {0.0f, kGoalDepth * 0.5f, kGoalDepth}) goalPoints.push_back(line + Vec3{x, y, z});
+        Animator* bodies[] = {&run.stewardAnim(), &run.invaderAnim()};
+        const Bone outline[] = {Bone::Head, Bone::Hips, Bone::HandL, Bone::HandR, Bone::FootL, Bone::FootR};
+        int ticks = 0;
+        run.runUntilClock(1.5 + 0.8); // the blend into the chase view is over
+        while (!run.catchContact() && run.progressions.size() < 2 && run.session.realTime() < 20.0) {
+            run.tick();
+            if (e.cameraBrain().live() != chase) continue;
+            ++ticks;
+            const Vec3 eye = e.camera().position;
+            const bool inGoal = eye.x > line.x - hw - 0.3f && eye.x < line.x + hw + 0.3f && eye.z > line.z - 0.3f &&
+                                eye.z < line.z + kGoalDepth + 0.3f && eye.y < kGoalHeight + 0.3f;
+            ASSERT_FALSE(inGoal) << "at " << run.now();
+            for (const Vec3& p : goalPoints) {
+                if (!row.goalOutOfThePicture || glm::length(p - eye) > 8.0f) continue;
+                const auto s = e.camera().worldToScreen(p, screen);
+                if (s) {
+                    ASSERT_FALSE(s->x > 0.0f && s->x < screen.x && s->y > 0.0f && s->y < screen.y)
+                        << "goal corner " << p.x << ", " << p.y << ", " << p.z << " in the picture at " << run.now();
+                }
+            }
+            for (Animator* body : bodies)
+                for (Bone b : outline) {
+                    const auto s = e.camera().worldToScreen(body->boneWorldPosition(b), screen);
+                    ASSERT_TRUE(s.has_value());
+                    ASSERT_TRUE(s->x > 0.0f && s->x < screen.x && s->y > 0.0f && s->y < screen.y)
+                        << (body == bodies[0] ? "steward" : "invader") << " bone " << static_cast<int>(b) << " off at "
+                        << run.now();
+                }
+        }
+        EXPECT_GT(ticks, 200);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "support/BuildPaths.h"
+#include "support/RunGame.h"
 
 namespace {
 
@@ -201,8 +202,11 @@ Play prepare(const Options& o, int scene, int seed) {
 
 void launch(Play& p) {
     p.started = Clock::now();
+    const pid_t storm = getpid();
     p.pid = fork();
     if (p.pid == 0) {
+        // A play ends with the storm, however the storm ends (it kills hung plays itself).
+        md::test::tieToTest(storm);
         const int log = open((p.dir / "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             dup2(log, 1);

@@ -63,6 +63,11 @@ async function openBrowser(profile) {
     executablePath: findChromium(), headless: true, args: chromiumArgs, ...phone, timeout: STEP_TIMEOUT,
   });
   context.setDefaultTimeout(STEP_TIMEOUT);
+  // A double of the Vibration API: the pulses the game asks for, in milliseconds.
+  await context.addInitScript(() => {
+    window.matchdayVibrations = [];
+    navigator.vibrate = (ms) => { window.matchdayVibrations.push(ms); return true; };
+  });
   const page = context.pages()[0] || await context.newPage();
   page.on('console', (msg) => {
     const line = `[${msg.type()}] ${msg.text()}`;
@@ -208,6 +213,12 @@ async function main() {
     if (result.win) await page.waitForFunction(() => typeof window.matchday.prefs().Money === 'number', null, { polling: 100 });
     const career = await prefs(page);
     console.log(`web test: career before the kill: ${JSON.stringify(career)}`);
+    // One pulse per felt moment: the save (40 ms) and, on a win, the win (90 ms).
+    const pulses = await page.evaluate(() => window.matchdayVibrations);
+    const expected = result.win ? [40, 90] : [];
+    if (JSON.stringify(pulses) !== JSON.stringify(expected))
+      fail(`vibrations ${JSON.stringify(pulses)}, expected ${JSON.stringify(expected)}`);
+    console.log(`web test: vibrations ${JSON.stringify(pulses)}`);
 
     step('a browser killed once its saves were synced keeps the career');
     await savesSettled(page);
@@ -232,6 +243,25 @@ async function main() {
     now = await prefs(page);
     for (const key of ['Country', 'Cselect', 'Money', 'league', 'Level'])
       if (now[key] !== career[key]) fail(`${key} is ${now[key]} after the reload, was ${career[key]}`);
+
+    step('with sound switched off a touch leaves the audio asleep; switched on it plays');
+    const audioState = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext
+      ? window.Module.SDL2.audioContext.state : 'none'));
+    await tapObject(page, 'settingsBtn');
+    await page.waitForFunction(() => window.matchday.locate('soundSwitch') !== null, null, { polling: 100 });
+    await page.waitForFunction(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+      window.Module.SDL2.audioContext.state === 'running', null, { polling: 100 });
+    await tapObject(page, 'soundSwitch');
+    await page.waitForFunction(() => window.matchday.prefs().SoundOff === 1, null, { polling: 100 });
+    await page.waitForTimeout(300);
+    if (await audioState() === 'running') fail('the audio still runs with sound switched off');
+    await tapObject(page, 'settingsTitle'); // one more touch, on the panel
+    await page.waitForTimeout(500);
+    if (await audioState() === 'running') fail('a touch started the audio with sound switched off');
+    await tapObject(page, 'soundSwitch');
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', null, { polling: 100 });
+    await tapObject(page, 'settingsCloseBtn');
+    console.log('web test: sound off kept the audio context suspended through a touch; on resumed it');
 
     step('turning the phone resizes the drawing buffer');
     await page.setViewportSize({ width: 844, height: 390 });

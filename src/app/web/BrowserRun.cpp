@@ -12,10 +12,19 @@
 #include "app/render/GlRenderer.h"
 #include "app/web/WebSender.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/services/Haptics.h"
 #include "platform/ui/Ui.h"
 
 namespace md {
 namespace {
+
+// navigator.vibrate through the page (glue.js: Module.matchdayVibrate), which knows whether there is one.
+class WebHaptics : public Haptics {
+public:
+    void pulse(int milliseconds) override {
+        EM_ASM({ if (Module.matchdayVibrate) Module.matchdayVibrate($0); }, milliseconds);
+    }
+};
 
 // Lives for the page's lifetime: the browser calls back into it after main has returned.
 struct BrowserGame {
@@ -25,7 +34,9 @@ struct BrowserGame {
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<SdlAudio> audio;
     std::unique_ptr<WindowedGame> game;
+    WebHaptics haptics;
     std::size_t eventsShown = 0;
+    int soundToldPage = -1; ///< the sound switch as the page last heard it (-1: not yet)
     bool contextLost = false;
     bool held = false; // the page is hidden, or a phone held sideways is asked to turn: the game waits
     double damagedNoticeUntil = 0.0; // run time until which the new-career line is shown
@@ -121,6 +132,15 @@ void frame(void* data) {
         });
     } else if (!g.audio) {
         g.audio = std::make_unique<SdlAudio>();
+        g.soundToldPage = -1; // its audio context is new: the page tells it the switch again
+    }
+    // The sound switch and the pause reach the audio; the page hears of the switch too, so that a touch
+    // no longer starts its audio context while sound is off.
+    const bool soundOn = g.session->app().allowed().sound;
+    if (g.audio) followGame(*g.audio, g.session->app(), g.session->engine());
+    if (g.soundToldPage != (soundOn ? 1 : 0)) {
+        g.soundToldPage = soundOn ? 1 : 0;
+        EM_ASM({ if (Module.matchdaySoundSwitched) Module.matchdaySoundSwitched($0 != 0); }, g.soundToldPage);
     }
     showNewEvents(g);
     if (!more) {
@@ -161,10 +181,9 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
     }
     if (g->session->log().contains("is not a valid store")) g->damagedNoticeUntil = kDamagedNoticeSeconds;
     // Sound opens after the first frame (the browser holds it until the first touch anyway).
-    BrowserGame* game = g.get();
-    g->session->engine().onSound = [game](const std::string& sound) {
-        if (game->audio) game->audio->play(sound);
-    };
+    g->session->engine().onSound = allowedSounds(g->session->app(), g->audio);
+    // Vibration through the page's Vibration API, where the browser has one.
+    g->session->app().haptics = &g->haptics;
     // Every committed transaction of the store: the page syncs the saves folder to IndexedDB after it.
     g->session->prefs().setCommitListener(tellPageSavesCommitted);
     g->game = std::make_unique<WindowedGame>(*g->session, g->cl, *g->window, *g->renderer);

@@ -26,11 +26,18 @@ void Animator::remap(const CopyMap& copies) {
 }
 
 void Animator::update() {
-    // Shown again after a pause (or for the first time): the clip starts over, as on a fresh controller.
-    const std::uint64_t tick = engine().tickCount();
+    // Shown again after being hidden (or for the first time): the clip starts over, as on a fresh
+    // controller. Ticks held by the player's pause do not count: the clip goes on where it stopped.
+    const std::uint64_t tick = engine().playTickCount();
     if (lastTick != 0 && tick > lastTick + 1) graph.restart();
     lastTick = tick;
     graph.update(engine().deltaTime());
+    applyPose();
+}
+
+void Animator::takeOverFrom(const Pose& from) {
+    graph.takeOver(from);
+    lastTick = engine().tickCount();
     applyPose();
 }
 

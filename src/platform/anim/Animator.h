@@ -28,6 +28,8 @@ public:
     void setFloat(std::string_view name, float value) { graph.setFloat(name, value); }
     float getFloat(std::string_view name) const { return graph.getFloat(name); }
     Clip currentClip() const { return graph.currentClip(); }
+    /// How long a change of clip blends (AnimatorGraph::kCrossFadeSeconds unless set).
+    void setCrossFadeSeconds(Seconds seconds) { graph.crossFadeSeconds = seconds; }
 
     /// The bone objects, children of the character root (set by spawnCharacter).
     std::array<GameObject*, kBoneCount> bones{};
@@ -44,6 +46,11 @@ public:
     void remap(const CopyMap& copies) override;
     /// Applies the current pose now (after a scene builder placed the character, say).
     void applyPose();
+    /// The pose shown now.
+    Pose pose() const { return graph.pose(); }
+    /// Takes the place of a body showing `from`: shows it now and cross-fades into this character's own
+    /// clip from there, as if it had been playing all along (see AnimatorGraph::takeOver).
+    void takeOverFrom(const Pose& from);
 
 private:
     AnimatorGraph graph;

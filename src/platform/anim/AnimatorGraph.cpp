@@ -128,7 +128,7 @@ void AnimatorGraph::update(Seconds dt) {
         started = true;
         clip = wanted;
         time = 0.0f;
-        fadeElapsed = kCrossFadeSeconds;
+        fadeElapsed = crossFadeSeconds;
     } else if (wanted != clip) {
         // Fade from whatever is on screen, so a change in the middle of a fade is smooth too.
         fadeFrom = shown;
@@ -138,19 +138,28 @@ void AnimatorGraph::update(Seconds dt) {
     }
     time += dt;
     const Pose target = evaluate(clip, time);
-    if (fadeElapsed < kCrossFadeSeconds) {
-        fadeElapsed = std::min(fadeElapsed + dt, kCrossFadeSeconds);
-        const float u = fadeElapsed / kCrossFadeSeconds;
+    if (fadeElapsed < crossFadeSeconds) {
+        fadeElapsed = std::min(fadeElapsed + dt, crossFadeSeconds);
+        const float u = fadeElapsed / crossFadeSeconds;
         shown = blendPoses(fadeFrom, target, u * u * (3.0f - 2.0f * u));
     } else {
         shown = target;
     }
 }
 
+void AnimatorGraph::takeOver(const Pose& from) {
+    started = true;
+    clip = wantedClip();
+    time = 0.0f;
+    fadeFrom = from;
+    fadeElapsed = 0.0f;
+    shown = from;
+}
+
 void AnimatorGraph::restart() {
     started = false;
     time = 0.0f;
-    fadeElapsed = kCrossFadeSeconds;
+    fadeElapsed = crossFadeSeconds;
     clip = wantedClip();
     shown = evaluate(clip, 0.0f);
 }

@@ -74,6 +74,8 @@ class AnimatorGraph {
 public:
     /// Length of the blend from the old pose to a newly chosen clip.
     static constexpr Seconds kCrossFadeSeconds = 0.15f;
+    /// This character's blend length (kCrossFadeSeconds unless it moves more slowly between clips).
+    Seconds crossFadeSeconds = kCrossFadeSeconds;
 
     explicit AnimatorGraph(ClipChooser chooser);
 
@@ -93,6 +95,9 @@ public:
     /// Starts over: clip clock at 0, no fade, the next update picks the clip at once. Parameters
     /// are kept (for an object that is shown again).
     void restart();
+    /// Starts the clip the parameters ask for now, shown from `from` and cross-fading into it (a body
+    /// that takes another's place, such as a runner's falling figure).
+    void takeOver(const Pose& from);
 
     /// Pose to show now (relative to the bind pose).
     Pose pose() const { return shown; }
@@ -101,7 +106,7 @@ public:
     /// Seconds since the current clip started.
     Seconds clipTime() const { return time; }
     /// True while a cross-fade is still blending.
-    bool isFading() const { return fadeElapsed < kCrossFadeSeconds; }
+    bool isFading() const { return fadeElapsed < crossFadeSeconds; }
     const ClipChooser& chooser() const { return table; }
 
 private:

@@ -831,6 +831,21 @@ const Keys& catchKeys() {
     return keys;
 }
 
+/// The steward carrying the caught man off: a steady walk, a little bent under the load, the right
+/// hand up on the load's back over his shoulder and the left arm across holding its legs.
+constexpr Seconds kCarryPeriod = 1.1f;
+Stance carry(Seconds t) {
+    Stance s = runCycle(t, kCarryPeriod, 0.45f);
+    s.spineBend = 12.0f;
+    s.spineLean = -4.0f; // leaning away from the shoulder that bears the load
+    s.headNod = -6.0f;
+    s.headTurn = -10.0f;
+    s.spineTwist = 0.0f;
+    s.armR = {150.0f, 30.0f, 120.0f};
+    s.armL = {95.0f, -20.0f, 70.0f};
+    return grounded(s);
+}
+
 const Keys& cardKeys() {
     static const Keys keys = [] {
         Stance pocket = standing();
@@ -1033,6 +1048,7 @@ const std::array<ClipInfo, kClipCount>& clipTable() {
         {"KeeperThrow", 1.8f, false, keyedClip<keeperThrowKeys>},
         {"KeeperFail", 1.6f, false, keyedClip<keeperFailKeys>},
         {"Catch", 1.0f, false, keyedClip<catchKeys>},
+        {"Carry", kCarryPeriod, true, carry},
         {"Card", 1.4f, false, keyedClip<cardKeys>},
         {"CrowdUp", 0.8f, true, crowdUp, true},
         {"CrowdDown", 4.0f, true, crowdDown, true},

@@ -28,6 +28,7 @@ enum class Clip {
     KeeperThrow,   ///< goalkeeper rises from one knee and throws the ball out overarm
     KeeperFail,    ///< beaten goalkeeper: on his knees, hands on his head
     Catch,         ///< steward lunges forward and wraps his arms round the runner
+    Carry,         ///< walking with a man over the right shoulder, both arms holding him there
     Card,          ///< referee takes a card from his pocket and holds it up high
     CrowdUp,       ///< fan standing with arms up, waving
     CrowdDown,     ///< fan seated, hands on thighs

@@ -29,6 +29,8 @@ public:
         return std::find(frame.keysDown.begin(), frame.keysDown.end(), key) != frame.keysDown.end();
     }
     void set(InputFrame next) { frame = std::move(next); }
+    /// This tick's pointer is not the game's to see (the UI keeps it): no press, hold or release.
+    void hidePointer() { frame.pressed = frame.held = frame.released = false; }
     const InputFrame& current() const { return frame; }
 
 private:

@@ -32,22 +32,21 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-bool isScreenCoordinate(const std::string& text) {
-    double v = 0.0;
-    return parseFinite(text, v) && v >= 0.0 && v <= 1.0;
-}
-
 // What is wrong with the arguments of a step whose verb and count are right; empty when nothing is.
+// A number that reads but is out of range is told apart from one that does not read at all.
 std::string badArguments(const ScriptStep& step) {
+    double v = 0.0;
     if (step.verb == "down" || step.verb == "move" || step.verb == "tap") {
-        for (int i = 0; i < 2; ++i)
-            if (!isScreenCoordinate(step.args[i]))
-                return std::string(i == 0 ? "x" : "y") + " \"" + step.args[i] + "\" is not a number in 0..1";
+        for (int i = 0; i < 2; ++i) {
+            const std::string what = std::string(i == 0 ? "x" : "y") + " \"" + step.args[i] + "\"";
+            if (!parseFinite(step.args[i], v)) return what + " is not a number";
+            if (v < 0.0 || v > 1.0) return what + " must be from 0 to 1 (a share of the screen)";
+        }
     }
     if (step.verb == "drag-object") {
-        double seconds = 0.0;
-        if (!parseFinite(step.args[2], seconds) || seconds <= 0.0)
-            return "drag seconds \"" + step.args[2] + "\" is not a number above 0";
+        const std::string what = "drag seconds \"" + step.args[2] + "\"";
+        if (!parseFinite(step.args[2], v)) return what + " is not a number";
+        if (v <= 0.0) return what + " must be more than 0";
     }
     return {};
 }
@@ -70,9 +69,22 @@ std::vector<ScriptStep> parseScript(const std::string& text, std::vector<std::st
     while (lineStart < text.size()) {
         std::size_t lineEnd = text.find('\n', lineStart);
         if (lineEnd == std::string::npos) lineEnd = text.size();
+        ++number;
+        if (lineEnd - lineStart > kMaxScriptLineBytes) {
+            if (errors)
+                errors->push_back("line " + std::to_string(number) + ": longer than the limit of " +
+                                  std::to_string(kMaxScriptLineBytes) + " bytes for a line");
+            lineStart = lineEnd + 1;
+            continue;
+        }
+        if (out.size() >= kMaxScriptSteps) {
+            if (errors)
+                errors->push_back("line " + std::to_string(number) + ": more steps than the limit of " +
+                                  std::to_string(kMaxScriptSteps) + " for a script");
+            break;
+        }
         std::string line = text.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
-        ++number;
         const auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::vector<std::string> w = words(line);

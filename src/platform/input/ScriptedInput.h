@@ -4,6 +4,7 @@
 //   press-button NAME
 // Times are real seconds from the start of the run; x, y are 0..1 of the screen from its top-left; NAME
 // is a scene object's name, found when the line plays and aimed at through the real camera.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ struct ScriptStep {
     std::vector<std::string> args;
     int line = 0;
 };
+
+/// Limits on a script, so a runaway input (a device, a generated file gone wrong) is refused by name:
+/// bytes of one line, steps in all, and bytes of a script file (the reader's limit).
+inline constexpr std::size_t kMaxScriptLineBytes = 4096;
+inline constexpr std::size_t kMaxScriptSteps = 500000;
+inline constexpr std::size_t kMaxScriptFileBytes = 32u << 20;
 
 /// Parses a plan; a bad line gives an error naming the line and is skipped. Times must be finite and 0 or
 /// more, x and y finite in 0..1, drag seconds finite and above 0.

@@ -7,6 +7,7 @@
 // submit() hands the writes made since the last one over as one transaction (the session does it at the
 // end of every tick), flush() also waits until the writer has committed them. Writes that belong
 // together (a purchase's money and item) go in one PrefBatch, so no transaction ever splits them.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,8 +68,16 @@ public:
     /// the writes of a group still open wait for its end.
     virtual void submit() = 0;
     /// submit(), then waits until the writer has committed everything handed over (or has given up).
-    /// Scene changes, pauses and the exit call it.
+    /// The exit calls it.
     virtual void flush() = 0;
+    /// submit(), then waits at most `limit` for the writer; true when everything handed over is committed
+    /// by then. A scene change and a pause use it: the saves catch up behind the frames when the file is
+    /// slow or held by someone else (keeping() says Waiting), instead of stopping them.
+    virtual bool flushWithin(std::chrono::milliseconds limit) {
+        (void)limit;
+        flush();
+        return true;
+    }
     /// `listener` is called after each transaction the writer committed to the file: on the writer's own
     /// thread where there are threads, else inline in submit() (the web build syncs its files from it).
     /// A store in memory never calls it.

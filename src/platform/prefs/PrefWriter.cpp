@@ -14,8 +14,6 @@ using Step = SqliteStatement::Step;
 using ColumnType = SqliteStatement::ColumnType;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kFirstPause{5};
-constexpr std::chrono::milliseconds kLongestPause{500};
 
 // A stored integer the game can use: an SQL integer within the range of int. Anything else (a real, a
 // blob, a number past int, left there by an older build or an edited file) reads as missing.
@@ -27,15 +25,6 @@ bool usableInt(const SqliteStatement& row, int column, int& value) {
     return true;
 }
 
-bool meansBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
-
-void pauseFor(std::chrono::milliseconds pause) {
-#if MATCHDAY_THREADS
-    std::this_thread::sleep_for(pause);
-#else
-    sqlite3_sleep(static_cast<int>(pause.count()));
-#endif
-}
 
 #if MATCHDAY_THREADS
 using Guard = std::unique_lock<std::mutex>;
@@ -149,6 +138,17 @@ void PrefWriter::waitFor(std::uint64_t number) {
 #endif
 }
 
+bool PrefWriter::waitFor(std::uint64_t number, std::chrono::milliseconds limit) {
+#if MATCHDAY_THREADS
+    MD_GUARD;
+    return done.wait_for(lock, limit, [&] { return lastCommitted >= number || givenUp; });
+#else
+    (void)number;
+    (void)limit;
+    return true;
+#endif
+}
+
 std::uint64_t PrefWriter::committed() const {
     MD_GUARD;
     return lastCommitted;
@@ -160,8 +160,9 @@ bool PrefWriter::gaveUp(std::string& why) const {
     return givenUp;
 }
 
-int PrefWriter::gaveUpCode() const {
+int PrefWriter::gaveUpCode(int* systemError) const {
     MD_GUARD;
+    if (systemError != nullptr) *systemError = givenUp ? givenUpSystemError : 0;
     return givenUp ? givenUpCode : 0;
 }
 
@@ -214,6 +215,7 @@ void PrefWriter::drain() {
             givenUp = true;
             givenUpWhy = why;
             givenUpCode = db.lastCode();
+            givenUpSystemError = db.lastSystemError();
             waiting.clear();
             lastCommitted = lastQueued;
         }
@@ -226,29 +228,11 @@ void PrefWriter::drain() {
 
 bool PrefWriter::commit(const std::vector<PrefWrite>& writes, std::string& why) {
     const Clock::time_point began = Clock::now();
-    std::chrono::milliseconds pause = kFirstPause;
-    int failures = 0;
-    for (;;) {
-        if (attempt(writes)) {
-            noteTrouble(0, began);
-            return true;
-        }
-        const int code = db.lastCode();
-        noteTrouble(code, began);
-        if (meansBusy(code)) {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
-            if (waited >= tuning.busyGiveUp) {
-                why = db.lastError() + ", still after " + std::to_string(waited.count()) + " ms of retries";
-                return false;
-            }
-            pause = std::min(pause, tuning.busyGiveUp - waited);
-        } else if (++failures >= tuning.attemptsOnFailure) {
-            why = db.lastError();
-            return false;
-        }
-        pauseFor(pause);
-        pause = std::min(pause * 2, kLongestPause);
-    }
+    const TransactionOutcome outcome = runTransaction(
+        db, tuning, [&] { return writeAll(writes); }, [&](int code) { noteTrouble(code, began); });
+    noteTrouble(0, began);
+    if (!outcome.committed) why = outcome.why;
+    return outcome.committed;
 }
 
 void PrefWriter::noteTrouble(int code, Clock::time_point began) {
@@ -257,13 +241,11 @@ void PrefWriter::noteTrouble(int code, Clock::time_point began) {
     troubleCode = code;
 }
 
-bool PrefWriter::attempt(const std::vector<PrefWrite>& writes) {
-    bool ok = db.exec("BEGIN IMMEDIATE");
-    for (std::size_t i = 0; ok && i < writes.size(); ++i) {
-        const PrefWrite& write = writes[i];
+bool PrefWriter::writeAll(const std::vector<PrefWrite>& writes) {
+    for (const PrefWrite& write : writes) {
         if (write.kind == PrefWrite::Kind::DeleteAll) {
             StatementReset done(deleteEverything);
-            ok = deleteEverything.run();
+            if (!deleteEverything.run()) return false;
             continue;
         }
         StatementReset done(upsertValue);
@@ -272,10 +254,9 @@ bool PrefWriter::attempt(const std::vector<PrefWrite>& writes) {
             upsertValue.bind(2, static_cast<std::int64_t>(write.number));
         else
             upsertValue.bind(2, write.text);
-        ok = upsertValue.run();
+        if (!upsertValue.run()) return false;
     }
-    if (ok && db.exec("COMMIT")) return true;
-    return db.rollback();
+    return true;
 }
 
 } // namespace md

@@ -5,13 +5,15 @@
 // A commit returns only once SQLite has flushed it (synchronous=FULL), so a transaction the writer has
 // committed survives a crash or a power cut.
 //
-// A busy file (another connection holds the write lock) is retried with growing pauses for up to
-// `busyGiveUp`; any other failure (disk full, I/O error) a few times. A file that stays unusable makes
+// Each commit is one runTransaction() (SqliteTransaction.h): a busy file (another connection holds the
+// write lock) is retried with growing pauses for up to `busyGiveUp`; any other failure (disk full, I/O
+// error) a few times; a failed statement is never committed. A file that stays unusable makes
 // the writer give up: it drops what waits and everything handed over later, and says why in failure().
 //
 // Without threads (the web build) the writer commits inline in enqueue(). Private to the saves code.
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
+#include "platform/prefs/SqliteTransaction.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,10 +45,8 @@ struct PrefWrite {
 /// values of another type or range are left out, as they read as missing); false on a read failure.
 bool readStoreRows(SqliteConnection& db, std::vector<PrefWrite>& rows);
 
-/// How patient the writer is with the file.
-struct PrefWriterTuning {
-    std::chrono::milliseconds busyGiveUp{10000};  ///< a lock held longer than this by another connection gives up
-    int attemptsOnFailure = 3;                    ///< tries of one transaction that fails for another reason
+/// How patient the writer is with the file (the saves' one retry policy), and whether it has a thread.
+struct PrefWriterTuning : RetryPolicy {
     bool threaded = MATCHDAY_THREADS != 0;  ///< false: commit inline (always so without threads)
 };
 
@@ -74,12 +74,15 @@ public:
     std::uint64_t enqueue(std::vector<PrefWrite> writes);
     /// Waits until transaction `number` and every one before it are committed, or the writer gave up.
     void waitFor(std::uint64_t number);
+    /// The same, waiting at most `limit`; true when it is committed (or the writer gave up) by then.
+    bool waitFor(std::uint64_t number, std::chrono::milliseconds limit);
     /// Number of the last transaction committed (0 before the first).
     std::uint64_t committed() const;
     /// True once the writer gave up; `why` gets the reason.
     bool gaveUp(std::string& why) const;
-    /// SQLite's primary result code of the failure that made the writer give up (0 while it has not).
-    int gaveUpCode() const;
+    /// SQLite's primary result code of the failure that made the writer give up (0 while it has not), and
+    /// the system's errno behind it in `systemError`.
+    int gaveUpCode(int* systemError = nullptr) const;
     /// How long the transaction under way has been failing and retried (0 while none fails); `code` gets
     /// the last failure's result code.
     std::chrono::milliseconds troubleFor(int& code) const;
@@ -91,7 +94,8 @@ private:
     PrefWriter() = default;
     /// Commits `writes` as one transaction, retrying as the tuning says; false with the reason when it gives up.
     bool commit(const std::vector<PrefWrite>& writes, std::string& why);
-    bool attempt(const std::vector<PrefWrite>& writes);
+    /// The statements of one try; false as soon as one fails.
+    bool writeAll(const std::vector<PrefWrite>& writes);
     /// Keeps troubleFor() up to date: `code` 0 after a success, else the failure of an attempt begun at `began`.
     void noteTrouble(int code, std::chrono::steady_clock::time_point began);
     /// Takes every waiting transaction and commits them together.
@@ -113,6 +117,7 @@ private:
     bool givenUp = false;
     std::string givenUpWhy;
     int givenUpCode = 0;
+    int givenUpSystemError = 0;
     std::chrono::steady_clock::time_point troubleSince{}; ///< first failure of the transaction under way
     int troubleCode = 0;                                   ///< 0 while none fails
 #if MATCHDAY_THREADS

@@ -9,24 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/statvfs.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace md {
 namespace {
 
 constexpr const char* kFileName = "prefs.db";
-
-// Why a saves file that could not be opened for writing cannot be written, in the player's terms.
-Keeping whyUnwritable(const std::filesystem::path& folder, const std::string& dbPath) {
-    std::error_code ec;
-    if (::access(folder.c_str(), W_OK) != 0) return Keeping::ReadOnly;
-    if (std::filesystem::exists(dbPath, ec) && ::access(dbPath.c_str(), W_OK) != 0) return Keeping::ReadOnly;
-    struct statvfs space {};
-    if (::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return Keeping::DiskFull;
-    return Keeping::Unwritable;
-}
 
 std::unique_ptr<MemoryPrefStore> storeNotKept(Keeping why) {
     auto store = std::make_unique<MemoryPrefStore>();
@@ -84,9 +72,9 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
                         Keeping::InUse);
 
     std::string whyNot;
-    if (!prepareStoreFile(dbPath, log, whyNot)) return readOnly(dbPath, log, whyNot, whyUnwritable(folder, dbPath));
+    if (!prepareStoreFile(dbPath, log, whyNot)) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
     std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot, tuning);
-    if (!prefs) return readOnly(dbPath, log, whyNot, whyUnwritable(folder, dbPath));
+    if (!prefs) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
     prefs->holdLock(std::move(lock));
 
     Saves saves;
@@ -94,7 +82,7 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
     saves.persistent = true;
     saves.dbPath = dbPath;
     if (withAnalytics) {
-        std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot);
+        std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot, SqliteAnalytics::kQueueLimit, tuning);
         if (queue) {
             saves.queue = queue.get();
             saves.analytics = std::move(queue);

@@ -1,11 +1,13 @@
 #include "platform/prefs/SqliteAnalytics.h"
 
+#include "platform/prefs/SqliteTransaction.h"
 #include "platform/prefs/StoreFile.h"
 #include "platform/services/Log.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <iterator>
 #include <cstdio>
@@ -29,6 +31,8 @@ constexpr const char* kAddedColumns[][2] = {
     {"version", "ALTER TABLE analytics_queue ADD COLUMN version TEXT"},
 };
 
+constexpr std::chrono::milliseconds kOpeningBusyGiveUp{500};
+
 // 128 random bits as 32 hex digits.
 std::string randomId() {
     std::random_device device;
@@ -44,8 +48,6 @@ std::string randomId() {
 double unixNow() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-bool meansBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
 
 std::set<std::string> queueColumns(SqliteConnection& db) {
     std::set<std::string> names;
@@ -76,9 +78,10 @@ SqliteAnalytics::QueuedEvent queuedEvent(const SqliteStatement& row) {
 const char* gameVersion() { return MATCHDAY_VERSION; }
 
 std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::string& dbPath, Log& log, std::string& whyNot,
-                                                       int limit) {
+                                                       int limit, RetryPolicy retry) {
     std::unique_ptr<SqliteAnalytics> client(new SqliteAnalytics(log));
     client->dbPath = dbPath;
+    client->retryPolicy = retry;
     client->limit = limit < 1 ? 1 : limit;
     client->run = randomId();
     SqliteConnection& db = client->db;
@@ -102,40 +105,49 @@ std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::string& dbPath
 // Adds the columns and the install table an older file lacks, gives rows queued by an older game a key of
 // their own, and makes this install's id the first time. One transaction.
 bool SqliteAnalytics::prepareLayout(std::string& whyNot) {
+    const char* step = "lock";
     auto failed = [&](const char* what) {
-        whyNot = std::string("cannot ") + what + " the analytics queue in " + dbPath + ": " + db.lastError();
-        db.exec("ROLLBACK");
+        step = what;
         return false;
     };
-    if (!db.exec("BEGIN IMMEDIATE")) return failed("lock");
-    const std::set<std::string> columns = queueColumns(db);
-    for (const auto& column : kAddedColumns)
-        if (columns.count(column[0]) == 0 && !db.exec(column[1])) return failed("extend");
-    if (!db.exec("CREATE TABLE IF NOT EXISTS analytics_install(id TEXT NOT NULL)")) return failed("extend");
-    {
-        SqliteStatement legacy;
-        if (!legacy.prepare(db, "UPDATE analytics_queue SET run = ?1, seq = id, tick = coalesce(tick, 0), "
-                                "seconds = coalesce(seconds, 0), version = coalesce(version, '') WHERE run IS NULL"))
-            return failed("read");
-        legacy.bind(1, randomId());
-        if (!legacy.run()) return failed("update");
-    }
-    {
-        SqliteStatement read;
-        if (!read.prepare(db, "SELECT id FROM analytics_install LIMIT 1")) return failed("read");
-        const SqliteStatement::Step step = read.step();
-        if (step == SqliteStatement::Step::Error) return failed("read");
-        if (step == SqliteStatement::Step::Row) install = read.columnText(0);
-    }
-    if (install.empty()) {
-        install = randomId();
-        SqliteStatement make;
-        if (!make.prepare(db, "INSERT INTO analytics_install(id) VALUES(?1)")) return failed("extend");
-        make.bind(1, install);
-        if (!make.run()) return failed("extend");
-    }
-    if (!db.exec("COMMIT")) return failed("extend");
-    return true;
+    // The start of a run waits little for a file another program holds: events are then not queued in
+    // this run, and the game starts on time.
+    RetryPolicy opening = retryPolicy;
+    opening.busyGiveUp = std::min(opening.busyGiveUp, kOpeningBusyGiveUp);
+    const TransactionOutcome outcome = runTransaction(db, opening, [&] {
+        install.clear();
+        const std::set<std::string> columns = queueColumns(db);
+        for (const auto& column : kAddedColumns)
+            if (columns.count(column[0]) == 0 && !db.exec(column[1])) return failed("extend");
+        if (!db.exec("CREATE TABLE IF NOT EXISTS analytics_install(id TEXT NOT NULL)")) return failed("extend");
+        {
+            SqliteStatement legacy;
+            if (!legacy.prepare(db, "UPDATE analytics_queue SET run = ?1, seq = id, tick = coalesce(tick, 0), "
+                                    "seconds = coalesce(seconds, 0), version = coalesce(version, '') WHERE run IS NULL"))
+                return failed("read");
+            legacy.bind(1, randomId());
+            if (!legacy.run()) return failed("update");
+        }
+        {
+            SqliteStatement read;
+            if (!read.prepare(db, "SELECT id FROM analytics_install LIMIT 1")) return failed("read");
+            const SqliteStatement::Step found = read.step();
+            if (found == SqliteStatement::Step::Error) return failed("read");
+            if (found == SqliteStatement::Step::Row) install = read.columnText(0);
+        }
+        if (install.empty()) {
+            install = randomId();
+            SqliteStatement make;
+            if (!make.prepare(db, "INSERT INTO analytics_install(id) VALUES(?1)")) return failed("extend");
+            make.bind(1, install);
+            if (!make.run()) return failed("extend");
+        }
+        step = "extend";
+        return true;
+    });
+    if (outcome.committed) return true;
+    whyNot = std::string("cannot ") + step + " the analytics queue in " + dbPath + ": " + outcome.why;
+    return false;
 }
 
 void SqliteAnalytics::initialize() { ++initializeRuns; }
@@ -143,7 +155,7 @@ void SqliteAnalytics::initialize() { ++initializeRuns; }
 SqliteAnalytics::~SqliteAnalytics() { takeHandedIn(); }
 
 void SqliteAnalytics::progression(Progression status, const std::string& name) {
-    if (queueing) {
+    if (queueing && sharing) {
         const RunClock clock = runClock ? runClock() : RunClock{};
         // Pushed on the list without a lock: the writer, however it is scheduled, never holds up the tick.
         HandedIn* event = new HandedIn{status, name, unixNow(), clock, nextSeq++, handedIn.load(std::memory_order_relaxed)};
@@ -203,27 +215,28 @@ bool SqliteAnalytics::commitHandedIn(int* written) {
 }
 
 bool SqliteAnalytics::writeLocked(const std::vector<HandedIn>& events) {
-    if (!db.exec("BEGIN IMMEDIATE")) return false;
     const std::string version = gameVersion();
-    for (const HandedIn& e : events) {
-        StatementReset done(insertEvent);
-        insertEvent.bind(1, static_cast<std::int64_t>(e.status));
-        insertEvent.bind(2, e.name);
-        insertEvent.bind(3, e.createdUnixSeconds);
-        insertEvent.bind(4, e.clock.tick);
-        insertEvent.bind(5, e.clock.seconds);
-        insertEvent.bind(6, run);
-        insertEvent.bind(7, e.seq);
-        insertEvent.bind(8, version);
-        if (!insertEvent.run()) return db.rollback();
-    }
     int dropped = 0;
-    {
+    const TransactionOutcome outcome = runTransaction(db, retryPolicy, [&] {
+        for (const HandedIn& e : events) {
+            StatementReset done(insertEvent);
+            insertEvent.bind(1, static_cast<std::int64_t>(e.status));
+            insertEvent.bind(2, e.name);
+            insertEvent.bind(3, e.createdUnixSeconds);
+            insertEvent.bind(4, e.clock.tick);
+            insertEvent.bind(5, e.clock.seconds);
+            insertEvent.bind(6, run);
+            insertEvent.bind(7, e.seq);
+            insertEvent.bind(8, version);
+            if (!insertEvent.run()) return false;
+        }
         StatementReset done(dropOldest);
         dropOldest.bind(1, static_cast<std::int64_t>(limit));
-        if (dropOldest.run()) dropped = sqlite3_changes(db.handle());
-    }
-    if (!db.exec("COMMIT")) return db.rollback();
+        if (!dropOldest.run()) return false;
+        dropped = sqlite3_changes(db.handle());
+        return true;
+    });
+    if (!outcome.committed) return false;
     if (dropped > 0) tellDropping();
     return true;
 }
@@ -253,6 +266,20 @@ void SqliteAnalytics::acknowledge(std::int64_t upToId) {
     deleteUpTo.bind(1, upToId);
     // A busy file keeps the events: they are sent again and the collector drops the copies.
     if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear sent events from");
+}
+
+void SqliteAnalytics::setSharing(bool on) {
+    sharing = on;
+    if (!on) clear();
+}
+
+void SqliteAnalytics::clear() {
+    takeHandedIn();
+    std::lock_guard<std::mutex> holdDb(dbMutex);
+    retry.clear();
+    StatementReset done(deleteUpTo);
+    deleteUpTo.bind(1, std::numeric_limits<std::int64_t>::max());
+    if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear the events of");
 }
 
 std::int64_t SqliteAnalytics::queuedCount() {

@@ -18,13 +18,16 @@
 // Bound. The queue keeps at most `limit` events (kQueueLimit unless told): past that the oldest are
 // dropped first, with one log line per run, so a device that is never online cannot fill its disk.
 //
-// If the disk fails during a run, the queue logs one line and stops queueing (events still reach onEvent);
-// analytics must never cost the player a level. A busy file is retried by the next commit.
+// Writes go through runTransaction() with the saves' one retry policy (SqliteTransaction.h). If the disk
+// fails during a run, the queue logs one line and stops queueing (events still reach onEvent); analytics
+// must never cost the player a level. A file still busy after the policy's retries is tried again by the
+// next commit.
 //
 // Threads: progression(), setRunClock() and setBackgroundWriter() are for the game's thread; every other
 // member may be called from any thread.
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
+#include "platform/prefs/SqliteTransaction.h"
 #include "platform/services/Analytics.h"
 
 #include <atomic>
@@ -68,7 +71,7 @@ public:
     /// Opens the queue in the checked saves file `dbPath`; null, with the reason in `whyNot`, on failure.
     /// `log` must outlive the client.
     static std::unique_ptr<SqliteAnalytics> open(const std::string& dbPath, Log& log, std::string& whyNot,
-                                                 int limit = kQueueLimit);
+                                                 int limit = kQueueLimit, RetryPolicy retry = {});
     /// Reads every queued event of the saves file `dbPath` without writing to it (for reports), oldest first,
     /// and the file's install id ("" when none was made yet). False, with the reason, when it cannot.
     static bool readQueue(const std::string& dbPath, std::vector<QueuedEvent>& events, std::string& installId,
@@ -98,6 +101,12 @@ public:
     std::int64_t queuedCount();
     /// False once a disk failure has stopped the queue for the rest of the run.
     bool isQueueing() const;
+    /// The player's "share play statistics" switch (on unless told). Switched off, the queue is emptied
+    /// and events reach onEvent only (the --events file is the player's own), until it is switched on.
+    void setSharing(bool on);
+    bool isSharing() const { return sharing; }
+    /// Deletes every queued event, those handed over and not yet written too.
+    void clear();
     /// This install's random id (32 hex digits), made the first time the saves file was used.
     const std::string& installId() const { return install; }
     /// This run's random id (32 hex digits).
@@ -128,6 +137,7 @@ private:
     std::string install;
     std::string run;
     int limit = kQueueLimit;
+    RetryPolicy retryPolicy;
     std::function<RunClock()> runClock;
     std::int64_t nextSeq = 1;
 
@@ -146,6 +156,7 @@ private:
     SqliteStatement dropOldest;
     SqliteStatement countRows;
     std::atomic<bool> queueing{true};
+    bool sharing = true; ///< game's thread only
     std::atomic<bool> toldDropping{false};
 };
 

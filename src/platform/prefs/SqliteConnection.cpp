@@ -65,6 +65,7 @@ bool SqliteConnection::exec(const char* sql) {
     if (rc == SQLITE_OK) return true;
     std::string text = message != nullptr ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
+    systemError = sqlite3_system_errno(db);
     return fail(rc & 0xff, text);
 }
 
@@ -80,6 +81,7 @@ void SqliteConnection::setBusyTimeoutMilliseconds(int milliseconds) {
 
 bool SqliteConnection::fail() {
     if (db == nullptr) return fail(SQLITE_MISUSE, "connection is not open");
+    systemError = sqlite3_system_errno(db);
     return fail(sqlite3_errcode(db) & 0xff, sqlite3_errmsg(db));
 }
 
@@ -91,8 +93,10 @@ bool SqliteConnection::fail(int resultCode, const std::string& message) {
 
 bool SqliteConnection::rollback() {
     const int failedCode = code;
+    const int failedSystemError = systemError;
     const std::string failedMessage = error;
     if (db != nullptr && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+    systemError = failedSystemError;
     return fail(failedCode, failedMessage);
 }
 

@@ -33,10 +33,18 @@ public:
 
     /// Primary result code of the last failure (SQLITE_CORRUPT, SQLITE_NOTADB, ...), 0 when none.
     int lastCode() const { return code; }
+    /// The operating system's errno behind the last failure (ENOSPC, EFBIG ...), 0 when none was given.
+    int lastSystemError() const { return systemError; }
     /// Readable text of the last failure.
     const std::string& lastError() const { return error; }
     /// Records the connection's current error as the last failure; returns false for use in returns.
     bool fail();
+    /// Forgets the last failure (a new try starts clean).
+    void clearFailure() {
+        code = 0;
+        systemError = 0;
+        error.clear();
+    }
     /// Records a failure that did not come from SQLite itself.
     bool fail(int resultCode, const std::string& message);
     /// Rolls back the transaction under way, if any, keeping the failure that ended it as the last one
@@ -50,6 +58,7 @@ private:
 
     sqlite3* db = nullptr;
     int code = 0;
+    int systemError = 0;
     std::string error;
 };
 

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace md {
 
 std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& dbPath, Log& log, std::string& whyNot,
@@ -88,6 +90,13 @@ void SqlitePrefStore::flush() {
     noticeGivingUp();
 }
 
+bool SqlitePrefStore::flushWithin(std::chrono::milliseconds limit) {
+    submit();
+    const bool done = writer->waitFor(lastHandedOver, limit);
+    noticeGivingUp();
+    return done;
+}
+
 void SqlitePrefStore::setCommitListener(std::function<void()> listener) {
     writer->setCommitListener(std::move(listener));
 }
@@ -95,14 +104,18 @@ void SqlitePrefStore::setCommitListener(std::function<void()> listener) {
 Keeping SqlitePrefStore::keeping() {
     noticeGivingUp();
     if (gaveUp) {
-        switch (writer->gaveUpCode()) {
+        int systemError = 0;
+        const int code = writer->gaveUpCode(&systemError);
+        // A file that may grow no further (a size limit) is as full as a full disk.
+        if (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT) return Keeping::DiskFull;
+        switch (code) {
         case SQLITE_FULL: return Keeping::DiskFull;
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_CANTOPEN: return Keeping::ReadOnly;
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return Keeping::Busy;
-        default: return Keeping::Unwritable;
+        default: return unwritableBecause(dbPath);
         }
     }
     int code = 0;

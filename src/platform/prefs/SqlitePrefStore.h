@@ -43,6 +43,7 @@ public:
     void endBatch() override;
     void submit() override;
     void flush() override;
+    bool flushWithin(std::chrono::milliseconds limit) override;
     void setCommitListener(std::function<void()> listener) override;
     /// Waiting while the writer has retried a busy file for kWaitingShownAfter; once it gave up, why.
     Keeping keeping() override;

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -214,6 +216,27 @@ bool readStoreSnapshot(const std::string& dbPath, std::vector<PrefWrite>& rows, 
         whyNot = "cannot read " + dbPath + ": " + (found == Inspection::Valid ? db.lastError() : reason);
     }
     return false;
+}
+
+Keeping unwritableBecause(const std::string& dbPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(dbPath);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    if (::access(folder.c_str(), W_OK) != 0) return Keeping::ReadOnly;
+    if (fs::exists(file, ec) && ::access(dbPath.c_str(), W_OK) != 0) return Keeping::ReadOnly;
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return Keeping::DiskFull;
+    rlimit size{};
+    if (::getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != RLIM_INFINITY) {
+        // Within a few pages of the limit: the next write could not grow it.
+        constexpr std::uintmax_t kRoom = 64 * 1024;
+        for (const std::string& path : {dbPath, dbPath + "-wal"}) {
+            const std::uintmax_t bytes = fs::file_size(path, ec);
+            if (!ec && bytes + kRoom >= size.rlim_cur) return Keeping::DiskFull;
+        }
+    }
+    return Keeping::Unwritable;
 }
 
 bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs/PrefStore.h"
+
 namespace md {
 
 class Log;
@@ -38,6 +40,11 @@ private:
 /// that can only be read, a full disk, or saves in use by another process). False, with the reason, when
 /// there is no valid store to read.
 bool readStoreSnapshot(const std::string& dbPath, std::vector<PrefWrite>& rows, std::string& whyNot);
+
+/// Why the saves file `dbPath` (or its folder) cannot be written, in the player's terms: ReadOnly when the
+/// folder or the file forbids writing, DiskFull when the disk has no room or the file may grow no further
+/// (a size limit on this process, which SQLite reports as a bare I/O error), else Unwritable.
+Keeping unwritableBecause(const std::string& dbPath);
 
 /// Opens a connection to the saves file with the settings saves rely on: synchronous=FULL (a write that
 /// returned survives a crash or a power cut) and a short wait when another process holds the lock.

@@ -4,6 +4,7 @@
 
 #include "platform/path/Path.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/services/AppServices.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Ui.h"
@@ -193,16 +194,33 @@ void Engine::wakeNew() {
     }
 }
 
+void Engine::feel(Felt moment) {
+    if (feltTick == ticks && ticks != 0) return;
+    feltTick = ticks;
+    app().vibrate(moment);
+}
+
 void Engine::tick(InputFrame frame) {
     ++ticks;
+    if (held) {
+        // A held tick: only the UI hears the pointer (the pause panel's buttons), and what they load loads.
+        gameStep = 0.0f;
+        ++heldTicks;
+        inputState.set(std::move(frame));
+        uiSystem->handlePointer(inputState.current());
+        inputState.hidePointer();
+        finishTick();
+        return;
+    }
     const double step = (1.0 / 60.0) * scale;
     gameStep = static_cast<Seconds>(step);
     gameTime += step;
     routineScheduler.setClock(gameTime, ticks);
 
-    // 1. Input, and clicks on UI buttons.
+    // 1. Input, and clicks on UI buttons; a press on a button that keeps its gesture to itself (the pause
+    // button) is no touch of the level's.
     inputState.set(std::move(frame));
-    uiSystem->handlePointer(inputState.current());
+    if (uiSystem->handlePointer(inputState.current())) inputState.hidePointer();
 
     // 2. Awake and start of new objects.
     wakeNew();
@@ -296,6 +314,7 @@ void Engine::doLoad(int buildIndex) {
     pendingLoad = saved;
     activeIndex = buildIndex;
     activeName = entry->name;
+    held = false;
     entry->build(*this);
     brain.snap(mainCamera);
     if (onSceneLoaded) onSceneLoaded(activeIndex, activeName);

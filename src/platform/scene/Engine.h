@@ -18,6 +18,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneTable.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/Random.h"
 #include "platform/tween/Tween.h"
 
@@ -82,6 +83,9 @@ public:
     std::function<void(bool won)> onResult;
     /// Plays a named sound (the app wires it to the audio backend).
     std::function<void(const std::string&)> onSound;
+    /// A felt moment: one short vibration, when the device has it and the player allows it. A second
+    /// moment in the same tick adds no pulse, so one moment never buzzes twice.
+    void feel(Felt moment);
 
     // ---- Tick and time ----
     /// Runs one fixed tick with this tick's input.
@@ -93,8 +97,16 @@ public:
     /// Real time in seconds: ticks × 1/60.
     double realTime() const { return static_cast<double>(ticks) / 60.0; }
     std::uint64_t tickCount() const { return ticks; }
+    /// Ticks the game has played: tickCount() less the ticks held by a pause.
+    std::uint64_t playTickCount() const { return ticks - heldTicks; }
     float timeScale() const { return scale; }
     void setTimeScale(float value) { scale = value < 0.0f ? 0.0f : value; }
+    /// Holds the game still from the next tick on (the player's pause): a held tick advances no game time
+    /// and runs no update, routine, repeating call, tween, physics or camera; its input reaches the UI
+    /// only, and a scene load it asks for still happens. The time scale is kept as it was, so play goes
+    /// on exactly where it stopped. A scene load ends the hold.
+    void setPaused(bool on) { held = on; }
+    bool isPaused() const { return held; }
 
     // ---- Facilities ----
     Input& input() { return inputState; }
@@ -165,6 +177,9 @@ private:
     Seconds gameStep = 0.0f;
     std::uint64_t ticks = 0;
     float scale = 1.0f;
+    bool held = false;
+    std::uint64_t heldTicks = 0;
+    std::uint64_t feltTick = 0;
 
     Input inputState;
     Random rng;

@@ -45,4 +45,25 @@ void AppServices::notifyPause(bool paused) {
     if (--notifyDepth == 0) dropRemoved();
 }
 
+void AppServices::allow(const Allowed& choice) {
+    if (choice == allows) return;
+    allows = choice;
+    // A copy: a listener may add or remove listeners.
+    const auto listening = allowListeners;
+    for (const auto& entry : listening)
+        if (entry.second) entry.second(allows);
+}
+
+int AppServices::addAllowListener(std::function<void(const Allowed&)> listener) {
+    const int handle = nextHandle++;
+    allowListeners.emplace_back(handle, std::move(listener));
+    return handle;
+}
+
+void AppServices::removeAllowListener(int handle) {
+    allowListeners.erase(std::remove_if(allowListeners.begin(), allowListeners.end(),
+                                        [handle](const auto& entry) { return entry.first == handle; }),
+                         allowListeners.end());
+}
+
 } // namespace md

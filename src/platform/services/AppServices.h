@@ -6,7 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/services/Haptics.h"
+
 namespace md {
+
+/// What the player allows the app: sound, vibration and sharing play statistics. Each is on until the
+/// player's settings say otherwise; whoever plays sound, vibrates or uploads follows them.
+struct Allowed {
+    bool sound = true;
+    bool vibration = true;
+    bool statistics = true;
+    bool operator==(const Allowed& o) const {
+        return sound == o.sound && vibration == o.vibration && statistics == o.statistics;
+    }
+};
 
 /// The name of the platform this build is for: "WebGL", "Android" or "Linux".
 const char* buildPlatformName();
@@ -37,6 +50,23 @@ public:
     void setProgressNotice(std::string line) { progressNotice = std::move(line); }
     const std::string& progressNoticeLine() const { return progressNotice; }
 
+    /// What the player allows now.
+    const Allowed& allowed() const { return allows; }
+    /// Takes the player's choice and tells the allow listeners, in the order they were added, when it
+    /// changed.
+    void allow(const Allowed& choice);
+    /// Calls `listener(allowed)` on every change of what the player allows; returns a handle for removal.
+    int addAllowListener(std::function<void(const Allowed&)> listener);
+    /// Stops calling that listener; an unknown handle does nothing.
+    void removeAllowListener(int handle);
+
+    /// The device's vibrator, where it has one (the web page's); null where it has none (desktop).
+    Haptics* haptics = nullptr;
+    /// One pulse for `moment` when the device vibrates and the player allows it.
+    void vibrate(Felt moment) {
+        if (haptics && allows.vibration) haptics->pulse(pulseMilliseconds(moment));
+    }
+
 private:
     void dropRemoved();
 
@@ -45,6 +75,8 @@ private:
     bool paused = false;
     int notifyDepth = 0;
     std::string progressNotice;
+    Allowed allows;
+    std::vector<std::pair<int, std::function<void(const Allowed&)>>> allowListeners;
 };
 
 } // namespace md

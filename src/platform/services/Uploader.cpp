@@ -55,22 +55,43 @@ bool checkCollectorUrl(const std::string& url, std::string& whyNot) {
         return false;
     }
     const std::string authority = hostAndPort(url);
-    const std::size_t colon = authority.rfind(':');
-    const bool bracketed = !authority.empty() && authority[0] == '[';
-    const std::string host = (colon != std::string::npos && (!bracketed || authority[colon - 1] == ']'))
-                                 ? authority.substr(0, colon)
-                                 : authority;
+    // host[:port], where an IPv6 host is written in brackets: [::1]:9000.
+    std::string host = authority, port;
+    bool hasPort = false;
+    if (!authority.empty() && authority[0] == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            whyNot = "the collector URL's host opens a [ it never closes";
+            return false;
+        }
+        host = authority.substr(0, close + 1);
+        const std::string rest = authority.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':') {
+            whyNot = "the collector URL has something other than a port after its host";
+            return false;
+        }
+        hasPort = !rest.empty();
+        if (hasPort) port = rest.substr(1);
+    } else {
+        const std::size_t colon = authority.rfind(':');
+        if (colon != std::string::npos) {
+            host = authority.substr(0, colon);
+            port = authority.substr(colon + 1);
+            hasPort = true;
+        }
+        if (host.find_first_of("[]") != std::string::npos) {
+            whyNot = "the collector URL's host holds a bracket outside an IPv6 address";
+            return false;
+        }
+    }
     if (host.empty() || host == "[]") {
         whyNot = "the collector URL names no host";
         return false;
     }
-    if (colon != std::string::npos && host.size() != authority.size()) {
-        const std::string port = authority.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(port) == 0 || std::stoi(port) > 65535) {
-            whyNot = "the collector URL's port is not a number from 1 to 65535";
-            return false;
-        }
+    if (hasPort && (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(port) == 0 || std::stoi(port) > 65535)) {
+        whyNot = "the collector URL's port is not a number from 1 to 65535";
+        return false;
     }
     return true;
 }
@@ -168,79 +189,134 @@ AnalyticsWorker::AnalyticsWorker(SqliteAnalytics& queue, Log& log, HttpSender* s
     : queue(queue), sender(sender) {
     if (sender != nullptr && !settings.url.empty()) uploader.emplace(queue, std::move(settings), log);
     queue.setBackgroundWriter(true, [this] { wake(); });
-    thread = std::thread([this] { run(); });
+    writer = std::thread([this] { writeLoop(); });
+    if (uploader) senderThread = std::thread([this] { sendLoop(); });
 }
 
 AnalyticsWorker::~AnalyticsWorker() { stop(); }
 
-void AnalyticsWorker::stop() {
+void AnalyticsWorker::stop(double sendSeconds) {
+    if (stopped) return;
+    stopped = true;
+    // 1. Every event handed over is committed before anything else.
     {
-        std::lock_guard<std::mutex> hold(mutex);
-        if (!thread.joinable()) return;
-        stopping = true;
+        std::lock_guard<std::mutex> hold(writeMutex);
+        writerStopping = true;
     }
-    if (sender != nullptr) sender->cancel();
-    changed.notify_all();
-    thread.join();
-    // Events sent from now on are written where they are sent; the last ones handed over go now.
+    writeChanged.notify_all();
+    writer.join();
+    // Events sent from now on are written where they are sent; any that raced in go now.
     queue.setBackgroundWriter(false);
     queue.commitHandedIn();
+    if (!senderThread.joinable()) return;
+    // 2. The sender's last sends, within the deadline.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(0.0, sendSeconds)));
+    std::unique_lock<std::mutex> lock(sendMutex);
+    draining = true;
+    sendWoken = true;
+    sendChanged.notify_all();
+    if (!sendChanged.wait_until(lock, deadline, [this] { return drained; })) {
+        lock.unlock();
+        sender->cancel(); // the send under way gives up; its events stay queued
+        lock.lock();
+    }
+    senderStopping = true;
+    lock.unlock();
+    sendChanged.notify_all();
+    senderThread.join();
 }
 
 void AnalyticsWorker::wake() {
     wakeAsked = true;
-    std::unique_lock<std::mutex> hold(mutex, std::try_to_lock);
-    if (!hold.owns_lock()) return; // the thread is between looks: it sees wakeAsked on its next one
-    woken = true;
+    std::unique_lock<std::mutex> hold(writeMutex, std::try_to_lock);
+    if (!hold.owns_lock()) return; // the writer is between looks: it sees wakeAsked on its next one
+    writeWoken = true;
     hold.unlock();
-    changed.notify_one();
+    writeChanged.notify_one();
+}
+
+void AnalyticsWorker::wakeSender() {
+    {
+        std::lock_guard<std::mutex> hold(sendMutex);
+        sendWoken = true;
+    }
+    sendChanged.notify_one();
 }
 
 std::int64_t AnalyticsWorker::deliveredCount() const {
-    std::lock_guard<std::mutex> hold(mutex);
+    std::lock_guard<std::mutex> hold(sendMutex);
     return delivered;
 }
 
-void AnalyticsWorker::run() {
+void AnalyticsWorker::writeLoop() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kBusyRetry = std::chrono::milliseconds(50);
-    // Whether the queue may hold something to send: it is only read again when something changed.
-    bool mayHoldEvents = true;
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!stopping) {
-        woken = false;
+    std::unique_lock<std::mutex> lock(writeMutex);
+    bool committed = true;
+    for (;;) {
+        const bool last = writerStopping;
+        writeWoken = false;
         wakeAsked = false;
         lock.unlock();
-        // 1. What the game handed over goes to disk first: the queue is durable before any send.
+        // What the game handed over goes to disk at once: the queue is durable before any send.
         int written = 0;
-        const bool committed = queue.commitHandedIn(&written);
-        if (written > 0) mayHoldEvents = true;
-        // 2. One batch, if one is due.
-        bool sent = false;
-        if (uploader && mayHoldEvents && !uploader->backingOff(steadyNow())) {
+        committed = queue.commitHandedIn(&written);
+        if (written > 0 && uploader) wakeSender();
+        lock.lock();
+        if (last) return;
+        if (writerStopping || writeWoken || wakeAsked) continue;
+        // A wake that found the lock taken is seen at the latest after kMissedWakeSeconds; a busy file
+        // is tried again sooner.
+        auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(kMissedWakeSeconds));
+        if (!committed) until = std::min(until, Clock::now() + kBusyRetry);
+        writeChanged.wait_until(lock, until, [this] { return writeWoken || writerStopping || wakeAsked.load(); });
+    }
+}
+
+void AnalyticsWorker::sendLoop() {
+    using Clock = std::chrono::steady_clock;
+    // Whether the queue may hold something to send: it is only read again when something changed.
+    bool mayHoldEvents = true;
+    std::unique_lock<std::mutex> lock(sendMutex);
+    while (!senderStopping) {
+        if (sendWoken) mayHoldEvents = true;
+        sendWoken = false;
+        const bool lastSends = draining;
+        lock.unlock();
+        bool sent = false, failed = false;
+        if (mayHoldEvents && !uploader->backingOff(steadyNow())) {
             if (std::optional<Uploader::Batch> batch = uploader->next(steadyNow())) {
                 const HttpAnswer answer = sender->post(uploader->settings().url, kBatchContentType, batch->body);
                 uploader->answered(*batch, answer, steadyNow());
                 sent = true;
+                failed = !answer.ok();
             } else {
                 mayHoldEvents = false;
             }
         }
         lock.lock();
-        if (uploader) delivered = uploader->deliveredCount();
-        // 3. Look again at once after a send or a wake; else sleep until woken or the back-off ends.
-        if (stopping || sent || woken || wakeAsked) continue;
-        auto wokenOrStopping = [this] { return woken || stopping || wakeAsked; };
-        // A wake that found the lock taken is seen at the latest after kMissedWakeSeconds.
-        auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(kMissedWakeSeconds));
-        if (!committed) {
-            until = std::min(until, Clock::now() + kBusyRetry);
-        } else if (uploader && uploader->backingOff(steadyNow())) {
-            until = std::min(until, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(uploader->retryAt()))));
+        delivered = uploader->deliveredCount();
+        if (lastSends && (!mayHoldEvents || failed || uploader->backingOff(steadyNow()))) {
+            drained = true;
+            sendChanged.notify_all();
+            sendChanged.wait(lock, [this] { return senderStopping; });
+            break;
         }
-        changed.wait_until(lock, until, wokenOrStopping);
+        if (senderStopping || (sent && !failed) || sendWoken) continue;
+        // Sleep until woken (new events, the exit) or the back-off ends.
+        auto wokenOrStopping = [this] { return sendWoken || senderStopping || draining; };
+        if (uploader->backingOff(steadyNow()))
+            sendChanged.wait_until(lock,
+                                   Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(uploader->retryAt()))),
+                                   wokenOrStopping);
+        else
+            sendChanged.wait(lock, wokenOrStopping);
+        // The exit's wake, or the end of a back-off: look at the queue again.
+        mayHoldEvents = true;
     }
 }
 

@@ -8,9 +8,9 @@
 // a cap (5 min), each wait drawn between half and all of that. A batch that reached the collector but
 // whose answer was lost is sent again; the collector drops the copy by (install, run, seq).
 //
-// AnalyticsWorker is the desktop's background thread around it: the queue's writer (it commits what the
-// game hands over) and, when a collector is set, the sender. Nothing of it runs on the tick: the game's
-// thread only hands an event over and wakes it. The web build drives Uploader from the browser's timers
+// AnalyticsWorker is the desktop's two background threads around it: the queue's writer (it commits what
+// the game hands over, within milliseconds, whatever the network does) and, when a collector is set, the
+// sender. Nothing of it runs on the tick: the game's thread only hands an event over and wakes the writer. The web build drives Uploader from the browser's timers
 // and fetch instead (app/WebSender).
 #include "platform/prefs/SqliteAnalytics.h"
 
@@ -103,37 +103,56 @@ private:
 #ifndef __EMSCRIPTEN__
 class AnalyticsWorker {
 public:
-    /// Starts the thread: from now on `queue` hands events over to it. With a `sender` and `settings.url`
-    /// it also delivers them. Everything given must outlive the worker.
+    /// At exit the sender gets this long to deliver what is queued (a headless run may last milliseconds).
+    static constexpr double kExitSendSeconds = 2.0;
+
+    /// Starts the queue's writer thread: from now on `queue` hands events over to it. With a `sender` and
+    /// `settings.url` a second thread delivers them, so a send that hangs never holds up a commit.
+    /// Everything given must outlive the worker.
     AnalyticsWorker(SqliteAnalytics& queue, Log& log, HttpSender* sender = nullptr, UploadSettings settings = {});
     /// Stops it (see stop()).
     ~AnalyticsWorker();
     AnalyticsWorker(const AnalyticsWorker&) = delete;
     AnalyticsWorker& operator=(const AnalyticsWorker&) = delete;
 
-    /// Gives up a send under way (its events stay queued), commits every event handed over, ends the thread.
-    void stop();
-    /// Wakes the thread: new events, or a reason to look again. Never waits for the thread (the game's
-    /// thread calls it on the tick): when the thread holds its lock this moment, it looks again within
-    /// kMissedWakeSeconds.
+    /// Commits every event handed over and ends the writer; then lets the sender deliver what is queued
+    /// for up to `sendSeconds` (until the queue is empty, a send fails or a back-off runs), gives up the
+    /// send under way at that deadline (its events stay queued) and ends the sender.
+    void stop(double sendSeconds = kExitSendSeconds);
+    /// Wakes the writer: new events. Never waits (the game's thread calls it on the tick): when the writer
+    /// holds its lock this moment, it looks again within kMissedWakeSeconds.
     void wake();
     static constexpr double kMissedWakeSeconds = 0.25;
     /// Events delivered so far in this run.
     std::int64_t deliveredCount() const;
 
 private:
-    void run();
+    void writeLoop();
+    void sendLoop();
+    void wakeSender();
 
     SqliteAnalytics& queue;
     HttpSender* sender;
     std::optional<Uploader> uploader;
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    bool woken = false;
+
+    // The writer's side.
+    std::mutex writeMutex;
+    std::condition_variable writeChanged;
+    bool writeWoken = false;
     std::atomic<bool> wakeAsked{false};
-    bool stopping = false;
+    bool writerStopping = false;
+    std::thread writer;
+
+    // The sender's side.
+    mutable std::mutex sendMutex;
+    std::condition_variable sendChanged;
+    bool sendWoken = false;
+    bool draining = false;     ///< the exit's last sends: stop once nothing more can go
+    bool drained = false;      ///< the sender has nothing more to send at the exit
+    bool senderStopping = false;
     std::int64_t delivered = 0;
-    std::thread thread;
+    std::thread senderThread;
+    bool stopped = false;
 };
 #endif
 

@@ -98,17 +98,23 @@ Button* UiSystem::buttonAt(Vec2 pixel) const {
     return nullptr;
 }
 
-void UiSystem::handlePointer(const InputFrame& input) {
-    if (input.pressed) pressed = buttonAt(input.position);
+bool UiSystem::handlePointer(const InputFrame& input) {
+    if (input.pressed) {
+        pressed = buttonAt(input.position);
+        keeping = pressed && pressed->keepsGesture;
+    }
+    const bool kept = keeping;
     if (input.released) {
         Button* over = buttonAt(input.position);
         Button* was = pressed;
         pressed = nullptr;
+        keeping = false;
         if (was && was == over) {
             if (engine.onSound) engine.onSound("click");
             was->click();
         }
     }
+    return kept;
 }
 
 void UiSystem::draw(RenderFrame& frame) const {

@@ -74,6 +74,9 @@ class Button : public Cloneable<Button> {
 public:
     std::function<void()> onClick;
     bool interactable = true;
+    /// A gesture that starts on this button is the UI's alone: from its press to its release the game's
+    /// behaviours see no pointer (the pause button and its panel).
+    bool keepsGesture = false;
     int clicks = 0; ///< times clicked (tools, tests)
     void click() {
         ++clicks;
@@ -113,8 +116,9 @@ public:
     const ScreenInsets& safeInsets() const { return insets; }
     /// Where an object with a RectTransform sits on the screen (pixels); empty rect when it has none.
     ScreenRect screenRect(const GameObject& object) const;
-    /// Presses and releases on buttons (step 1 of the tick).
-    void handlePointer(const InputFrame& input);
+    /// Presses and releases on buttons (step 1 of the tick). True while the gesture under way started on
+    /// a button that keeps its gesture (its release tick included).
+    bool handlePointer(const InputFrame& input);
     /// The topmost visible, interactable button under a pixel.
     Button* buttonAt(Vec2 pixel) const;
     /// Appends every visible image, scroll bar and text of every canvas, in drawing order.
@@ -140,6 +144,7 @@ private:
     ScreenInsets insets;
     std::vector<Canvas*> canvases;
     Button* pressed = nullptr;
+    bool keeping = false;
 };
 
 } // namespace md

@@ -5,6 +5,7 @@
 #include "platform/prefs/SqliteAnalytics.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/services/Log.h"
+#include "support/RunGame.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,11 @@ TEST(SqliteSavesCrash, KeepEveryCommittedWriteInOrderThroughSigkill) {
         test::ScratchFolder folder;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
+        const pid_t parent = getpid();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            test::tieToTest(parent);
             close(fds[0]);
             writeUntilKilled(folder.path(), fds[1]);
         }

@@ -265,6 +265,7 @@ TEST(SavesFolder, HeldByThisProcessMakesTheGameSayItAndSaveNothing) {
 struct Unwritable {
     const char* name;
     std::function<void(const std::string& folder)> inChild;
+    Keeping told; ///< what the player is told
 };
 
 const Unwritable kUnwritables[] = {
@@ -273,13 +274,15 @@ const Unwritable kUnwritables[] = {
          // Root may write anything: become nobody, who may only read the root-owned folder and file.
          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(20);
          (void)folder;
-     }},
+     },
+     Keeping::ReadOnly},
     {"disk_full",
      [](const std::string&) {
          std::signal(SIGXFSZ, SIG_IGN);
          const rlimit none{0, 0};
          if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(20);
-     }},
+     },
+     Keeping::DiskFull},
 };
 
 void PrintTo(const Unwritable& unwritable, std::ostream* out) { *out << unwritable.name; }
@@ -304,9 +307,11 @@ TEST_P(UnwritableSaves, AreReadAndPlayGoesOnInMemorySayingSoOnce) {
                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dataDir + "/prefs.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        test::tieToTest(parent);
         GetParam().inChild(dataDir);
         Log log;
         log.setSilenced(true);
@@ -318,14 +323,14 @@ TEST_P(UnwritableSaves, AreReadAndPlayGoesOnInMemorySayingSoOnce) {
         saves.prefs->flush();
         if (saves.prefs->getInt("Money") != 750) _exit(4);
         if (log.lines().size() != 1) _exit(5);
+        if (saves.prefs->keeping() != GetParam().told) _exit(6);
         _exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = test::waitOrKill(child, test::kGameDeadlineSeconds);
     fs::permissions(dataDir, fs::perms::owner_all);
     fs::permissions(dataDir + "/prefs.db", fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 saved, 2 lost the values, 3 not one clear line, 4/5 no play in memory";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 saved, 2 lost the values, 3 not one clear line, 4/5 no play in memory, 6 the player is told otherwise";
     EXPECT_EQ(test::readBytes(dataDir + "/prefs.db"), before) << "the saves are left as they were";
 }
 

@@ -123,6 +123,31 @@ TEST_F(StoreWriter, ABatchIsNeverSplitAcrossTransactions) {
     EXPECT_EQ(other.intAt("Upcount"), 1);
 }
 
+TEST_F(StoreWriter, AStatementThatFailsInsideABatchCommitsNoneOfIt) {
+    {
+        Saves saves = open();
+        PrefStore& prefs = *saves.prefs;
+        prefs.setInt("Money", 100);
+        prefs.flush();
+        OtherConnection other(dbPath());
+        // The second key of the purchase is refused by the file itself.
+        ASSERT_TRUE(other.run("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Clothesmat' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        {
+            PrefBatch purchase(prefs);
+            prefs.setInt("Money", 40);
+            prefs.setString("Clothesmat", "01");
+        }
+        prefs.flush();
+        EXPECT_EQ(other.intAt("Money"), 100) << "half a purchase reached the file";
+        EXPECT_NE(prefs.keeping(), Keeping::Kept) << "a transaction that was not committed is not reported kept";
+        EXPECT_TRUE(log.contains("saves are off: could not write"));
+    }
+    Saves reopened = open();
+    EXPECT_EQ(reopened.prefs->getInt("Money"), 100);
+    EXPECT_EQ(reopened.prefs->getString("Clothesmat"), "");
+}
+
 TEST_F(StoreWriter, WithoutAThreadCommitsInlineAndTellsTheListenerThere) {
     // The web build's writer: no threads, so submit() commits at once and calls the listener in place.
     PrefWriterTuning inlineWriter;

@@ -7,6 +7,7 @@
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/services/Log.h"
 #include "support/BuildPaths.h"
+#include "support/RunGame.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,10 @@ struct Ending {
 pid_t startGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     const char* game = md::test::gameBinary();
     const char* shim = md::test::syncShim();
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child != 0) return child;
+    md::test::tieToTest(parent);
     const int quiet = ::open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
@@ -56,9 +59,9 @@ pid_t startGame(const std::vector<std::string>& args, const std::vector<std::str
 }
 
 Ending waitFor(pid_t child) {
-    int status = 0;
     Ending ending;
-    if (waitpid(child, &status, 0) != child) return ending;
+    const int status = md::test::waitOrKill(child, md::test::kGameDeadlineSeconds);
+    if (status < 0) return ending;
     ending.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (WIFEXITED(status)) ending.exitCode = WEXITSTATUS(status);
     return ending;

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"NoScheme", "example.com/ingest", false, ""},
                       UrlCase{"NoHost", "https:///ingest", false, ""},
                       UrlCase{"BadPort", "http://example.com:99999/", false, ""},
+                      UrlCase{"UnclosedIpv6", "http://[::1/", false, ""},
+                      UrlCase{"Ipv6ThenJunk", "http://[::1]x/", false, ""},
+                      UrlCase{"BracketInAName", "http://exa]mple.com/", false, ""},
                       UrlCase{"Space", "https://example.com/a b", false, ""},
                       UrlCase{"NewLine", "https://example.com/\nHost: evil", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -131,8 +134,10 @@ TEST_F(UploaderClock, FailuresBackOffDoublingUpToTheCapAndASuccessAcknowledgesTh
 TEST_F(UploaderClock, OnlyAWholeSuccessfulAnswerAcknowledges) {
     saves.queue->progression(Progression::Start, "ThrowIn");
     Uploader uploader(*saves.queue, settings, log);
-    // A 200 whose body was cut off, a redirect and a client error all keep the batch.
-    const HttpAnswer notDelivered[] = {{200, false, "cut off"}, {302, true, "answered 302"}, {400, true, "answered 400"}};
+    // A 200 whose body was cut off, the first status past the successes, a redirect and a client error
+    // all keep the batch.
+    const HttpAnswer notDelivered[] = {
+        {200, false, "cut off"}, {300, true, "answered 300"}, {302, true, "answered 302"}, {400, true, "answered 400"}};
     double now = 0.0;
     for (const HttpAnswer& answer : notDelivered) {
         auto batch = uploader.next(now);
@@ -141,6 +146,23 @@ TEST_F(UploaderClock, OnlyAWholeSuccessfulAnswerAcknowledges) {
         EXPECT_EQ(saves.queue->queuedCount(), 1) << answer.error;
         now = uploader.retryAt();
     }
+}
+
+TEST_F(UploaderClock, ASuccessStartsTheBackOffAgainFromTheFirstWait) {
+    for (int i = 0; i < 3; ++i) saves.queue->progression(Progression::Start, "ThrowIn");
+    settings.batchSize = 1;
+    Uploader uploader(*saves.queue, settings, log);
+    const HttpAnswer refused{0, false, "refused"};
+    const HttpAnswer ok{204, true, ""};
+    double now = 0.0;
+    for (int failure = 0; failure < 5; ++failure) {
+        uploader.answered(*uploader.next(now), refused, now);
+        now = uploader.retryAt();
+    }
+    uploader.answered(*uploader.next(now), ok, now);
+    uploader.answered(*uploader.next(now), refused, now);
+    EXPECT_LE(uploader.retryAt() - now, settings.firstBackoffSeconds)
+        << "one failure after a success waits as a first failure does";
 }
 
 } // namespace
