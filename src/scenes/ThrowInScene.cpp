@@ -123,6 +123,8 @@ public:
     static constexpr float kRise = 0.15f;
     static constexpr float kMostPullBack = 40.0f;
     static constexpr float kPullStep = 0.1f;
+    /// A pulled-back eye must see what it shows this near the middle of the picture (tangent of the angle).
+    static constexpr float kCentred = 0.05f;
 
     void update() override {
         const float dt = engine().deltaTime();
@@ -206,7 +208,9 @@ private:
             const Vec3 eye = eyeAt(body, by);
             const Vec3 straight = aimAt(eye, target, heading);
             const Vec3 aim = tipped(eye, straight, centringTilt(points, eye, straight));
-            if (fovFor(points, eye, aim) <= (by > 0.0f ? kPulledBackView : kWidest)) return by;
+            if (by == 0.0f ? fovFor(points, eye, aim) <= kWidest
+                           : fovFor(points, eye, aim) <= kPulledBackView && offCentre(points, eye, aim) < kCentred)
+                return by;
         }
         return kMostPullBack + 1.0f;
     }
@@ -222,17 +226,28 @@ private:
     static float centringTilt(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
         float tilt = 0.0f;
         for (int pass = 0; pass < 2; ++pass) {
-            const Quat turn = glm::inverse(lookRotation(tipped(eye, aim, tilt) - eye));
-            float low = 1e9f, high = -1e9f;
-            for (const Vec3& p : points) {
-                const Vec3 local = turn * (p - eye);
-                if (local.z <= 0.1f) return tilt;
-                low = std::min(low, local.y / local.z);
-                high = std::max(high, local.y / local.z);
-            }
-            tilt -= std::atan((low + high) * 0.5f);
+            const float off = offCentreBy(points, eye, tipped(eye, aim, tilt));
+            if (std::isnan(off)) break;
+            tilt -= std::atan(off);
         }
         return tilt;
+    }
+    /// How far (as the tangent of the angle) the middle of `points` sits above the middle of the look at
+    /// `aim`; not a number when one is behind the eye.
+    static float offCentreBy(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        const Quat turn = glm::inverse(lookRotation(aim - eye));
+        float low = 1e9f, high = -1e9f;
+        for (const Vec3& p : points) {
+            const Vec3 local = turn * (p - eye);
+            if (local.z <= 0.1f) return std::nanf("");
+            low = std::min(low, local.y / local.z);
+            high = std::max(high, local.y / local.z);
+        }
+        return (low + high) * 0.5f;
+    }
+    static float offCentre(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        const float off = offCentreBy(points, eye, aim);
+        return std::isnan(off) ? 1e9f : std::fabs(off);
     }
     /// `aim` tipped `tilt` radians further down about the eye, on the same heading, no steeper than the
     /// steepest look.
