@@ -123,6 +123,8 @@ public:
     static constexpr float kRise = 0.15f;
     static constexpr float kMostPullBack = 40.0f;
     static constexpr float kPullStep = 0.1f;
+    /// Pulled back this far (metres), the eye is right behind what it shows.
+    static constexpr float kOverWithin = 10.0f;
     /// A pulled-back eye must see what it shows this near the middle of the picture (tangent of the angle).
     static constexpr float kCentred = 0.05f;
 
@@ -150,7 +152,7 @@ public:
         look = look + (middleOf(shown) - look) * (started ? follow(dt) : 1.0f);
         // Out at once, back in gently.
         pull = !started || wantedPull > pull ? wantedPull : pull + (wantedPull - pull) * (1.0f - std::exp(-kComeInRate * dt));
-        const Vec3 eye = eyeAt(body, pull);
+        const Vec3 eye = eyeAt(body, pull, look.x);
         // The heading turns gently towards the look point, kept near the throw's line.
         if (started && look.z < eye.z - 0.5f) {
             const float turn = headingTo(eye, look) - heading;
@@ -196,16 +198,18 @@ private:
     static float headingTo(Vec3 eye, Vec3 target) {
         return std::clamp(std::atan2(target.x - eye.x, eye.z - target.z), -kMostTurn, kMostTurn);
     }
-    /// The eye pulled back `by` metres from the camera's body, along the throw's line (+z) and rising.
-    static Vec3 eyeAt(Vec3 body, float by) {
+    /// The eye pulled back `by` metres from the camera's body, along the throw's line (+z) and rising, and
+    /// over towards the line of what it shows (at `sideX`) as it goes back: behind them, not off to a side.
+    static Vec3 eyeAt(Vec3 body, float by, float sideX) {
         const float back = by / std::sqrt(1.0f + kRise * kRise);
-        return body + Vec3{0.0f, back * kRise, back};
+        const float over = std::min(1.0f, by / kOverWithin);
+        return body + Vec3{(sideX - body.x) * over, back * kRise, back};
     }
     /// The least pull-back (in steps) from which the pulled-back view holds `points` looking at `target`
     /// on the heading; past kMostPullBack when none does.
     float pullBackFor(const std::vector<Vec3>& points, Vec3 body, Vec3 target) const {
         for (float by = 0.0f; by <= kMostPullBack; by += kPullStep) {
-            const Vec3 eye = eyeAt(body, by);
+            const Vec3 eye = eyeAt(body, by, target.x);
             const Vec3 straight = aimAt(eye, target, heading);
             const Vec3 aim = tipped(eye, straight, centringTilt(points, eye, straight));
             if (by == 0.0f ? fovFor(points, eye, aim) <= kWidest

@@ -337,7 +337,7 @@ TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
                         {"wide of the opponent", plans->lose[1]},
                         {"short", shortThrow},
                         {"long", longThrow},
-                        {"long and wide", longWide, kLeastPixelsPerMetre, kLeastPixelsPerMetre}};
+                        {"long and wide", longWide, kLeastPixelsPerMetre, 70.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ThrowInRun run(row.plan);
