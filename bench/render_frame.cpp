@@ -6,8 +6,9 @@
 //
 //   bench_render_frame [--frames N] [--png FILE]   (FILE: where to write the busy frame, e.g. under /tmp)
 //
-// Goals (those every level is held to in bench/report): busy frame <= 3x the bare loop, first frame
-// <= 100 ms, peak <= 1.25x the bare loop's peak.
+// Goals: busy frame <= 3x the bare loop, first frame <= 100 ms, peak <= 1.25x the bare loop's peak (a
+// synthetic stress frame; bench/report holds every level to its own divisors: a clear plus one full-screen
+// quad for frames, a loop of the game's three programs for peak memory).
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>

@@ -129,7 +129,7 @@ struct LevelPlay {
 
     /// `chooseCountry`: a first start, the menu on its country screen.
     LevelPlay(int level, const std::string& dataDir, int league, bool chooseCountry = false)
-        : session(options(level, dataDir, league, chooseCountry), gameScenes()) {
+        : session(options(level, dataDir, league, chooseCountry), gameScenes()), waits(chooseCountry) {
         session.engine().onResult = [this](bool) {
             if (!resulted) resultAt = session.realTime();
             resulted = true;
@@ -144,8 +144,10 @@ struct LevelPlay {
         o.sets = {{keys::Cselect, chooseCountry ? "0" : "1"}, {keys::Country, "3"}, {keys::League, std::to_string(league)}};
         return o;
     }
+    bool waits = false; ///< no plan: the screen is looked at, not played
     void start() {
         session.start();
+        if (waits) return;
         if (const LevelPlans* plans = levelPlans(session.engine().sceneIndex()))
             for (const ScriptStep& step : plans->win) session.script().add(step);
     }
@@ -163,6 +165,7 @@ struct TickRun {
     double meanMs = 0.0, worstMs = 0.0, simulatedSeconds = 0.0, wallSeconds = 0.0;
     double changeMs = 0.0; ///< the tick that left the scene
     double loadMs = 0.0;   ///< the session made, its first scene loaded and started
+    double sessionMs = 0.0; ///< of which the session made (saves opened, services, engine)
 };
 
 /// The scene the result screen's next button loads after `level` (the menu's play button: level 1).
@@ -190,6 +193,7 @@ TickRun playTicks(int level, int league, bool onDisk = true) {
     TickRun run;
     const auto made = Clock::now();
     LevelPlay play(level, onDisk ? data.path : std::string(), league);
+    run.sessionMs = ms(Clock::now() - made);
     play.start();
     run.loadMs = ms(Clock::now() - made);
     int ticks = 0;
@@ -237,7 +241,7 @@ private:
 struct LevelRow {
     int level = 0;
     double tickMean = 0, tickWorst = 0, diskMean = 0, diskWorst = 0, memoryMean = 0, memoryWorst = 0, headless = 0;
-    double changeWorst = 0, loadWorst = 0;
+    double changeWorst = 0, loadWorst = 0, sessionOfLoadWorst = 0;
     struct Frames {
         double levelMs = 0, quadMs = 0, bareMs = 0, cpuRatio = 0;
         double quadRatio() const { return levelMs / std::max(quadMs, 1e-6); }
@@ -245,6 +249,7 @@ struct LevelRow {
     } park, stadium;
     struct OneCore {
         double firstMs = 0, p95Ms = 0, worstAfterFirstMs = 0, changeMs = 0;
+        double cpuP95Ms = 0, cpuWorstMs = 0, cpuChangeMs = 0; ///< the same in CPU time
         bool measured = false;
     } oneCorePark, oneCoreStadium;
     double peakMb[2] = {0, 0}; ///< cold, warm
@@ -253,7 +258,11 @@ struct LevelRow {
 
 // ---- Frames ----
 
+/// Level -1 in the frame rows: the menu on its country screen, as a first start shows it.
+constexpr int kCountryScreen = -1;
+
 std::string sceneName(int index) {
+    if (index == kCountryScreen) return "country screen";
     for (const SceneName& s : kSceneNames)
         if (s.index == index) return s.name;
     return "?";
@@ -318,7 +327,8 @@ struct FrameDetail {
 
 FrameResult playFrames(int level, int league, SdlWindow& window, GlRenderer& renderer, GlFunctions& gl,
                        bench::FullScreenQuad& quad, bool withDetail) {
-    LevelPlay play(level, "", league);
+    LevelPlay play(std::max(level, 0), "", league, level < 0);
+    level = std::max(level, 0);
     const glm::ivec2 size = window.drawableSize();
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
@@ -371,7 +381,8 @@ double percentile(std::vector<double> v, double p) {
 
 /// --one-core-frames LEVEL LEAGUE: as the player sees it on one slow core (the caller pins this process and
 /// sets LP_NUM_THREADS=0): the window and renderer opened, the level played with a frame every tick, then
-/// the scene change. Prints "first p95 worst-after-first change" in ms.
+/// the scene change. Prints "first p95 worst-after-first change" in ms of the wall clock, then p95, worst
+/// after first and change again in ms of CPU time.
 int oneCoreFrames(int level, int league) {
     std::string error;
     auto window = SdlWindow::open(SdlWindow::kDefaultWidth, SdlWindow::kDefaultHeight, "one core", &error);
@@ -381,11 +392,15 @@ int oneCoreFrames(int level, int league) {
     if (!renderer) return 1;
     GlFunctions gl;
     gl.load(nullptr);
-    LevelPlay play(level, "", league);
+    LevelPlay play(std::max(level, 0), "", league, level < 0);
+    level = std::max(level, 0);
     const glm::ivec2 size = window->drawableSize();
     play.session.engine().setScreenSize(Vec2{float(size.x), float(size.y)});
     play.start();
     RenderFrame frame;
+    // Each frame in wall-clock and in CPU time (this process' threads, here all on the one core): the
+    // machine may be shared, and a frame the scheduler took the core from is long on the wall only.
+    double cpuBefore = 0.0;
     auto drawOne = [&] {
         const auto t0 = Clock::now();
         buildRenderFrame(play.session.engine(), frame);
@@ -394,13 +409,21 @@ int oneCoreFrames(int level, int league) {
         gl.finish();
         return ms(Clock::now() - t0);
     };
-    std::vector<double> frames;
-    const double changeTick = playUntilChange(play, level, [&](double tick) { frames.push_back(tick + drawOne()); });
+    std::vector<double> frames, cpuFrames;
+    cpuBefore = cpuSeconds();
+    const double changeTick = playUntilChange(play, level, [&](double tick) {
+        frames.push_back(tick + drawOne());
+        const double now = cpuSeconds();
+        cpuFrames.push_back((now - cpuBefore) * 1000.0);
+        cpuBefore = now;
+    });
     const double change = changeTick + drawOne();
-    if (frames.empty()) return 1;
-    const std::vector<double> after(frames.begin() + 1, frames.end());
-    std::printf("%.3f %.3f %.3f %.3f\n", frames[0], percentile(after, 0.95),
-                after.empty() ? 0.0 : *std::max_element(after.begin(), after.end()), change);
+    const double changeCpu = (cpuSeconds() - cpuBefore) * 1000.0; // the tick that left, and the next scene's frame
+    if (frames.size() < 2) return 1;
+    const std::vector<double> after(frames.begin() + 1, frames.end()), cpuAfter(cpuFrames.begin() + 1, cpuFrames.end());
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", frames[0], percentile(after, 0.95),
+                *std::max_element(after.begin(), after.end()), change, percentile(cpuAfter, 0.95),
+                *std::max_element(cpuAfter.begin(), cpuAfter.end()), changeCpu);
     return 0;
 }
 
@@ -606,6 +629,7 @@ int main(int argc, char** argv) {
             calmMeans.push_back(calm.meanMs);
             row.tickWorst = std::max(row.tickWorst, calm.worstMs);
             row.changeWorst = std::max(row.changeWorst, calm.changeMs);
+            if (calm.loadMs > row.loadWorst) row.sessionOfLoadWorst = calm.sessionMs;
             row.loadWorst = std::max(row.loadWorst, calm.loadMs);
             speeds.push_back(calm.wallSeconds > 0 ? calm.simulatedSeconds / calm.wallSeconds : 0);
             Folder loadDir("disk");
@@ -622,6 +646,13 @@ int main(int argc, char** argv) {
         row.memoryMean = median(memoryMeans);
         row.headless = median(speeds);
         std::fprintf(stderr, "ticks: %-16s done\n", sceneName(row.level).c_str());
+    }
+
+    // The country screen too, in the frame rows (no ticks of its own: the menu's are those).
+    if (std::find(levels.begin(), levels.end(), 0) != levels.end()) {
+        LevelRow country;
+        country.level = kCountryScreen;
+        rows.push_back(country);
     }
 
     // Frames.
@@ -665,8 +696,10 @@ int main(int argc, char** argv) {
                                                                   cores, self, "--one-core-frames", std::to_string(row.level),
                                                                   std::to_string(league)});
                 LevelRow::OneCore& out = league == 0 ? row.oneCorePark : row.oneCoreStadium;
-                out.measured = child.status == 0 && std::sscanf(child.out.c_str(), "%lf %lf %lf %lf", &out.firstMs, &out.p95Ms,
-                                                                &out.worstAfterFirstMs, &out.changeMs) == 4;
+                out.measured = child.status == 0 &&
+                               std::sscanf(child.out.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &out.firstMs, &out.p95Ms,
+                                           &out.worstAfterFirstMs, &out.changeMs, &out.cpuP95Ms, &out.cpuWorstMs,
+                                           &out.cpuChangeMs) == 7;
             }
             std::fprintf(stderr, "one core: %-16s done\n", sceneName(row.level).c_str());
         }
@@ -708,6 +741,7 @@ int main(int argc, char** argv) {
         peaks({self, "--programs-loop", std::to_string(windowSeconds)}, programsPeakMb);
         if (!binary.empty() && programsPeakMb[0] > 0 && programsPeakMb[1] > 0) {
             for (LevelRow& row : rows) {
+                if (row.level == kCountryScreen) continue;
                 Folder data("window");
                 peaks({binary, "--level", std::to_string(row.level), "--seconds", std::to_string(windowSeconds), "--data",
                        data.path},
@@ -736,17 +770,19 @@ int main(int argc, char** argv) {
         return std::string(value) + " " + verdict(ok);
     };
     std::printf("Matchday speed and memory report (%s; worst: the maximum over %d runs)\n", glName.c_str(), runs);
-    const char* tickRow = "%-16s | %-18s | %-18s | %-18s | %-13s | %-13s | %-10s\n";
+    const char* tickRow = "%-16s | %-18s | %-18s | %-18s | %-13s | %-20s | %-10s\n";
     std::printf(tickRow, "scene", "tick, saves in RAM", "tick, saves on disk", "tick, disk loaded", "scene change", "session+load",
                 "headless");
-    std::printf(tickRow, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "tick, ms", "ms", "");
+    std::printf(tickRow, "", "mean / worst ms", "mean / worst ms", "mean / worst ms", "tick, ms", "ms (session+scene)", "");
     std::printf(tickRow, "goal", "worst <= 0.50", "worst <= 0.50", "worst <= 0.50", "<= 1.0", "<= 2.0", ">= 1000x");
     for (const LevelRow& r : rows) {
+        if (r.level == kCountryScreen) continue;
         const std::string memory = cell(true, r.memoryWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.memoryMean, r.memoryWorst);
         const std::string tick = cell(true, r.tickWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.tickMean, r.tickWorst);
         const std::string disk = cell(true, r.diskWorst <= kWorstTickGoalMs, "%.3f / %.3f", r.diskMean, r.diskWorst);
         const std::string change = cell(true, r.changeWorst <= kSceneChangeGoalMs, "%.2f", r.changeWorst);
-        const std::string load = cell(true, r.loadWorst <= kSessionLoadGoalMs, "%.2f", r.loadWorst);
+        const std::string load = cell(true, r.loadWorst <= kSessionLoadGoalMs, "%.1f (%.1f+%.1f)", r.loadWorst,
+                                      r.sessionOfLoadWorst, r.loadWorst - r.sessionOfLoadWorst);
         const std::string headless = cell(true, r.headless >= kHeadlessGoal, "%.0fx", r.headless);
         std::printf(tickRow, sceneName(r.level).c_str(), memory.c_str(), tick.c_str(), disk.c_str(), change.c_str(), load.c_str(),
                     headless.c_str());
@@ -770,10 +806,18 @@ int main(int argc, char** argv) {
                         "%.0f%% / %.1f / %.0f / %.1f", 100.0 * o.p95Ms / kFrameBudgetMs, o.worstAfterFirstMs, o.firstMs,
                         o.changeMs);
         };
+        auto oneCoreCpuCell = [&](const LevelRow::OneCore& o) {
+            if (!o.measured) return std::string("-");
+            char value[80];
+            std::snprintf(value, sizeof value, "cpu %.0f%% / %.1f / %.1f", 100.0 * o.cpuP95Ms / kFrameBudgetMs, o.cpuWorstMs,
+                          o.cpuChangeMs);
+            return std::string(value);
+        };
         const double cold = r.peakMb[0] / std::max(programsPeakMb[0], 1e-6), warm = r.peakMb[1] / std::max(programsPeakMb[1], 1e-6);
         const std::string peak = cell(r.peakMeasured, cold <= kPeakRatioGoal && warm <= kPeakRatioGoal, "%.2fx %.2fx", cold, warm);
         std::printf(frameRow, sceneName(r.level).c_str(), frameCell(r.park).c_str(), frameCell(r.stadium).c_str(),
                     oneCoreCell(r.oneCorePark).c_str(), oneCoreCell(r.oneCoreStadium).c_str(), peak.c_str());
+        std::printf(frameRow, "", "", "", oneCoreCpuCell(r.oneCorePark).c_str(), oneCoreCpuCell(r.oneCoreStadium).c_str(), "");
     }
     if (frames) {
         double quadMs = 0, bareMs = 0;

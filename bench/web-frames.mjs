@@ -34,11 +34,23 @@ async function measure(name, query, ready, arg = null) {
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args, ...phone });
   try {
     const page = context.pages()[0] || await context.newPage();
+    // Every animation-frame callback timed: the main thread's share of a frame (the game's tick, its draw
+    // list and the WebGL calls), apart from what the GPU process then spends rasterising.
+    await page.addInitScript(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.__frameWork = [];
+      window.requestAnimationFrame = (callback) => raf((t) => {
+        const start = performance.now();
+        callback(t);
+        window.__frameWork.push(performance.now() - start);
+      });
+    });
     await page.goto(url + query);
-    await page.waitForFunction(ready, arg, { timeout: 60000, polling: 100 });
+    await page.waitForFunction(`(() => { try { return (${ready})(${JSON.stringify(arg)}); } catch (e) { return false; } })()`, null, { timeout: 60000, polling: 100 });
     await page.waitForTimeout(1000); // past the first frames and the fonts' first pages
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowDown });
+    await page.evaluate(() => { window.__frameWork.length = 0; });
     const gaps = await page.evaluate((ms) => new Promise((done) => {
       const times = [];
       const end = performance.now() + ms;
@@ -48,13 +60,15 @@ async function measure(name, query, ready, arg = null) {
       };
       requestAnimationFrame(step);
     }), seconds * 1000);
+    const work = await page.evaluate(() => [...window.__frameWork].sort((a, b) => a - b));
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     const sorted = [...gaps].sort((a, b) => a - b);
     const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+    const workAt = (p) => work.length ? work[Math.min(work.length - 1, Math.floor(p * work.length))] : 0;
     const over = gaps.filter((g) => g > 20).length;
     console.log(`${name.padEnd(16)} ${String(gaps.length).padStart(4)} frames  median ${at(0.5).toFixed(1).padStart(5)} ms  ` +
       `p95 ${at(0.95).toFixed(1).padStart(5)} ms  worst ${sorted[sorted.length - 1].toFixed(1).padStart(6)} ms  over 20 ms: ${over} ` +
-      `${at(0.95) <= 17.5 ? 'ok' : 'OVER'}`);
+      `${at(0.95) <= 17.5 ? 'ok' : 'OVER'}; main thread per frame median ${workAt(0.5).toFixed(1)} p95 ${workAt(0.95).toFixed(1)} ms`);
   } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });

@@ -1,5 +1,7 @@
-# The web page: matchday.html/.js/.wasm/.data beside the shell's manifest, service worker and icons, in
-# the build folder's page/ (scripts/web serves it). WebGL2 only, no threads, saves in IndexedDB.
+# The web page: index.html and its content-named .js, .wasm and font beside the shell's manifest, service
+# worker and icons, in the build folder's page/ (scripts/web compresses and serves it). WebGL2 only, no
+# threads, saves in IndexedDB. The page fetches the wasm and the font itself, both at once, as soon as
+# the HTML arrives (web/shell.html).
 set(page "${CMAKE_BINARY_DIR}/page")
 set_target_properties(matchday PROPERTIES OUTPUT_NAME index SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY "${page}")
@@ -29,16 +31,21 @@ target_link_options(matchday PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_matchday_page_hidden','_matchday_locate','_matchday_prefs_json','_matchday_time','_matchday_storage_notice','_matchday_safe_insets','_matchday_notice']"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.txt"
   "--shell-file=${shell}"
-  "--pre-js=${glue}"
-  "--preload-file=${font_subset}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-set_property(TARGET matchday APPEND PROPERTY LINK_DEPENDS "${shell}" "${glue}" "${font_subset}")
+  "--pre-js=${glue}")
+set_property(TARGET matchday APPEND PROPERTY LINK_DEPENDS "${shell}" "${glue}" "${font_subset}"
+  "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/web/stamp-page.py")
 
-# The page's other files: manifest, service worker, icons (drawn by web/icons.py).
+# A size pass over the linked wasm (binaryen's own, past what the link runs), then the page's other files:
+# the font, manifest, service worker, icons (drawn by web/icons.py); last the content names.
+find_program(WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET matchday POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/web/sw.js" "${page}/"
+  COMMAND "${WASM_OPT}" -Oz --enable-bulk-memory --enable-sign-ext --enable-mutable-globals --strip-debug
+    --strip-producers "${page}/index.wasm" -o "${page}/index.wasm"
+  COMMAND ${CMAKE_COMMAND} -E copy "${font_subset}" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest"
+    "${CMAKE_SOURCE_DIR}/web/sw.js" "${page}/"
   COMMAND python3 "${CMAKE_SOURCE_DIR}/web/icons.py" "${page}"
-  COMMAND python3 "${CMAKE_SOURCE_DIR}/web/stamp-sw.py" "${page}")
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/web/stamp-page.py" "${page}")

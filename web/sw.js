@@ -3,8 +3,10 @@
 // version below from the files' contents; a new version replaces the old cache.
 const VERSION = '__VERSION__';
 const CACHE = 'matchday-' + VERSION;
-const FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+// What the game needs to start. The big icons are only for installing to the home screen, which happens
+// online: they are kept once the browser asks for them, like any other file of the page.
+const FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'DejaVuSans-Bold.ttf', 'manifest.webmanifest',
+               'icon-192.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

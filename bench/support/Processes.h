@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,34 +163,17 @@ private:
     GLuint program = 0, vao = 0, buffer = 0;
 };
 
-/// The least frame that uses each of the game's three programs in each GL state the game draws them with: a
-/// lit box and a see-through one, a blob shadow and a ribbon, the sky, a solid and a rounded UI rect and a
-/// line of text, all small, at `size`.
+/// The least frame that uses each of the game's three programs in each GL state the game draws them with
+/// (GlRenderer::everyStateFrame) and a line of text, at `size`.
 inline RenderFrame everyProgramFrame(glm::ivec2 size) {
-    RenderFrame f;
-    f.width = size.x;
-    f.height = size.y;
-    f.cameraPosition = {0.0f, 2.0f, -6.0f};
-    f.view = glm::lookAtLH(f.cameraPosition, Vec3{0.0f, 1.0f, 0.0f}, Vec3{0, 1, 0});
-    f.proj = glm::perspectiveLH_NO(glm::radians(40.0f), float(size.x) / float(size.y), 0.3f, 300.0f);
-    f.meshes.push_back({Primitive::Box, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0, 1, 0}), Vec3{0.3f}), Vec4{0.8f, 0.2f, 0.2f, 1.0f}});
-    f.meshes.push_back({Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.5f, 1, 0}), Vec3{0.3f}), Vec4{0.2f, 0.2f, 0.8f, 0.5f}});
-    f.shadows.push_back({Vec3{0, 0.02f, 0}, 0.3f, 0.4f});
-    f.lines.push_back({{Vec3{-0.5f, 0.5f, 0}, Vec3{0.5f, 0.6f, 0}}, 0.05f, Vec4{1.0f}, Vec4{1.0f, 1.0f, 1.0f, 0.2f}});
-    DrawUI solid;
-    solid.min = {10, 10};
-    solid.max = {40, 30};
-    DrawUI round = solid;
-    round.min = {50, 10};
-    round.max = {90, 30};
-    round.sprite = "round";
-    DrawUI text = solid;
+    RenderFrame f = GlRenderer::everyStateFrame(size.x, size.y);
+    DrawUI text;
     text.kind = DrawUI::Kind::Text;
     text.min = {10, 40};
     text.max = {120, 70};
     text.text = "12";
     text.textSize = 24.0f;
-    f.ui = {solid, round, text};
+    f.ui.push_back(text);
     return f;
 }
 

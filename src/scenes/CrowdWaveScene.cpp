@@ -15,6 +15,7 @@
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "touchline/waveController.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -200,7 +201,7 @@ void buildCrowdWave(Engine& engine) {
     // ---- UI: the progress bar with the window markers, the tap marker, the hint ----
     GameObject& canvas = engine.spawn("waveCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = 0;
+    canvas.add<Canvas>().sortOrder = canvasLayer::kLevel;
 
     GameObject& scbar = uiObject(engine, "scbar", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, kBarSize));
     GameObject& frame = uiObject(engine, "scbarimage", scbar, RectTransform::fill());

@@ -21,6 +21,7 @@
 #include "scenes/SlowMotionCue.h"
 #include "setpiece/Ball.h"
 #include "setpiece/wallController.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -33,7 +34,10 @@ constexpr Color kPathFade = Color::rgb(255, 120, 40, 0.5f);
 constexpr Color kSpray = Color::rgb(250, 250, 250, 0.8f);
 constexpr Color kShootColor = Color::rgb(240, 120, 30);
 constexpr int kWallPlayers = 3;
-constexpr float kWallSpacing = 0.5f;
+/// Shoulder to shoulder, not into each other (their crossed arms and shoulders are 0.54 m across); the
+/// wall's box is as wide as the three of them.
+constexpr float kWallSpacing = 0.55f;
+static_assert(kWallBox.x >= kWallPlayers * kWallSpacing - 0.01f, "the wall's box covers its players");
 /// The drag plane stands just behind the wall, so a press on a wall player lands next to the wall's origin.
 constexpr float kGridZ = kWallStart.z + kWallBox.z * 0.5f + 0.05f;
 constexpr Vec2 kGridSize{12.0f, 2.6f};
@@ -54,8 +58,9 @@ ClipChooser facingKickerWall() {
                            ClipRule{{"Fail"}, Clip::Dejected},
                            ClipRule{{"Leap"}, Clip::Jump},
                            ClipRule{{"Jump"}, Clip::WallStand},
-                           ClipRule{{"Left"}, Clip::WalkRight},
-                           ClipRule{{"Right"}, Clip::WalkLeft},
+                           // The walk shows while the wall moves ("Moving", from WallWalkCue).
+                           ClipRule{{"Left", "Moving"}, Clip::WalkRight},
+                           ClipRule{{"Right", "Moving"}, Clip::WalkLeft},
                        }};
 }
 
@@ -88,18 +93,59 @@ private:
     bool leapt = false;
 };
 
-/// The cue of the drag: "KEEP HOLDING" while the wall walks after the finger (its players' walk bools
-/// are on from the press on the grid until the release), before the kick.
+/// The cue of the drag: "KEEP HOLDING" while holding moves the wall (its players' walk bools are on from
+/// the press on the grid until the release, and the wall is stepping after the finger), before the kick.
+/// A finger held beyond the wall's reach, or on it once it has closed in, moves nothing: the cue goes and
+/// the players stand ("Moving", which their walk needs, is on only while the wall moves).
 class WallWalkCue : public Cloneable<WallWalkCue, Behaviour> {
 public:
     std::vector<Animator*> players;
     GameObject* cue = nullptr;
     GameObject* button = nullptr; ///< the shoot button: the cue goes with it at the kick
+    GameObject* wall = nullptr;
+    /// A step of at least this much in a tick is the wall moving (below it, the last few centimetres
+    /// it creeps as it closes on the finger, the wall looks still).
+    static constexpr float kMovingStep = 0.001f;
+    /// The walk goes on this long after the last step, so one still tick does not stop it.
+    static constexpr Seconds kStopAfterSeconds = 0.1f;
 
+    void start() override { lastX = wall->transform.position().x; }
     void update() override {
+        const float x = wall->transform.position().x;
+        sinceStep = std::abs(x - lastX) >= kMovingStep ? 0.0f : sinceStep + engine().deltaTime();
+        lastX = x;
         bool walking = false;
         for (Animator* p : players) walking = walking || p->getBool("Left") || p->getBool("Right");
-        cue->setActive(walking && button->activeSelf());
+        const bool moving = walking && sinceStep < kStopAfterSeconds;
+        if (moving != shown)
+            for (Animator* p : players) p->setBool("Moving", moving);
+        shown = moving;
+        cue->setActive(moving && button->activeSelf());
+    }
+
+private:
+    float lastX = 0.0f;
+    Seconds sinceStep = kStopAfterSeconds;
+    bool shown = false;
+};
+
+/// Scene content of the beaten wall: hands on their heads, the players' elbows would go into each other
+/// shoulder to shoulder, so as "Fail" comes they step apart to arm's length (at a walk).
+class WallBreaksUp : public Cloneable<WallBreaksUp, Behaviour> {
+public:
+    std::vector<Animator*> players; ///< left to right along the wall, children of the wall
+    static constexpr float kApart = 1.05f;      ///< metres between neighbours once beaten (elbows out)
+    static constexpr float kStepSpeed = 0.5f;   ///< metres per second
+
+    void update() override {
+        if (players.empty() || !players.front()->getBool("Fail")) return;
+        const float middle = 0.5f * static_cast<float>(players.size() - 1);
+        const float most = kStepSpeed * engine().deltaTime();
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            Transform& t = players[i]->transform();
+            const float want = (static_cast<float>(i) - middle) * kApart;
+            t.localPosition.x += glm::clamp(want - t.localPosition.x, -most, most);
+        }
     }
 };
 
@@ -161,15 +207,7 @@ void buildDefensiveWall(Engine& engine) {
     const GoalParts goal = spawnGoal(engine, goalOptions);
 
     // ---- Goalkeeper ----
-    CharacterDef keeperDef;
-    keeperDef.name = "goalkeeper";
-    keeperDef.position = {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f};
-    keeperDef.yawDegrees = 180.0f;
-    keeperDef.chooser = ClipChooser::goalkeeper();
-    keeperDef.shirt = Color::rgb(40, 200, 120);
-    keeperDef.shorts = Color::rgb(25, 30, 40);
-    keeperDef.socks = Color::rgb(40, 200, 120);
-    const Character keeper = spawnCharacter(engine, keeperDef);
+    const Character keeper = spawnCharacter(engine, goalkeeperDef("goalkeeper", {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f}));
 
     // ---- The wall: three players on a trigger box tagged "wall", armed by the kick ----
     GameObject& wallref = engine.spawn("wallref");
@@ -239,12 +277,15 @@ void buildDefensiveWall(Engine& engine) {
 
     // ---- Cameras: the placement view high behind the ball, the kicker's view for the run-up ----
     GameObject& cam1 = engine.spawn("vcam1");
-    cam1.transform.localPosition = {kWallStart.x, kTurfY + 8.5f, kBallSpot.z - 7.0f};
+    // It looks far enough up the pitch that the 11 m spot (the league's pitch draws it behind the ball)
+    // lies below the screen's foot: lower down it sat in the band of the SHOOT button and the cues, and
+    // read as a dot of the interface. The ball, the wall, the goal and both paths' ends stay in view.
+    cam1.transform.localPosition = {kWallStart.x, kTurfY + 7.0f, kBallSpot.z - 6.0f};
     auto& vcam1 = cam1.add<VirtualCamera>();
     vcam1.priority = 100;
     vcam1.fovDegrees = 55.0f;
     vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {kWallStart.x, kTurfY, kWallStart.z - 2.5f};
+    vcam1.lookAtPoint = {kWallStart.x, kTurfY, kWallStart.z - 0.5f};
     GameObject& cam2 = engine.spawn("vcam2");
     cam2.transform.localPosition = {kBallSpot.x + 0.4f, kTurfY + 1.9f, kBallSpot.z - 3.2f};
     auto& vcam2 = cam2.add<VirtualCamera>();
@@ -272,6 +313,7 @@ void buildDefensiveWall(Engine& engine) {
     walkCue.players = wallplayers;
     walkCue.cue = &holdCue;
     walkCue.button = &btnn;
+    walkCue.wall = &wallref;
 
     // ---- Plan targets where each path crosses the wall's line ----
     planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);
@@ -307,6 +349,7 @@ void buildDefensiveWall(Engine& engine) {
     shootButton.onClick = [&c] { c.shoot(); };
 
     ball.ball->wallc = &c;
+    wallref.add<WallBreaksUp>().players = wallplayers;
     auto& leap = wallref.add<WallLeap>();
     leap.players = wallplayers;
     leap.ball = ball.object;

@@ -26,7 +26,7 @@ inline constexpr Vec3 kBallSpot{5.43f, kBallRestY, 7.0f};
 /// The wall's start: 5 m from the ball, its origin at the middle of the players' height.
 inline constexpr Vec3 kWallStart{5.6f, kTurfY + 1.0f, kBallSpot.z + 5.0f};
 /// The wall's trigger box (width, height, depth) around its origin.
-inline constexpr Vec3 kWallBox{1.5f, 2.1f, 0.5f};
+inline constexpr Vec3 kWallBox{1.65f, 2.1f, 0.5f};
 /// The path's two ends: the corner for a kick from the right spot (`poss1`) and from the left (`poss2`).
 inline constexpr Vec3 kEndRight{kGoalLine.x + 3.3f, kTurfY + 1.2f, 15.9f};
 inline constexpr Vec3 kEndLeft{kGoalLine.x - 3.3f, kTurfY + 1.2f, 15.9f};

@@ -17,6 +17,7 @@
 #include "scenes/LooseBall.h"
 #include "setpiece/Ball.h"
 #include "setpiece/FreekickController.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -123,15 +124,7 @@ void buildFreeKick(Engine& engine) {
     outZone(engine, "outTop", {kGoalLine.x - wide, kTurfY + kGoalHeight + kZoneGap, zLo}, {kGoalLine.x + wide, kZoneTop, zHi});
 
     // ---- Goalkeeper on his line, the blocker ----
-    CharacterDef keeperDef;
-    keeperDef.name = "goalkeeperOB";
-    keeperDef.position = kKeeperSpot;
-    keeperDef.yawDegrees = 180.0f;
-    keeperDef.chooser = ClipChooser::goalkeeper();
-    keeperDef.shirt = Color::rgb(40, 200, 120);
-    keeperDef.shorts = Color::rgb(25, 30, 40);
-    keeperDef.socks = Color::rgb(40, 200, 120);
-    const Character keeper = spawnCharacter(engine, keeperDef);
+    const Character keeper = spawnCharacter(engine, goalkeeperDef("goalkeeperOB", kKeeperSpot));
     blockOnBones(keeper);
 
     // ---- Aiming grid ----
@@ -172,6 +165,7 @@ void buildFreeKick(Engine& engine) {
     loose.follower = &follower;
     loose.rb = ball.rb;
     loose.keepAtEnd = 0.5f; // the net takes the pace off it
+    loose.dropAtEnd = 2.5f; // and the ball drops into it, not hanging under the bar
 
     // ---- Camera behind the ball ----
     GameObject& camObject = engine.spawn("vcam");

@@ -1,7 +1,10 @@
 #include "scenes/GoalkeeperBlockScene.h"
 
 #include <cassert>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,6 +19,7 @@
 #include "scenes/SetPieceParts.h"
 #include "setpiece/Ball.h"
 #include "setpiece/GameController.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -24,26 +28,42 @@ using namespace goalkeeperblock;
 namespace {
 
 // ---- Layout ----
-constexpr float kGoalDepthHere = 3.0f;           // deep net: an uncaught ball ends in it, short of the back
-constexpr Vec3 kRightHandTarget{7.45f, 8.30f, kTargetZ};
-constexpr Vec3 kRightFootTarget{6.76f, 6.54f, kTargetZ};
-constexpr Vec3 kLeftHandTarget{4.18f, 8.30f, kTargetZ};
-constexpr Vec3 kLeftFootTarget{4.87f, 6.54f, kTargetZ};
-// Where each shot crosses the keeper's plane: the markers sit there, on the grid.
+// The four shots, each by where it crosses the keeper's plane (the markers sit there, on the grid). The
+// shot's tween (0.9 s, out-quad) is at 0.69 of its way when the slow motion starts and at 0.75 when it
+// ends; the targets lie on from the crossings so that the ball crosses the keeper's plane at
+// kCrossingShare of its way, late in the slow motion: what meets the ball there is what the player
+// sees, still, and the release that follows the window only ever turns a ball that has gone past.
 constexpr float kMarkerZ = kGridZ - 0.03f;
-constexpr Vec3 crossing(Vec3 target) {
-    const float k = (kMarkerZ - kBallSpot.z) / (target.z - kBallSpot.z);
-    return {kBallSpot.x + (target.x - kBallSpot.x) * k, kBallSpot.y + (target.y - kBallSpot.y) * k, kMarkerZ};
+constexpr float kCrossingShare = 0.745f;
+constexpr Vec3 crossing(Vec3 aim) {
+    const float k = (kMarkerZ - kBallSpot.z) / (aim.z - kBallSpot.z);
+    return {kBallSpot.x + (aim.x - kBallSpot.x) * k, kBallSpot.y + (aim.y - kBallSpot.y) * k, kMarkerZ};
 }
-constexpr Vec3 kRightHandMark = crossing(kRightHandTarget);
-constexpr Vec3 kRightFootMark = crossing(kRightFootTarget);
-constexpr Vec3 kLeftHandMark = crossing(kLeftHandTarget);
-constexpr Vec3 kLeftFootMark = crossing(kLeftFootTarget);
+constexpr Vec3 targetThrough(Vec3 mark) {
+    return {kBallSpot.x + (mark.x - kBallSpot.x) / kCrossingShare, kBallSpot.y + (mark.y - kBallSpot.y) / kCrossingShare,
+            kBallSpot.z + (mark.z - kBallSpot.z) / kCrossingShare};
+}
+// The left shots are aimed at these points inside the net (their crossings are the markers); the right
+// ones cross as far from the keeper's right-shot spot as the left ones from his left-shot spot, so a
+// glove or boot reaches as far past the ball on either side.
+constexpr Vec3 kLeftHandMark = crossing({4.18f, 8.30f, kTargetZ});
+constexpr Vec3 kLeftFootMark = crossing({4.87f, 6.54f, kTargetZ});
+constexpr Vec3 mirrored(Vec3 leftMark) { return {kKeeperRightX + (kKeeperLeftX - leftMark.x), leftMark.y, leftMark.z}; }
+constexpr Vec3 kRightHandMark = mirrored(kLeftHandMark);
+constexpr Vec3 kRightFootMark = mirrored(kLeftFootMark);
+constexpr Vec3 kRightHandTarget = targetThrough(kRightHandMark);
+constexpr Vec3 kRightFootTarget = targetThrough(kRightFootMark);
+constexpr Vec3 kLeftHandTarget = targetThrough(kLeftHandMark);
+constexpr Vec3 kLeftFootTarget = targetThrough(kLeftFootMark);
 constexpr float kShooterSide = 0.28f;            // the shooter stands beside the ball, kicking foot at it
 constexpr float kShooterBack = 0.45f;
 constexpr float kHandleSize = 0.34f;
-constexpr float kGloveRadius = 0.15f;
-constexpr float kBootRadius = 0.2f;
+/// Gloves and boots catch with exactly what is drawn of them: a glove is a ball of this radius, a boot a
+/// box of this size over the foot (both centred where the hand's and foot's drawn parts are).
+constexpr float kGloveRadius = 0.11f;
+constexpr Vec3 kBootSize{0.14f, 0.11f, 0.3f};
+constexpr Vec3 kGloveCentre{0.0f, -0.06f, 0.0f};
+constexpr Vec3 kBootCentre{0.0f, -0.04f, 0.06f};
 /// The flight view stands on the shot's line, this far along it from the ball's spot and a little above
 /// it (metres): it looks along the shot, so through the slow motion the ball is seen where it will cross
 /// the keeper's plane, on its marker (the lift puts it off by under a third of the ball's size).
@@ -55,6 +75,7 @@ constexpr float kFlightViewFov = 72.0f;
 constexpr Color kKeeperShirt = Color::rgb(40, 200, 90);
 constexpr Color kKeeperShorts = Color::rgb(20, 30, 40);
 constexpr Color kGlove = Color::rgb(250, 250, 250);
+constexpr Color kBoot = Color::rgb(25, 25, 30);
 constexpr Color kShooterShirt = Color::rgb(30, 90, 210);
 constexpr Color kShooterShorts = Color::rgb(245, 245, 250);
 constexpr Color kGloveMarker = Color::rgb(255, 214, 40, 0.6f);
@@ -106,14 +127,26 @@ GameObject& limbMarker(Engine& engine, const std::string& name, Vec3 at, bool gl
     return g;
 }
 
-/// A glove or boot trigger on a bone, centred on the bone's drawn part.
-void limbTrigger(Engine& engine, GameObject& bone, const std::string& name, const std::string& tag, float radius,
-                 Vec3 center, bool drawGlove) {
+/// A glove or boot on a bone: what is drawn of it and its trigger are the same shape, at `centre`.
+GameObject& catchingPart(Engine& engine, GameObject& bone, const std::string& name, const std::string& tag, Vec3 centre,
+                         ShapeDef trigger, Primitive look, Color colour, Vec3 size) {
     GameObject& g = engine.spawn(name, &bone);
     g.tag = tag;
-    g.transform.localPosition = center;
-    g.add<Collider>(Collider::sphere(radius), true);
-    if (drawGlove) shape(g, Primitive::Sphere, kGlove, glm::scale(Mat4{1.0f}, Vec3{0.15f, 0.17f, 0.15f}));
+    g.transform.localPosition = centre;
+    g.add<Collider>(trigger, true);
+    shape(g, look, colour, glm::scale(Mat4{1.0f}, size));
+    return g;
+}
+
+/// A glove on a hand bone: a white ball, the "hnd" trigger the same size.
+GameObject& glove(Engine& engine, GameObject& hand, const std::string& name) {
+    return catchingPart(engine, hand, name, "hnd", kGloveCentre, Collider::sphere(kGloveRadius), Primitive::Sphere, kGlove,
+                        Vec3{2.0f * kGloveRadius});
+}
+
+/// A boot over a foot bone: a dark box, the "foot" trigger the same box.
+GameObject& boot(Engine& engine, GameObject& foot, const std::string& name) {
+    return catchingPart(engine, foot, name, "foot", kBootCentre, Collider::box(kBootSize), Primitive::Box, kBoot, kBootSize);
 }
 
 /// A drag handle tagged "Edit" on the pick layer (rays find it; the ball never meets it).
@@ -208,27 +241,232 @@ Vec3 flightViewSpot(Vec3 handTarget, Vec3 footTarget) {
     return kBallSpot + along * kFlightViewAlong + Vec3{0.0f, kFlightViewLift, 0.0f};
 }
 
-/// Scene content of the save ending: the keeper has gathered the caught ball, so the ball left lying
-/// there (the copy the catch makes, which carries this behaviour over from the shot ball) is put out of
-/// sight once he throws the other one out of his hands. One ball flies out, from his hand.
-class GatheredByKeeper : public Cloneable<GatheredByKeeper, Behaviour> {
+/// Scene content of the reach: the save is judged off the ball as the player saw it. When the slow motion
+/// ends, the keeper holds the reach he was given (body, gloves and boots as they were, the IK fade held
+/// back) until the ball has come to him: caught, or past every glove and boot. Then he eases on into his
+/// dive. The controller's IK weights and times are left as they are; only what is shown waits.
+class ReachUntilTheBallComes : public Cloneable<ReachUntilTheBallComes, Behaviour> {
 public:
-    GameObject* thrown = nullptr; ///< the ball in the keeper's hand (`ballreff`), parented until the throw
+    Animator* keeper = nullptr;
+    Ball* shot = nullptr; ///< the shot ball (replaced by a copy 0.4-0.6 s after a catch)
+    GameObject* shotObject = nullptr;
+    std::vector<GameObject*> limbs; ///< the gloves and boots
+    /// Longest hold: the ball has crossed the keeper's plane well within it.
+    static constexpr Seconds kMostSeconds = 0.4f;
 
-    void update() override {
-        if (gameObject().get<Ball>()->fakeball && !thrown->transform.parent()) gameObject().setActive(false);
+    void start() override {
+        shotId = shotObject->id();
+        // After the routines of each tick, so the hold starts in the tick the slow motion ends.
+        invokeRepeating("reach", 0.0f, 0.0001f, [this] { step(); });
     }
+
+private:
+    void step() {
+        const bool slow = engine().timeScale() < 1.0f;
+        if (slow) sawSlowMotion = true;
+        if (done || !sawSlowMotion || slow) return;
+        GameObject* ball = engine().liveObject(shotId);
+        const bool come = !ball || shot->latched() || pastEveryLimb(ball->transform.position()) || heldFor >= kMostSeconds;
+        keeper->hold = !come;
+        heldFor += engine().deltaTime();
+        if (come) {
+            done = true;
+            cancelInvoke("reach");
+        }
+    }
+    bool pastEveryLimb(Vec3 ball) const {
+        for (const GameObject* limb : limbs)
+            if (ball.z - kBallRadius < limb->transform.position().z + kBootSize.z * 0.5f) return false;
+        return true;
+    }
+
+    std::uint64_t shotId = 0;
+    bool sawSlowMotion = false;
+    bool done = false;
+    Seconds heldFor = 0.0f;
+};
+
+/// Scene content of the save ending: one ball. From the catch the ball the player sees is the one in
+/// the keeper's hands (`ballreff`, held where the glove or boot met the shot); the shot ball and the copy
+/// the catch makes of it go on as the controller and the ball move them, out of sight. He gathers it to
+/// his chest as he gets up, takes it back in his throwing hand and throws it: the controller lets it go.
+class HeldByTheKeeper : public Cloneable<HeldByTheKeeper, Behaviour> {
+public:
+    Animator* keeper = nullptr;
+    Ball* shot = nullptr;
+    GameObject* shotObject = nullptr;
+    GameObject* holder = nullptr; ///< hidden until the catch
+    GameObject* thrown = nullptr; ///< `ballreff`, a child of `holder` until the throw
+    TrailRenderer* trail = nullptr; ///< its trail: drawn once it flies, not while he carries it
+    GameObject* gloveL = nullptr;
+    GameObject* gloveR = nullptr;
+    std::vector<GameObject*> limbs; ///< the gloves and boots, any of which may have caught it
+
+    /// Into both hands as he gets up, and into the right one for the throw (seconds after "Throw").
+    static constexpr Seconds kGatherSeconds = 0.9f;
+    static constexpr Seconds kToThrowingHandFrom = 1.5f;
+    static constexpr Seconds kToThrowingHandSeconds = 0.3f;
+    static constexpr float kThrowRise = 2.5f; ///< metres per second up as it leaves the hand
+    static constexpr float kGravity = 9.81f;
+    static constexpr float kBounceKeeps = 0.45f;
+
+    void start() override {
+        shotId = shotObject->id();
+        invokeRepeating("hold", 0.0f, 0.0001f, [this] { step(); });
+    }
+
+    /// The shot met `limb` (a glove or boot): from this frame on the ball seen is the one in his hands,
+    /// where the shot is now.
+    void caughtIn(GameObject& limb) {
+        GameObject* ball = engine().liveObject(shotId);
+        if (caughtBy || !ball) return;
+        caughtBy = &limb;
+        const Vec3 p = ball->transform.position();
+        inLimb = Vec3(glm::inverse(limb.transform.worldMatrix()) * Vec4(p, 1.0f));
+        hide(*ball); // the copy the catch makes of it is made hidden
+        holder->transform.setPosition(p);
+        holder->setActive(true);
+        trail->emitting = false;
+        trail->clear();
+    }
+    const Ball* shotBall() const { return shot; }
+
+private:
+    static float ease(float u) {
+        u = glm::clamp(u, 0.0f, 1.0f);
+        return u * u * (3.0f - 2.0f * u);
+    }
+    static Vec3 at(const GameObject* g, Vec3 local) { return Vec3(g->transform.worldMatrix() * Vec4(local, 1.0f)); }
+
+    void step() {
+        if (!caughtBy) {
+            // Told by the limb in the contact that catches it; this is for a catch it was not told of.
+            GameObject* ball = engine().liveObject(shotId);
+            if (!ball || !shot->latched()) return;
+            GameObject* nearest = limbs.front();
+            const Vec3 p = ball->transform.position();
+            for (GameObject* limb : limbs)
+                if (glm::distance(limb->transform.position(), p) < glm::distance(nearest->transform.position(), p)) nearest = limb;
+            caughtIn(*nearest);
+        }
+        if (thrown->transform.parent() != &holder->transform) {
+            flight();
+            return;
+        }
+        if (keeper->getBool("Throw")) sinceThrow += engine().deltaTime();
+        const Vec3 inCatch = at(caughtBy, inLimb);
+        const Vec3 chest = (gloveL->transform.position() + gloveR->transform.position()) * 0.5f;
+        // After a dive to his right he gets up the mirror way round and throws with his left hand.
+        const GameObject* throwing = keeper->currentClip() == Clip::KeeperUpThrowRight ? gloveL : gloveR;
+        const Vec3 hand = at(throwing, Vec3{0.0f, -(kGloveRadius + kBallRadius), 0.0f});
+        Vec3 p = glm::mix(inCatch, chest, ease(sinceThrow / kGatherSeconds));
+        p = glm::mix(p, hand, ease((sinceThrow - kToThrowingHandFrom) / kToThrowingHandSeconds));
+        holder->transform.setPosition(p);
+    }
+    /// Thrown: the controller carries it out along z; it goes up and comes down onto the turf as a
+    /// thrown ball does, bouncing lower each time, and then rolls.
+    void flight() {
+        const Seconds dt = engine().deltaTime();
+        Vec3 p = thrown->transform.position();
+        if (!flying) {
+            flying = true;
+            rise = kThrowRise;
+            trail->clear();
+            trail->emitting = true;
+        }
+        rise -= kGravity * dt;
+        p.y += rise * dt;
+        if (p.y <= kBallRestY) {
+            p.y = kBallRestY;
+            rise = std::abs(rise) * kBounceKeeps;
+            if (rise < 0.5f) rise = 0.0f;
+        }
+        thrown->transform.setPosition(p);
+    }
+    static void hide(GameObject& ball) {
+        for (const auto& c : ball.componentList())
+            if (dynamic_cast<MeshRenderer*>(c.get()) || dynamic_cast<BlobShadow*>(c.get())) c->enabled = false;
+    }
+
+    std::uint64_t shotId = 0;
+    GameObject* caughtBy = nullptr;
+    Vec3 inLimb{0.0f};
+    Seconds sinceThrow = 0.0f;
+    bool flying = false;
+    float rise = 0.0f;
+};
+
+/// A glove or boot telling the keeper's hands of the catch in the contact itself, so the ball seen goes
+/// into his hands in the frame the shot meets him.
+class CatchingLimb : public Cloneable<CatchingLimb, Behaviour> {
+public:
+    HeldByTheKeeper* held = nullptr;
+    void onTriggerEnter(const TriggerContact& contact) override {
+        const Ball* ball = contact.other.gameObject().get<Ball>();
+        // A live shot always catches on a glove or boot (it may be latched already by its own report).
+        if (ball && ball == held->shotBall() && !ball->fakeball) held->caughtIn(gameObject());
+    }
+};
+
+/// Scene content of the drag: while one limb is dragged the other handles step aside for the finger, so
+/// a glove or boot taken past another limb goes on following it (the grid is what the drag reads).
+class OneHandleAtATime : public Cloneable<OneHandleAtATime, Behaviour> {
+public:
+    GameController* gc = nullptr;
+    std::vector<GameObject*> handles;
+
+    void start() override {
+        invokeRepeating("handles", 0.0f, 0.0001f, [this] { step(); });
+    }
+
+private:
+    void step() {
+        const GameObject* dragged = gc->dragged();
+        if (dragged == nullptr && !aside) return;
+        for (GameObject* h : handles)
+            if (h != dragged) h->get<Collider>()->enabled = dragged == nullptr;
+        aside = dragged != nullptr;
+    }
+
+    bool aside = false;
+};
+
+/// Scene content of the goal ending: the controller puts the beaten keeper on his spot, which is where
+/// his dive landed him; his body is kept where it lies as the root moves under it, and he gets up there.
+class KeptWhereHeLies : public Cloneable<KeptWhereHeLies, Behaviour> {
+public:
+    Animator* keeper = nullptr;
+    /// A root move larger than this in one tick is the level placing him, not his own motion.
+    static constexpr float kPlacedMetres = 0.3f;
+
+    void start() override {
+        last = keeper->transform().position();
+        invokeRepeating("lies", 0.0f, 0.0001f, [this] { step(); });
+    }
+
+private:
+    void step() {
+        const Vec3 now = keeper->transform().position();
+        if (glm::distance(now, last) > kPlacedMetres) {
+            keeper->bodyOffset += glm::inverse(keeper->transform().rotation()) * (last - now);
+            keeper->applyPose();
+        }
+        last = now;
+    }
+
+    Vec3 last{0.0f};
 };
 
 } // namespace
 
 std::vector<ScriptStep> goalkeeperWinPlan() {
-    // Each limb toward the marker of the shots it can reach; the other drags stay clear of the ball.
+    // Each limb toward the marker of the shots it can reach, all in the first half of the slow motion
+    // (the ball reaches the keeper's plane late in it); the other drags stay clear of the ball.
     return steps({
-        {2.9, "drag-object", {"RhndRef", "handSpriter", "0.6"}},
-        {3.9, "drag-object", {"LfootRef", "footSpriter", "0.6"}},
-        {4.9, "drag-object", {"LhndRef", "handSpritel", "0.6"}},
-        {5.9, "drag-object", {"RfootRef", "footSpritel", "0.6"}},
+        {2.6, "drag-object", {"RhndRef", "handSpriter", "0.4"}},
+        {3.1, "drag-object", {"LfootRef", "footSpriter", "0.4"}},
+        {3.7, "drag-object", {"LhndRef", "handSpritel", "0.4"}},
+        {4.2, "drag-object", {"RfootRef", "footSpritel", "0.4"}},
     });
 }
 
@@ -250,7 +488,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     GoalOptions goalOptions;
     goalOptions.name = "kale";
     goalOptions.lineCentre = {kGoalX, kTurfY, kGoalLineZ};
-    goalOptions.depth = kGoalDepthHere;
+    goalOptions.depth = kNetDepth;
     goalOptions.netTrigger = false; // this level's ball meets only gloves and boots
     const GoalParts goal = spawnGoal(engine, goalOptions);
 
@@ -275,10 +513,10 @@ void buildGoalkeeperBlock(Engine& engine) {
     Animator& keeperAnim = *keeper.animator;
     gc.goalkepper = keeper.root;
     gc.goalkepperanim = &keeperAnim;
-    limbTrigger(engine, *keeperAnim.bone(Bone::HandL), "gloveL", "hnd", kGloveRadius, {0.0f, -0.06f, 0.0f}, true);
-    limbTrigger(engine, *keeperAnim.bone(Bone::HandR), "gloveR", "hnd", kGloveRadius, {0.0f, -0.06f, 0.0f}, true);
-    limbTrigger(engine, *keeperAnim.bone(Bone::FootL), "bootL", "foot", kBootRadius, {0.0f, -0.04f, 0.06f}, false);
-    limbTrigger(engine, *keeperAnim.bone(Bone::FootR), "bootR", "foot", kBootRadius, {0.0f, -0.04f, 0.06f}, false);
+    GameObject& gloveL = glove(engine, *keeperAnim.bone(Bone::HandL), "gloveL");
+    GameObject& gloveR = glove(engine, *keeperAnim.bone(Bone::HandR), "gloveR");
+    GameObject& bootL = boot(engine, *keeperAnim.bone(Bone::FootL), "bootL");
+    GameObject& bootR = boot(engine, *keeperAnim.bone(Bone::FootR), "bootR");
     gc.playerposRight = &point(engine, "playerposRight", {kKeeperRightX, kTurfY, kKeeperZ}).transform;
     gc.playerposLeft = &point(engine, "playerposLeft", {kKeeperLeftX, kTurfY, kKeeperZ}).transform;
 
@@ -304,13 +542,13 @@ void buildGoalkeeperBlock(Engine& engine) {
     gc.rf = &keeperAnim.ik[3];
 
     // ---- Second ball in the keeper's hand, hidden until he throws it out ----
-    GameObject& holder = engine.spawn("ballreffHolder", keeperAnim.bone(Bone::HandR));
-    holder.transform.localPosition = {0.0f, -0.12f, 0.0f};
+    GameObject& holder = engine.spawn("ballreffHolder");
     holder.setActive(false);
     const BallParts second = spawnBall(engine, "ballreff", Vec3{0.0f}, true);
     second.object->transform.setParent(&holder.transform, false);
     second.object->transform.localPosition = Vec3{0.0f};
     second.ball->fakeball = true;
+    second.object->get<Collider>()->enabled = false; // carried and thrown by hand: it meets nothing
     gc.ballreff = second.object;
 
     // ---- Shooter and his two spots ----
@@ -331,12 +569,32 @@ void buildGoalkeeperBlock(Engine& engine) {
     // ---- Ball ----
     // No trail: through the slow motion a trail would lie along the view as a wide pale band.
     const BallParts ball = spawnBall(engine, "ball", kBallSpot, false);
-    ball.object->add<GatheredByKeeper>().thrown = second.object;
     ball.ball->gc = &gc;
     ball.ball->ballpos = &point(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
     ball.ball->poss = &point(engine, "poss", kBallSpot).transform;
     gc.ball = ball.object;
     gc.ballrb = ball.rb;
+    const std::vector<GameObject*> limbs{&gloveL, &gloveR, &bootL, &bootR};
+    auto& reach = controllerObject.add<ReachUntilTheBallComes>();
+    reach.keeper = &keeperAnim;
+    reach.shot = ball.ball;
+    reach.shotObject = ball.object;
+    reach.limbs = limbs;
+    auto& held = controllerObject.add<HeldByTheKeeper>();
+    held.holder = &holder;
+    held.keeper = &keeperAnim;
+    held.shot = ball.ball;
+    held.shotObject = ball.object;
+    held.thrown = second.object;
+    held.trail = second.trail;
+    held.gloveL = &gloveL;
+    held.gloveR = &gloveR;
+    held.limbs = limbs;
+    for (GameObject* limb : limbs) limb->add<CatchingLimb>().held = &held;
+    controllerObject.add<KeptWhereHeLies>().keeper = &keeperAnim;
+    auto& oneHandle = controllerObject.add<OneHandleAtATime>();
+    oneHandle.gc = &gc;
+    oneHandle.handles = {gc.LhndRef, gc.RhndRef, gc.LfootRef, gc.RfootRef};
 
     // ---- Shot targets and their limb markers ----
     gc.rightPos = &point(engine, "rightPos", kRightHandTarget).transform;
@@ -383,7 +641,7 @@ void buildGoalkeeperBlock(Engine& engine) {
     // ---- Level UI: tutorial hint and the slow-motion banner ----
     GameObject& canvas = engine.spawn("gkCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = 0;
+    canvas.add<Canvas>().sortOrder = canvasLayer::kLevel;
     GameObject& hint = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -430.0f}, {900.0f, 200.0f}));
     hint.add<Image>(Color::rgb(20, 24, 34, 0.78f), "round");
     label(engine, "tutoText", hint, {0.0f, 25.0f}, {860.0f, 90.0f}, "Drag the glove into the ball's path", 50.0f,

@@ -4,9 +4,10 @@
 // limb handles tagged "Edit" (LhndRef, RhndRef, LfootRef, RfootRef), the opening, flight and closing
 // cameras, the tutorial hint, all wired to one GameController (named "GameController").
 //
-// Input plans (times in real seconds from the scene's load; the edit window runs from 2.5 s to 7.5 s):
-//   win   drag each limb handle onto the marker of the shots it can reach: whatever the shot, the limb it
-//         calls for lies in the ball's path when the ball arrives
+// Input plans (times in real seconds from the scene's load; the edit window runs from 2.5 s to 7.5 s, and
+// the ball crosses the keeper's plane late in it, at about 7 s):
+//   win   drag each limb handle onto the marker of the shots it can reach, by 4.6 s: whatever the shot,
+//         the limb it calls for lies in the ball's path when the ball arrives
 //   lose  leave the keeper alone; or drag only once the window has closed
 #include <vector>
 
@@ -25,8 +26,9 @@ inline constexpr float kKeeperZ = 15.22f;         ///< the keeper's plane (also 
 inline constexpr float kKeeperRightX = 5.45f;     ///< keeper's spot for a right-side shot (lands at x 7)
 inline constexpr float kKeeperLeftX = 5.94f;      ///< keeper's spot for a left-side shot (lands at x 4.39)
 inline constexpr Vec3 kBallSpot{5.695f, 6.48f, 9.1f};
-inline constexpr float kTargetZ = 16.3f;          ///< shot targets, inside the net
+inline constexpr float kTargetZ = 16.3f;          ///< depth of the points the shots are aimed through, in the net
 inline constexpr float kGridZ = 15.2f;            ///< front face of the drag grid
+inline constexpr float kNetDepth = 4.0f;          ///< deep net: an uncaught ball ends in it, short of the back
 } // namespace goalkeeperblock
 
 /// Lays out the level on the level shell.

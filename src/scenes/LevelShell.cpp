@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 #include "scenes/HintPanel.h"
 #include "scenes/PauseMenu.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -107,7 +108,7 @@ LevelShell buildLevelShell(Engine& engine, const LevelShellOptions& options) {
     // ---- Canvas ----
     GameObject& canvas = engine.spawn("levelCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = 10;
+    canvas.add<Canvas>().sortOrder = canvasLayer::kShell;
     shell.canvas = &canvas;
 
     // ---- Result screen (Normalcnv): money display; the fail panel covers it on a loss ----

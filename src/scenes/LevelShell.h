@@ -46,7 +46,7 @@ struct LevelShell {
     LoadVal* loadVal = nullptr;
     std::vector<GameObject*> pitchTemplates; ///< Sahalar, inactive; LoadVal copies one at the start
     std::vector<Character> side;             ///< the spawned side, in the order of `options.side`
-    GameObject* canvas = nullptr;            ///< the shell's canvas (sort order 10, above level UIs)
+    GameObject* canvas = nullptr;            ///< the shell's canvas (canvasLayer::kShell, above level UIs)
     GameObject* resultScreen = nullptr;      ///< Normalcnv
     GameObject* roundUpScreen = nullptr;     ///< rountuppcnv
     /// The line under "LEVEL FAILED"; a level whose loss has a reason of its own says it here.

@@ -1,5 +1,7 @@
 #include "scenes/LooseBall.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/path/Path.h"
@@ -33,8 +35,9 @@ void LooseBall::update() {
     loose = true;
     rb->isKinematic = false;
     rb->useGravity = true;
-    const Vec3 release = follower->reachedEnd() ? velocity * keepAtEnd
-                                                : velocity * keepWhenStopped + Vec3{0.0f, liftWhenStopped, 0.0f};
+    Vec3 release = follower->reachedEnd() ? velocity * keepAtEnd
+                                          : velocity * keepWhenStopped + Vec3{0.0f, liftWhenStopped, 0.0f};
+    if (follower->reachedEnd() && dropAtEnd > 0.0f) release.y = std::min(release.y, 0.0f) - dropAtEnd;
     // Given as a force for one physics step: the next step first makes the body dynamic (at rest), then
     // applies it, whether or not a step comes before the next tick.
     rb->addForce(release * (rb->mass / PhysicsWorld::kStepSeconds));

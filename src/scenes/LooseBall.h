@@ -23,6 +23,10 @@ public:
     Rigidbody* rb = nullptr;
     /// Share of the flight velocity the ball keeps when the path has run out.
     float keepAtEnd = 1.0f;
+    /// When the path has run out into a net: the net takes any climb off the ball and sends it down at
+    /// this speed (metres per second), so it drops at once instead of drifting on at the height it came.
+    /// 0 keeps the flight's own climb.
+    float dropAtEnd = 0.0f;
     /// Share of the flight velocity the ball keeps when something stopped it before the end (negative:
     /// it rebounds), and the lift it gets then (metres per second, up).
     float keepWhenStopped = -0.3f;

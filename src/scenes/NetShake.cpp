@@ -10,7 +10,10 @@
 namespace md {
 
 void NetShake::onTriggerEnter(const TriggerContact& contact) {
-    if (contact.other.gameObject().get<Ball>()) hit = true;
+    // A ball a glove, boot or wall has taken (and the copy a catch makes) is in the keeper's hands or on
+    // its way back as the player sees it, whatever its own path still does: it does not go in.
+    const Ball* ball = contact.other.gameObject().get<Ball>();
+    if (ball && !ball->latched() && !ball->fakeball) hit = true;
 }
 
 void NetShake::update() {

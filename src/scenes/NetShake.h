@@ -18,7 +18,8 @@ public:
     static constexpr Seconds kRippleSeconds = 1.0f;
     static constexpr float kBulge = 0.35f; ///< largest outward push of the panels (metres)
 
-    /// A ball (an object with Ball) entering the goal starts the ripple; anything else is ignored.
+    /// A live ball (an object with Ball, not yet taken by a glove, boot or wall, not a copy) entering the
+    /// goal starts the ripple; anything else is ignored.
     void onTriggerEnter(const TriggerContact& contact) override;
     void update() override;
     /// True once a ball has met the net.

@@ -5,12 +5,12 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 #include "scenes/UiParts.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
 namespace {
 using namespace panelLook;
-constexpr int kSortOrder = 5; // above the menu's canvas
 
 /// The gear: a white disc with eight teeth and a dark hub, on a dark round button.
 void gearPicture(Engine& engine, GameObject& button) {
@@ -39,7 +39,7 @@ public:
 SettingsController& buildSettingsPanel(Engine& engine, MenuController& menu) {
     GameObject& canvas = engine.spawn("settingsCanvas");
     canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = kSortOrder;
+    canvas.add<Canvas>().sortOrder = canvasLayer::kPanel; // above the menu's canvas
     SettingsController& settings = canvas.add<SettingsController>();
 
     // ---- The gear, in the corner the levels keep their pause button ----

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,60 @@ TEST(DefensiveWallSceneTest, TheHoldCueShowsWhileTheWallWalks) {
     EXPECT_TRUE(cue->activeSelf()) << "the wall walks after the finger";
     run.runUntilAfterKick(0.1);
     EXPECT_FALSE(cue->activeSelf());
+}
+
+// After a press, a release and a new press out of the wall's reach, the wall stays put: its players stand
+// and the hold cue is gone; both show only while holding moves the wall.
+TEST(DefensiveWallSceneTest, TheCueAndTheWalkShowOnlyWhileHoldingMovesTheWall) {
+    DefensiveWallRun run({ScriptStep{1.0, "drag-object", {"wallref", "wallAimRight", "0.6"}}}, WallStart{true});
+    Engine& e = run.engine();
+    GameObject& wall = *e.find("wallref");
+    GameObject* cue = e.find("holdCue");
+    std::vector<Animator*> players;
+    for (int i = 0; i < 3; ++i) players.push_back(e.find("wallplayers[" + std::to_string(i) + "]")->get<Animator>());
+    auto walking = [&] {
+        for (Animator* p : players)
+            if (p->currentClip() == Clip::WalkLeft || p->currentClip() == Clip::WalkRight) return true;
+        return false;
+    };
+    run.runUntil(1.3);
+    EXPECT_TRUE(cue->activeSelf()) << "the wall walks after the finger";
+    EXPECT_TRUE(walking());
+    run.runUntil(1.7);
+    GameObject& far = e.spawn("farSpot");
+    far.transform.localPosition = {wall.transform.position().x + 3.5f, wall.transform.position().y, e.find("gridd")->transform.position().z};
+    run.session.script().add({1.8, "drag-object", {"farSpot", "farSpot", "2.5"}});
+    run.runUntil(1.9);
+    const float x = wall.transform.position().x;
+    ASSERT_TRUE(players[0]->getBool("Left") || players[0]->getBool("Right")) << "the press on the grid started the walk bools";
+    for (double t : {1.9, 2.5, 3.0, 3.5, 4.0}) {
+        run.runUntil(t);
+        SCOPED_TRACE(t);
+        EXPECT_EQ(wall.transform.position().x, x);
+        EXPECT_FALSE(cue->activeSelf());
+        EXPECT_FALSE(walking());
+    }
+}
+
+// The placement view keeps the 11 m spot that the league's pitch draws behind the ball below the screen's
+// foot, clear of the SHOOT button and the cues (where it read as a dot of the interface).
+TEST(DefensiveWallSceneTest, ThePenaltySpotIsOutOfThePlacementView) {
+    DefensiveWallRun run({}, WallStart{true});
+    run.runUntil(1.0);
+    Engine& e = run.engine();
+    int seen = 0;
+    for (GameObject* g : e.objects()) {
+        if (g->name != "spot" || !g->activeInHierarchy()) continue;
+        const Vec3 at = g->transform.position();
+        const auto screen = e.camera().worldToScreen(at, e.screenSize());
+        if (!screen) continue; // behind the camera
+        ++seen;
+        // Its far edge (half its width on, the highest of it on the screen) is below the foot too.
+        const auto edge = e.camera().worldToScreen(at + Vec3{0.0f, 0.0f, g->transform.localScale.x * 0.5f}, e.screenSize());
+        ASSERT_TRUE(edge.has_value());
+        EXPECT_GT(std::min(screen->y, edge->y), e.screenSize().y) << "a spot at z " << at.z;
+    }
+    EXPECT_EQ(seen, 1) << "the spot in front of this goal";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The free-kick level played through the session with real pointer input on the built scene.
 #include "scenes/FreeKickScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 #include <glm/geometric.hpp>
@@ -18,6 +20,8 @@ namespace {
 using test::FreeKickRun;
 
 constexpr double kTick = 1.0 / 60.0;
+/// The level checks for the ball's arrival at its path's end every 0.1 s ("checkballpos").
+constexpr double kArrivalCheckSeconds = 0.1;
 
 struct PlanCase {
     const char* name;
@@ -197,6 +201,41 @@ TEST(FreeKickSceneTest, TheEndingsPlayTheCelebrationOrTheKickersFail) {
         }
         EXPECT_EQ(run.keeper->getBool("Fail"), won);
     }
+}
+
+// Once struck, the ball never hangs in the air: it waits at its path's end only until the level's next
+// arrival check lets it go (at most 0.1 s), and a ball let go in the net drops from there at once
+// instead of drifting on at the height it came in at.
+TEST_P(FreeKickPlanTest, TheStruckBallNeverHangsInTheAir) {
+    FreeKickRun run(GetParam().plan, true);
+    Vec3 last = run.ball->transform.position();
+    double stillSince = -1.0, longestStill = 0.0;
+    std::optional<double> loose;
+    float looseY = 0.0f;
+    double nearLooseHeight = 0.0;
+    bool flying = false;
+    while (!run.result && run.session.realTime() < 20.0) {
+        run.tick();
+        const Vec3 at = run.ball->transform.position();
+        const bool moved = glm::length(at - last) > 1e-4f;
+        last = at;
+        flying = flying || moved;
+        if (!loose && !run.controller->pathFollower->follow) {
+            loose = run.now();
+            looseY = at.y;
+        }
+        if (loose && GetParam().won && std::abs(at.y - looseY) < 0.1f) nearLooseHeight += kTick;
+        const bool onTurf = at.y <= kBallRestY + 0.02f;
+        if (!flying || onTurf || moved) {
+            stillSince = -1.0;
+            continue;
+        }
+        if (stillSince < 0.0) stillSince = run.now();
+        longestStill = std::max(longestStill, run.now() - stillSince + kTick);
+    }
+    EXPECT_LE(longestStill, kArrivalCheckSeconds + 1.5 * kTick)
+        << "the ball hung still in the air for " << longestStill << " s";
+    EXPECT_LE(nearLooseHeight, 0.15) << "the ball drifted at the height it came in at for " << nearLooseHeight << " s";
 }
 
 } // namespace

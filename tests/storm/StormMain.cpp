@@ -65,13 +65,15 @@ private:
     std::mt19937 engine;
 };
 
-// Buttons of the menu, the shop, the result screens and the levels; a name the scene does not have is
-// a harmless miss the game logs.
+// Buttons of the menu, the shop, the settings, the result screens, the pause and the levels; a name the
+// scene does not have is a harmless miss the game logs.
 const char* const kButtons[] = {"playOB",       "ShopBtn",      "DoneBtn",      "ClothesTab",   "AnimationTab",
                                 "ShopCloseBtn", "BuyClothesBtn", "BuyAnimBtn",  "nextGO",       "HomeGo",
                                 "retry",        "btnn",         "buttons[0]",   "buttons[1]",   "buttons[2]",
                                 "buttons[3]",   "countryRct[0]", "countryRct[4]", "countryRct[8]", "clothes[1]",
-                                "clothes[3]",   "animators[1]", "animators[2]"};
+                                "clothes[3]",   "animators[1]", "animators[2]", "pauseBtn",     "resumeBtn",
+                                "pauseRestartBtn", "pauseHomeBtn", "settingsBtn", "soundSwitch", "vibrationSwitch",
+                                "statsSwitch",  "settingsCloseBtn"};
 
 std::string fixed(double v, int digits = 3) {
     char buf[32];

@@ -211,6 +211,7 @@ async function main() {
     await page.waitForTimeout(2000); // the result screen's own writes
     // A win's reward is stored once the count-up has run: the career to compare holds it.
     if (result.win) await page.waitForFunction(() => typeof window.matchday.prefs().Money === 'number', null, { polling: 100 });
+    await page.screenshot({ path: join(shots, 'level-won.png') });
     const career = await prefs(page);
     console.log(`web test: career before the kill: ${JSON.stringify(career)}`);
     // One pulse per felt moment: the save (40 ms) and, on a win, the win (90 ms).
@@ -284,7 +285,7 @@ async function main() {
     step('the page said no error');
     if (errors.length) fail(errors.join('\n'));
     console.log(`web test: screenshots in ${shots}`);
-    console.log(`web: ${stepsPassed + 1} passed, 0 failed`);
+    console.log(`web (chromium): ${stepsPassed + 1} passed, 0 failed`);
   } finally {
     if (browser) await browser.context.close().catch(() => {});
     server.kill();
@@ -293,9 +294,9 @@ async function main() {
 }
 
 main().then(() => process.exit(0), (e) => {
-  console.error(`web test FAILED at ${e.message}`);
+  console.error(`web test FAILED at chromium: ${e.message}`);
   console.error('--- the page\'s console ---');
   for (const line of consoleLines.slice(-80)) console.error(line);
-  console.error(`web: ${Math.max(stepsPassed, 0)} passed, 1 failed`);
+  console.error(`web (chromium): ${Math.max(stepsPassed, 0)} passed, 1 failed`);
   process.exit(1);
 });

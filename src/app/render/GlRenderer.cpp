@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/PrimitiveMesh.h"
 
@@ -115,15 +118,19 @@ const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>
 } // namespace
 
 GLint GlRenderer::Program::at(const char* name) const {
-    const auto it = uniforms.find(name);
-    return it == uniforms.end() ? -1 : it->second;
+    for (const auto& [uniform, location] : uniforms)
+        if (std::strcmp(uniform, name) == 0) return location;
+    return -1;
 }
 
 GlRenderer::GlRenderer(GlApi api, std::string cacheFolder) : api(api), programCache(std::move(cacheFolder)) {}
 
-std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, const std::string& cacheFolder) {
+std::unique_ptr<GlRenderer> GlRenderer::create(GlApi api, std::string* error, const std::string& cacheFolder,
+                                               bool recordStates) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(api, cacheFolder));
+    renderer->recordStates = recordStates;
     if (!renderer->init(error)) return nullptr;
+    renderer->warmUp();
     return renderer;
 }
 
@@ -156,6 +163,7 @@ bool GlRenderer::contextRestored(std::string* error) {
     forgetObjects();
     if (!init(error)) return false;
     lost = false;
+    warmUp(); // the programs are new: so is their code in a software rasteriser
     return true;
 }
 
@@ -164,7 +172,8 @@ bool GlRenderer::buildProgram(Program& program, const char* vertexBody, const ch
     const std::string prelude = glslPrelude(api);
     const std::string cacheKey = prelude + vertexBody + "\n--\n" + prelude + fragmentBody;
     auto locateUniforms = [&] {
-        for (const char* name : uniformNames) program.uniforms[name] = gl.getUniformLocation(program.id, name);
+        program.uniforms.clear();
+        for (const char* name : uniformNames) program.uniforms.emplace_back(name, gl.getUniformLocation(program.id, name));
     };
     program.id = gl.createProgram();
     if (programCache.load(gl, program.id, cacheKey)) {
@@ -266,6 +275,7 @@ bool GlRenderer::init(std::string* error) {
     gl.bindTexture(GL_TEXTURE_2D, whiteTexture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    noteTexture(whiteTexture, 1, 1);
     setPageSampling();
 
     if (!font) { // a restored context keeps the atlas: its pages upload again when next drawn
@@ -279,6 +289,90 @@ bool GlRenderer::init(std::string* error) {
         return false;
     }
     return true;
+}
+
+// A software rasteriser (llvmpipe, SwiftShader) builds the machine code of a program for each GL state
+// and texture kind it is first drawn with, at that draw: tens of milliseconds on one slow core, in the
+// middle of whatever frame first shows a see-through mesh or a line of text. So each program is drawn
+// here once in every state draw() uses, into a few pixels: the world opaque and see-through, the sky,
+// shadows and ribbons, solid and shaded UI over a texture of each kind the UI samples (the white one, a
+// power of two, and a font page, whose height is not one). The next frame clears it all.
+RenderFrame GlRenderer::everyStateFrame(int width, int height) {
+    RenderFrame f;
+    f.width = width;
+    f.height = height;
+    f.cameraPosition = {0.0f, 0.5f, -4.0f}; // looking along +z at eye level: the sky's upper rows show
+    f.view = glm::translate(Mat4{1.0f}, -f.cameraPosition);
+    f.proj = glm::perspectiveLH_NO(1.0f, static_cast<float>(width) / static_cast<float>(height), 0.3f, 100.0f);
+    const Mat4 small = glm::scale(Mat4{1.0f}, Vec3{0.5f});
+    f.meshes = {{Primitive::Box, small, Vec4{0.8f, 0.3f, 0.3f, 1.0f}},
+                {Primitive::Sphere, glm::translate(small, Vec3{0.5f, 0.5f, -0.5f}), Vec4{0.3f, 0.3f, 0.8f, 0.5f}}};
+    f.shadows = {{Vec3{0.0f}, 0.5f, 0.5f}};
+    f.lines = {{{Vec3{-0.5f, 0.2f, -0.5f}, Vec3{0.5f, 0.3f, -0.5f}}, 0.1f, Vec4{1.0f}, Vec4{0.5f}}};
+    f.ui.resize(2); // a solid rect and a round one
+    for (int i = 0; i < 2; ++i) {
+        f.ui[i].min = Vec2{1.0f + 3.0f * i};
+        f.ui[i].max = f.ui[i].min + 2.0f;
+    }
+    f.ui[1].sprite = "round";
+    return f;
+}
+
+void GlRenderer::warmUp() {
+    constexpr int kSide = 8;
+    draw(everyStateFrame(kSide, kSide));
+    // The shaded UI again, over a texture shaped as font pages are (a power of two wide, not high).
+    GLuint page = 0;
+    const std::uint8_t texels[2 * 3] = {};
+    gl.genTextures(1, &page);
+    gl.bindTexture(GL_TEXTURE_2D, page);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 3, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    noteTexture(page, 2, 3);
+    setPageSampling();
+    gl.enable(GL_BLEND);
+    gl.disable(GL_DEPTH_TEST);
+    gl.useProgram(uiProgram.id);
+    gl.bindVertexArray(uiVao);
+    noteDraw();
+    gl.drawArrays(GL_TRIANGLES, 0, 3);
+    gl.bindVertexArray(0);
+    gl.deleteTextures(1, &page);
+    gl.disable(GL_BLEND);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats = {};
+}
+
+void GlRenderer::noteTexture(GLuint texture, int width, int height) {
+    if (recordStates && textureShapeCount < textureShapes.size())
+        textureShapes[textureShapeCount++] = {texture, static_cast<GLuint>(width), static_cast<GLuint>(height)};
+}
+
+// The GL state a draw is made in, as far as a software rasteriser builds code for it: the program, blending,
+// the depth test, function and writes, culling, and for the UI program (the one that samples) whether the
+// bound texture's sides are powers of two.
+void GlRenderer::noteDraw() {
+    if (!recordStates) return;
+    auto get = [&](GLenum name) {
+        GLint value = 0;
+        gl.getIntegerv(name, &value);
+        return static_cast<GLuint>(value);
+    };
+    const GLuint program = get(GL_CURRENT_PROGRAM);
+    unsigned state = (program == meshProgram.id ? 0u : program == overlayProgram.id ? 1u : program == uiProgram.id ? 2u : 3u)
+                     << kDrawProgramShift;
+    if (get(GL_BLEND)) state |= kDrawBlend;
+    if (get(GL_DEPTH_TEST)) state |= kDrawDepthTest | (get(GL_DEPTH_FUNC) == GL_LESS ? kDrawDepthLess : 0u) | (get(GL_DEPTH_WRITEMASK) ? kDrawDepthWrite : 0u);
+    if (get(GL_CULL_FACE)) state |= kDrawCull;
+    if (program == uiProgram.id) {
+        const GLuint bound = get(GL_TEXTURE_BINDING_2D);
+        auto pot = [](GLuint n) { return n > 0 && (n & (n - 1)) == 0; };
+        for (std::size_t i = 0; i < textureShapeCount; ++i)
+            if (const auto& shape = textureShapes[i]; shape[0] == bound)
+                state = (state & ~(kDrawTextureWidePot | kDrawTextureHighPot)) | kDrawTextureKnown |
+                        (pot(shape[1]) ? kDrawTextureWidePot : 0u) | (pot(shape[2]) ? kDrawTextureHighPot : 0u);
+    }
+    drawStates.set(state);
 }
 
 void GlRenderer::draw(const RenderFrame& frame) {
@@ -371,6 +465,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
 
 void GlRenderer::drawWorld(std::size_t firstIndex, std::size_t endIndex) {
     if (endIndex <= firstIndex) return;
+    noteDraw();
     gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(endIndex - firstIndex), GL_UNSIGNED_INT,
                     byteOffset(firstIndex * sizeof(std::uint32_t)));
     ++stats.drawCalls;
@@ -446,6 +541,7 @@ void GlRenderer::drawOverlay(OverlayRange range, const Mat4& transform) {
     gl.useProgram(overlayProgram.id);
     gl.uniformMatrix4fv(overlayProgram.at("uViewProj"), 1, GL_FALSE, &transform[0][0]);
     gl.bindVertexArray(overlayVao);
+    noteDraw();
     gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(range.count / 3);
@@ -469,6 +565,7 @@ GLuint GlRenderer::pageTexture(int pixelSize) {
     gl.bindTexture(GL_TEXTURE_2D, texture.texture);
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.texImage2D(GL_TEXTURE_2D, 0, GL_R8, page.width, page.height, 0, GL_RED, GL_UNSIGNED_BYTE, page.alpha.data());
+    noteTexture(texture.texture, page.width, page.height);
     setPageSampling();
     texture.serial = page.serial;
     return texture.texture;
@@ -551,6 +648,7 @@ void GlRenderer::drawUi(const RenderFrame& frame, std::size_t firstItem) {
             }
             gl.bindTexture(GL_TEXTURE_2D, textures[b]);
         }
+        noteDraw();
         gl.drawArrays(GL_TRIANGLES, static_cast<GLint>(draws[b].first), static_cast<GLsizei>(draws[b].count));
         ++stats.drawCalls;
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,11 @@ public:
     /// Builds shaders and buffers on the current context; null with the reason in `error` on failure.
     /// A missing font is not fatal: text is then skipped, and that is said once on stderr.
     /// Programs built before are taken from `programCache` (see ProgramCache; empty: always compiled).
+    /// Before it returns, each program has been drawn once in every GL state a frame uses (see warmUp).
+    /// `recordStates` (tests): every draw notes its GL state in drawStatesSeen(), at the cost of queries.
     static std::unique_ptr<GlRenderer> create(GlApi api, std::string* error,
-                                              const std::string& programCache = ProgramCache::defaultFolder());
+                                              const std::string& programCache = ProgramCache::defaultFolder(),
+                                              bool recordStates = false);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -68,10 +72,24 @@ public:
     bool contextRestored(std::string* error);
     bool isContextLost() const { return lost; }
 
+    /// A small frame of `width` x `height` that draws with each program in each GL state a game frame uses
+    /// but text: an opaque and a see-through mesh, a shadow, a ribbon, the sky, a solid and a round UI rect.
+    static RenderFrame everyStateFrame(int width, int height);
+
+    /// With recordStates: the GL states draws were made in so far, each a bit set at the number the flags
+    /// below make, or'd with the program (0 meshes, 1 overlay, 2 UI, 3 another) << kDrawProgramShift.
+    enum DrawState : unsigned {
+        kDrawBlend = 1, kDrawDepthTest = 2, kDrawDepthLess = 4, kDrawDepthWrite = 8, kDrawCull = 16,
+        kDrawTextureKnown = 32, kDrawTextureWidePot = 64, kDrawTextureHighPot = 128, ///< the UI program's texture
+        kDrawProgramShift = 8
+    };
+    const std::bitset<1024>& drawStatesSeen() const { return drawStates; }
+    void forgetDrawStates() { drawStates.reset(); }
+
 private:
     struct Program {
         GLuint id = 0;
-        std::map<std::string, GLint> uniforms;
+        std::vector<std::pair<const char*, GLint>> uniforms; ///< names are the shaders' own literals
         GLint at(const char* name) const;
     };
     struct PageTexture {
@@ -81,7 +99,11 @@ private:
 
     GlRenderer(GlApi api, std::string programCache);
     bool init(std::string* error);
+    /// Draws each program once in every GL state draw() uses, so none is first met in a game frame.
+    void warmUp();
     void forgetObjects();
+    void noteDraw();
+    void noteTexture(GLuint texture, int width, int height);
     bool buildProgram(Program& program, const char* vertexBody, const char* fragmentBody,
                       std::vector<const char*> uniformNames, std::string* error);
     void drawWorld(std::size_t firstIndex, std::size_t endIndex);
@@ -118,6 +140,10 @@ private:
     OverlayRange overlaySky, overlayShadows, overlayLines;
     bool overlayUploaded = false;
     UiBatch ui;
+    bool recordStates = false;
+    std::bitset<1024> drawStates;
+    std::array<std::array<GLuint, 3>, 32> textureShapes{}; // id, width, height (with recordStates)
+    std::size_t textureShapeCount = 0;
     std::vector<RibbonMesh::Vertex> uiSolidVertices; // the UI's solid shapes, in clip space, batch by batch
     std::vector<UiBatch::Vertex> uiShadedVertices;   // the rest, batch by batch
 };

@@ -39,18 +39,16 @@ std::vector<UiBatch::Batch> UiBatch::batches(Vec2 screenSize) const {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const Piece& p = shapes[i];
         if (p.count == 0 || !overlap(p.min, p.max, Vec2{0.0f}, screenSize - 1.0f)) continue; // empty or off screen
-        // Walk back from the last batch: join the first one of this kind, unless a batch passed on the way
-        // (drawn after it) has a piece under this one.
+        // Walk back from the last batch to the first one with a piece under this one (which must be drawn
+        // before it), and join the earliest batch of this kind on the way, that one included: a card's
+        // inside then shares the draw of every card's inside, not of the flag on the card before it.
         Open* join = nullptr;
         for (std::size_t b = open.size(); b-- > 0;) {
             Open& o = open[b];
             const bool sameKind = o.batch.solid == p.solid &&
                                   (p.solid || p.pagePixelSize == 0 || o.batch.pagePixelSize == 0 ||
                                    o.batch.pagePixelSize == p.pagePixelSize);
-            if (sameKind) {
-                join = &o;
-                break;
-            }
+            if (sameKind) join = &o;
             if (!overlap(p.min, p.max, o.min, o.max)) continue;
             bool blocked = false;
             for (std::size_t q : o.batch.pieces)

@@ -69,8 +69,8 @@ public:
     const std::vector<Vertex>& vertices() const { return verts; }
     const std::vector<Piece>& pieces() const { return shapes; }
     /// The pieces that reach into a screen of `screenSize` pixels, in as few batches as keep every two that
-    /// overlap in list order: a piece joins the latest batch of its kind unless it overlaps a piece of some
-    /// batch drawn after that one. Drawn batch by batch, the picture is the one list order gives, since
+    /// overlap in list order: a piece joins the earliest batch of its kind after which no batch has a piece
+    /// it overlaps. Drawn batch by batch, the picture is the one list order gives, since
     /// pieces that do not overlap can be drawn in any order.
     std::vector<Batch> batches(Vec2 screenSize) const;
 

@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
+
 #include "platform/anim/TwoBoneIK.h"
 #include "platform/scene/Engine.h"
 
@@ -31,7 +33,18 @@ void Animator::update() {
     const std::uint64_t tick = engine().playTickCount();
     if (lastTick != 0 && tick > lastTick + 1) graph.restart();
     lastTick = tick;
+    if (hold) {
+        holding = true;
+        return;
+    }
+    if (holding) {
+        holding = false;
+        releasedFrom = shownLast;
+        sinceRelease = 0.0f;
+    }
     graph.update(engine().deltaTime());
+    if (sinceRelease < AnimatorGraph::kCrossFadeSeconds)
+        sinceRelease = std::min(sinceRelease + engine().deltaTime(), AnimatorGraph::kCrossFadeSeconds);
     applyPose();
 }
 
@@ -64,6 +77,7 @@ const std::array<Vec3, kBoneCount>& bindOffsets() {
 
 void Animator::applyPose() {
     Pose pose = graph.pose();
+    pose.hipsOffset += bodyOffset;
     // The root's placement only matters to the IK (a crowd of fans has none).
     const Mat4 root = ik.empty() ? Mat4{1.0f} : transform().worldMatrix();
     for (const IKConstraint& c : ik) {
@@ -75,8 +89,18 @@ void Animator::applyPose() {
                                  : Vec3(root * Vec4(c.end == Bone::HandL || c.end == Bone::HandR ? Vec3{0, 1.2f, -1}
                                                                                                    : Vec3{0, 0.5f, 1},
                                                     1.0f));
-        applyTwoBoneIK(pose, root, upper, target, hint, c.weight);
+        // Part way on, the hand or foot is solved onto a point part way along the straight line from
+        // where the clip has it to the target: turning the limb's joints part way instead takes the
+        // short way round, which flips to the other way as the turn passes half a circle.
+        const Vec3 aim = c.weight >= 1.0f ? target
+                                          : glm::mix(Vec3(worldMatrices(pose, root)[boneIndex(c.end)][3]), target, c.weight);
+        applyTwoBoneIK(pose, root, upper, aim, hint, 1.0f);
     }
+    if (sinceRelease < AnimatorGraph::kCrossFadeSeconds) {
+        const float u = sinceRelease / AnimatorGraph::kCrossFadeSeconds;
+        pose = blendPoses(releasedFrom, pose, u * u * (3.0f - 2.0f * u));
+    }
+    shownLast = pose;
     const std::array<Vec3, kBoneCount>& offsets = bindOffsets();
     for (std::size_t i = 0; i < kBoneCount; ++i) {
         GameObject* g = bones[i];

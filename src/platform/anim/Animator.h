@@ -16,7 +16,7 @@ struct IKConstraint {
     Bone end = Bone::HandR;
     GameObject* target = nullptr;
     GameObject* hint = nullptr; ///< optional: the elbow or knee bends toward it
-    float weight = 1.0f;        ///< 0 = the clip's pose, 1 = on the target
+    float weight = 1.0f;        ///< 0 = the clip's pose, 1 = on the target; between, on the straight way there
 };
 
 class Animator : public Cloneable<Animator, Behaviour> {
@@ -38,6 +38,13 @@ public:
     Vec3 boneWorldPosition(Bone b) const;
 
     std::vector<IKConstraint> ik;
+    /// While true the character holds still as last shown: the clip clock stops and the bones, IK
+    /// included, keep their pose. Let go, it eases from the held pose into the live one over a
+    /// cross-fade (a keeper holding the reach he was given until the ball has come).
+    bool hold = false;
+    /// Added to the hips' shift of every pose, in the root's space: a scene that moves the root from
+    /// under a body shifts the body back by as much, so it stays where it is.
+    Vec3 bodyOffset{0.0f};
     /// Index of the constraint on `end`, adding one when there is none.
     IKConstraint& constraint(Bone end);
 
@@ -54,6 +61,10 @@ public:
 
 private:
     AnimatorGraph graph;
+    bool holding = false;
+    Pose shownLast;                 ///< the pose last put on the bones, IK included
+    Pose releasedFrom;              ///< the held pose, eased out of after a hold
+    Seconds sinceRelease = AnimatorGraph::kCrossFadeSeconds;
     std::uint64_t lastTick = 0; ///< tick of the last update; a gap means the character was hidden or off
 };
 

@@ -68,8 +68,15 @@ ClipChooser ClipChooser::setPieceShooter() {
 ClipChooser ClipChooser::goalkeeper() {
     return {Clip::KeeperReady,
             {
+                // After a dive he gets up where he landed.
+                {{"Throw", "SaveLeft"}, Clip::KeeperUpThrowLeft},
+                {{"Throw", "SaveRight"}, Clip::KeeperUpThrowRight},
                 on("Throw", Clip::KeeperThrow),
+                {{"Fail", "SaveLeft"}, Clip::KeeperUpFailLeft},
+                {{"Fail", "SaveRight"}, Clip::KeeperUpFailRight},
                 on("Fail", Clip::KeeperFail),
+                {{"Fail2", "SaveLeft"}, Clip::KeeperUpFailLeft},
+                {{"Fail2", "SaveRight"}, Clip::KeeperUpFailRight},
                 on("Fail2", Clip::KeeperFail),
                 on("SaveLeft", Clip::SaveLeft),
                 on("SaveRight", Clip::SaveRight),

@@ -741,66 +741,160 @@ const Keys& saveLeftKeys() {
     return keys;
 }
 
+/// An overarm throw from standing: the throwing arm (the right) up and back past the vertical (230
+/// degrees), the release high in front, the follow-through down across the body.
+struct Overarm {
+    Stance windUp, release, follow;
+};
+Overarm overarmThrow() {
+    Overarm o;
+    o.windUp = standing();
+    o.windUp.spineBend = -15.0f;
+    o.windUp.spineTwist = 25.0f;
+    o.windUp.armR = {230.0f, 10.0f, 20.0f};
+    o.windUp.armL = {90.0f, 10.0f, 10.0f};
+    o.windUp.legL = {30.0f, 4.0f, 20.0f, 0.0f};
+    levelFoot(o.windUp.legL, o.windUp.hipsPitch);
+    o.windUp.legR = {-15.0f, 4.0f, 10.0f, 0.0f};
+    levelFoot(o.windUp.legR, o.windUp.hipsPitch, 20.0f);
+
+    o.release = o.windUp;
+    o.release.spineBend = 15.0f;
+    o.release.spineTwist = 0.0f;
+    o.release.armR = {150.0f, 8.0f, 5.0f};
+    o.release.armL = {20.0f, 20.0f, 20.0f};
+
+    o.follow = o.release;
+    o.follow.spineBend = 30.0f;
+    o.follow.spineTwist = -15.0f;
+    o.follow.armR = {80.0f, 8.0f, 10.0f};
+    return o;
+}
+
+/// On one knee (the right), ball held at the chest.
+Stance kneelingWithBall() {
+    Stance kneel;
+    kneel.legR = kneelingLeg(0.0f);
+    kneel.legL = {90.0f, 4.0f, 90.0f, 0.0f};
+    kneel.armL = kneel.armR = {60.0f, 10.0f, 90.0f};
+    kneel.spineBend = 10.0f;
+    return kneel;
+}
+
 const Keys& keeperThrowKeys() {
     static const Keys keys = [] {
-        // On one knee (the right), ball held at the chest.
-        Stance kneel;
-        kneel.legR = kneelingLeg(0.0f);
-        kneel.legL = {90.0f, 4.0f, 90.0f, 0.0f};
-        kneel.armL = kneel.armR = {60.0f, 10.0f, 90.0f};
-        kneel.spineBend = 10.0f;
+        const Stance kneel = kneelingWithBall();
 
         Stance rise = standing();
         plant(rise, 30.0f);
         rise.armL = rise.armR = {60.0f, 10.0f, 90.0f};
 
-        // Wind-up: the throwing arm goes up and back past the vertical (230 degrees).
-        Stance windUp = standing();
-        windUp.spineBend = -15.0f;
-        windUp.spineTwist = 25.0f;
-        windUp.armR = {230.0f, 10.0f, 20.0f};
-        windUp.armL = {90.0f, 10.0f, 10.0f};
-        windUp.legL = {30.0f, 4.0f, 20.0f, 0.0f};
-        levelFoot(windUp.legL, windUp.hipsPitch);
-        windUp.legR = {-15.0f, 4.0f, 10.0f, 0.0f};
-        levelFoot(windUp.legR, windUp.hipsPitch, 20.0f);
-
-        Stance release = windUp;
-        release.spineBend = 15.0f;
-        release.spineTwist = 0.0f;
-        release.armR = {150.0f, 8.0f, 5.0f};
-        release.armL = {20.0f, 20.0f, 20.0f};
-
-        Stance follow = release;
-        follow.spineBend = 30.0f;
-        follow.spineTwist = -15.0f;
-        follow.armR = {80.0f, 8.0f, 10.0f};
-
+        const Overarm o = overarmThrow();
         Stance end = standing();
         end.spineBend = 5.0f;
         return Keys{{0.0f, grounded(kneel)}, {0.22f, grounded(mix(kneel, rise, 0.5f))}, {0.45f, grounded(rise)},
-                    {0.8f, grounded(windUp)}, {1.1f, grounded(release)}, {1.35f, grounded(follow)},
+                    {0.8f, grounded(o.windUp)}, {1.1f, grounded(o.release)}, {1.35f, grounded(o.follow)},
                     {1.8f, grounded(end)}};
     }();
     return keys;
 }
 
+/// Beaten, on his knees: kneeling up, then hands on his head, then slumped forward.
+struct Beaten {
+    Stance kneel, head, slump;
+};
+Beaten beatenOnHisKnees() {
+    Beaten b;
+    b.kneel.legL = b.kneel.legR = kneelingLeg(0.0f);
+    b.kneel.spineBend = 10.0f;
+    b.kneel.armL = b.kneel.armR = {20.0f, 20.0f, 20.0f};
+
+    b.head = handsOnHead(b.kneel);
+    b.head.spineBend = 30.0f;
+    b.head.headNod = 35.0f;
+
+    b.slump = b.head;
+    b.slump.hipsPitch = 10.0f;
+    b.slump.legL = b.slump.legR = kneelingLeg(10.0f);
+    b.slump.spineBend = 40.0f;
+    return b;
+}
+
 const Keys& keeperFailKeys() {
     static const Keys keys = [] {
-        Stance kneel;
-        kneel.legL = kneel.legR = kneelingLeg(0.0f);
-        kneel.spineBend = 10.0f;
-        kneel.armL = kneel.armR = {20.0f, 20.0f, 20.0f};
+        const Beaten b = beatenOnHisKnees();
+        return Keys{{0.0f, grounded(b.kneel)}, {0.6f, grounded(b.head)}, {1.6f, grounded(b.slump)}};
+    }();
+    return keys;
+}
 
-        Stance head = handsOnHead(kneel);
-        head.spineBend = 30.0f;
-        head.headNod = 35.0f;
+/// The dive to the left as it settles on the turf (its last key).
+Stance diveSettled() { return saveLeftKeys().back().stance; }
 
-        Stance slump = head;
-        slump.hipsPitch = 10.0f;
-        slump.legL = slump.legR = kneelingLeg(10.0f);
-        slump.spineBend = 40.0f;
-        return Keys{{0.0f, grounded(kneel)}, {0.6f, grounded(head)}, {1.6f, grounded(slump)}};
+/// Getting up from the dive to the left where he lies: the hips keep the dive's sideways shift, so
+/// the body rises on the spot it landed on. Rolled off his side onto hands and knees, then kneeling up.
+Keys riseFromLeftDive(Stance kneelingUp, Seconds kneelAt) {
+    const Stance settled = diveSettled();
+    const float x = settled.hips.x;
+    Stance roll = settled;
+    roll.hipsRoll = -45.0f;
+    roll.hipsPitch = 35.0f;
+    roll.spineLean = 0.0f;
+    roll.spineBend = 25.0f;
+    roll.headNod = 0.0f;
+    roll.armL = {55.0f, 25.0f, 40.0f};
+    roll.armR = {60.0f, 5.0f, 30.0f};
+    roll.legL = {70.0f, 8.0f, 100.0f, 20.0f};
+    roll.legR = {60.0f, 8.0f, 95.0f, 20.0f};
+    Stance hands;
+    hands.hipsPitch = 60.0f;
+    hands.spineBend = 20.0f;
+    hands.headNod = -30.0f;
+    hands.armL = hands.armR = {75.0f, 8.0f, 10.0f};
+    hands.legL = hands.legR = {60.0f, 6.0f, 115.0f, 20.0f};
+    hands.hips.x = x;
+    kneelingUp.hips.x = x;
+    return Keys{{0.0f, settled},
+                {0.45f, grounded(roll)},
+                {0.8f, grounded(hands)},
+                {kneelAt, grounded(kneelingUp)}};
+}
+
+const Keys& keeperUpFailKeys() {
+    static const Keys keys = [] {
+        Beaten b = beatenOnHisKnees();
+        Keys k = riseFromLeftDive(b.kneel, 1.2f);
+        const float x = k.front().stance.hips.x;
+        b.head.hips.x = b.slump.hips.x = x;
+        k.push_back({1.8f, grounded(b.head)});
+        k.push_back({2.8f, grounded(b.slump)});
+        return k;
+    }();
+    return keys;
+}
+
+const Keys& keeperUpThrowKeys() {
+    static const Keys keys = [] {
+        // Kneeling up with the ball gathered at his chest in both hands.
+        Keys k = riseFromLeftDive(kneelingWithBall(), 1.05f);
+        const float x = k.front().stance.hips.x;
+        auto at = [x](Stance s) {
+            s.hips.x = x;
+            return grounded(s);
+        };
+        Stance up = standing();
+        plant(up, 20.0f);
+        up.armL = up.armR = kneelingWithBall().armL;
+        const Overarm o = overarmThrow();
+        Stance end = standing();
+        end.spineBend = 5.0f;
+        k.push_back({1.35f, at(up)});
+        k.push_back({1.6f, at(up)});
+        k.push_back({1.85f, at(o.windUp)});
+        k.push_back({kKeeperUpReleaseSeconds, at(o.release)});
+        k.push_back({kKeeperUpReleaseSeconds + 0.3f, at(o.follow)});
+        k.push_back({kKeeperUpReleaseSeconds + 0.9f, at(end)});
+        return k;
     }();
     return keys;
 }
@@ -1027,6 +1121,8 @@ Stance run(Seconds t) { return runCycle(t); }
 Stance kickLeftFoot(Seconds t) { return mirror(kick(t)); }
 Stance saveRight(Seconds t) { return mirror(keyed(saveLeftKeys(), t)); }
 Stance walkRight(Seconds t) { return mirror(walkLeft(t)); }
+Stance keeperUpFailRight(Seconds t) { return mirror(keyed(keeperUpFailKeys(), t)); }
+Stance keeperUpThrowRight(Seconds t) { return mirror(keyed(keeperUpThrowKeys(), t)); }
 
 const std::array<ClipInfo, kClipCount>& clipTable() {
     static const std::array<ClipInfo, kClipCount> clips = {{
@@ -1047,6 +1143,10 @@ const std::array<ClipInfo, kClipCount>& clipTable() {
         {"SaveRight", 1.4f, false, saveRight},
         {"KeeperThrow", 1.8f, false, keyedClip<keeperThrowKeys>},
         {"KeeperFail", 1.6f, false, keyedClip<keeperFailKeys>},
+        {"KeeperUpFailLeft", 2.8f, false, keyedClip<keeperUpFailKeys>},
+        {"KeeperUpFailRight", 2.8f, false, keeperUpFailRight},
+        {"KeeperUpThrowLeft", kKeeperUpReleaseSeconds + 0.9f, false, keyedClip<keeperUpThrowKeys>},
+        {"KeeperUpThrowRight", kKeeperUpReleaseSeconds + 0.9f, false, keeperUpThrowRight},
         {"Catch", 1.0f, false, keyedClip<catchKeys>},
         {"Carry", kCarryPeriod, true, carry},
         {"Card", 1.4f, false, keyedClip<cardKeys>},

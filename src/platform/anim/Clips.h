@@ -27,6 +27,11 @@ enum class Clip {
     SaveRight,     ///< `SaveLeft` mirrored
     KeeperThrow,   ///< goalkeeper rises from one knee and throws the ball out overarm
     KeeperFail,    ///< beaten goalkeeper: on his knees, hands on his head
+    KeeperUpFailLeft,   ///< beaten after a dive to his left: gets up onto his knees where he lies, hands on head
+    KeeperUpFailRight,  ///< `KeeperUpFailLeft` mirrored
+    KeeperUpThrowLeft,  ///< after a save diving to his left: gets up where he lies, ball at his chest, and
+                        ///< throws it out overarm; the ball leaves his right hand at kKeeperUpReleaseSeconds
+    KeeperUpThrowRight, ///< `KeeperUpThrowLeft` mirrored (thrown with the left hand)
     Catch,         ///< steward lunges forward and wraps his arms round the runner
     Carry,         ///< walking with a man over the right shoulder, both arms holding him there
     Card,          ///< referee takes a card from his pocket and holds it up high
@@ -47,6 +52,8 @@ enum class Clip {
 
 inline constexpr int kClipCount = static_cast<int>(Clip::Count);
 inline constexpr int kCelebrationCount = 5;
+/// When the ball leaves the keeper's hand in KeeperUpThrowLeft / KeeperUpThrowRight.
+inline constexpr Seconds kKeeperUpReleaseSeconds = 2.0f;
 
 /// Pose of `clip` at `t` seconds of its own clock (looped or held past its end).
 Pose evaluate(Clip clip, Seconds t);

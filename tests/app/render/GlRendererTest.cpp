@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <bitset>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -396,6 +397,48 @@ TEST_P(GlRendererTest, ProgramsFromTheCacheDrawTheSamePictureAndARefusedOneIsCom
     }
     EXPECT_EQ(start(0).rgba, compiled.rgba) << "refused binaries are compiled again";
     EXPECT_EQ(start(3).rgba, compiled.rgba) << "and stored again";
+}
+
+// A software rasteriser builds code for each GL state a program is first drawn in, at that draw: every
+// state a game frame draws in (the world, see-through meshes, sky, shadows, ribbons, solid and shaded UI,
+// text, a screen with its own background) has been drawn in once before create() returns.
+TEST_P(GlRendererTest, EveryStateAFrameDrawsInWasMetBeforeTheFirstFrame) {
+    std::string error;
+    renderer.reset();
+    renderer = GlRenderer::create(window->api(), &error, "", true);
+    ASSERT_NE(renderer, nullptr) << error;
+    const std::bitset<1024> warmed = renderer->drawStatesSeen();
+    EXPECT_TRUE(warmed.any());
+    renderer->forgetDrawStates();
+
+    RenderFrame world = eyeLevelFrame(540, 960);
+    world.meshes.push_back({Primitive::Box, glm::translate(Mat4{1.0f}, Vec3{0.0f, 1.0f, 6.0f}), Vec4{0.8f, 0.2f, 0.2f, 1.0f}});
+    world.meshes.push_back({Primitive::Sphere, glm::translate(Mat4{1.0f}, Vec3{0.5f, 1.0f, 5.0f}), Vec4{0.2f, 0.2f, 0.8f, 0.4f}});
+    world.shadows.push_back({Vec3{0.0f, 0.02f, 6.0f}, 0.6f, 0.5f});
+    world.lines.push_back({{Vec3{-1.0f, 0.5f, 4.0f}, Vec3{1.0f, 0.7f, 4.0f}}, 0.1f, Vec4{1.0f}, Vec4{1.0f, 1.0f, 1.0f, 0.2f}});
+    DrawUI label = uiRect({20, 20}, {300, 80}, Vec4{1.0f});
+    label.kind = DrawUI::Kind::Text;
+    label.text = "SCORE 12";
+    DrawUI big = label;
+    big.min = {20, 100};
+    big.max = {500, 200};
+    big.textSize = 70.0f;
+    world.ui = {uiRect({10, 300}, {200, 360}, Vec4{0, 0, 0, 0.5f}), uiRect({10, 400}, {200, 460}, Vec4{1.0f}, "round"),
+                uiRect({210, 400}, {270, 460}, Vec4{1.0f}, "circle"), uiRect({300, 400}, {360, 440}, Vec4{1.0f}, "flag:2"),
+                label, big};
+    render(world);
+    RenderFrame menu = world; // the UI over a plain sky, no camera
+    menu.meshes.clear();
+    menu.proj = menu.view = Mat4{1.0f};
+    render(menu);
+    RenderFrame covered = world; // a screen with its own background
+    covered.ui.insert(covered.ui.begin(), uiRect({0, 0}, {540, 960}, Vec4{0.2f, 0.4f, 0.9f, 1.0f}));
+    render(covered);
+    const std::bitset<1024> seen = renderer->drawStatesSeen();
+    for (std::size_t state = 0; state < seen.size(); ++state)
+        if (seen[state]) {
+            EXPECT_TRUE(warmed[state]) << "state " << std::hex << state << " first met in a frame";
+        }
 }
 
 // A browser that takes the GPU back leaves a renderer whose objects are gone: it draws nothing until the

@@ -175,12 +175,13 @@ TEST(UiBatchBatches, APieceNeverMovesBeforeOneItCovers) {
     batch.rect({10, 10}, {100, 100}, Vec4{1.0f});
     batch.ellipse({50, 50}, {150, 150}, Vec4{1.0f});
     batch.rect({120, 120}, {200, 200}, Vec4{1.0f});
-    batch.rect({300, 300}, {320, 320}, Vec4{1.0f}); // clear of everything: joins the latest solid draw
+    batch.rect({300, 300}, {320, 320}, Vec4{1.0f}); // clear of everything: joins the earliest solid draw
+    batch.rect({90, 90}, {110, 110}, Vec4{1.0f});   // over the ellipse: after it, with the third rect
     const std::vector<UiBatch::Batch> batches = batch.batches({540, 960});
     ASSERT_EQ(batches.size(), 3u);
-    EXPECT_EQ(batches[0].pieces, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(batches[0].pieces, (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(batches[1].pieces, (std::vector<std::size_t>{1}));
-    EXPECT_EQ(batches[2].pieces, (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(batches[2].pieces, (std::vector<std::size_t>{2, 4}));
     EXPECT_FALSE(batches[1].solid);
 }
 
@@ -218,6 +219,40 @@ TEST(UiBatchBatches, ItemsOnlyCountAsOffScreenWhenNothingOfThemCanReachIt) {
         {"wide label off to the right side", text({560, 300}, {700, 340}, "a long line that runs back"), false},
     };
     for (const Case& c : cases) EXPECT_EQ(UiBatch::outsideScreen(c.item, screen), c.outside) << c.what;
+}
+
+// A screen's own background hides what lies under it only when it is opaque, plain and covers the whole
+// screen; the last such one counts.
+TEST(UiBatchScreenCover, OnlyAnOpaquePlainRectOverTheWholeScreenHidesWhatIsUnderIt) {
+    const Vec2 screen{540, 960};
+    auto rect = [](Vec2 min, Vec2 max, float alpha = 1.0f, std::string sprite = "") {
+        DrawUI item;
+        item.min = min;
+        item.max = max;
+        item.color = {0.2f, 0.4f, 0.9f, alpha};
+        item.sprite = std::move(sprite);
+        return item;
+    };
+    const DrawUI full = rect({0, 0}, {540, 960}), panel = rect({20, 20}, {500, 900});
+    DrawUI text = full;
+    text.kind = DrawUI::Kind::Text;
+    text.text = "x";
+    struct Case {
+        const char* what;
+        std::vector<DrawUI> items;
+        std::size_t end;
+    } cases[] = {
+        {"no UI", {}, 0},
+        {"a panel only", {panel}, 0},
+        {"a background, then a panel", {full, panel}, 1},
+        {"a panel, then a background beyond the edges", {panel, rect({-10, -10}, {560, 990})}, 2},
+        {"the last of two backgrounds", {full, panel, full, panel}, 3},
+        {"a see-through dim", {rect({0, 0}, {540, 960}, 0.5f), panel}, 0},
+        {"a rounded one", {rect({0, 0}, {540, 960}, 1.0f, "round")}, 0},
+        {"one a pixel short", {rect({0, 0}, {540, 959})}, 0},
+        {"text over the whole screen", {text}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UiBatch::screenCoverEnd(c.items, screen), c.end) << c.what;
 }
 
 } // namespace
