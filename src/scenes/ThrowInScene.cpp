@@ -91,8 +91,9 @@ private:
 /// than a little to either side and never round, and narrows to the least view that still holds all three
 /// with a margin, so they stay on screen and as large as they can be. When no view from the camera's place
 /// holds them (it races ahead of the ball and the runners on a long throw, and they are then behind it),
-/// the eye rises and pulls back along its heading until they are framed from above and behind; it comes
-/// back in gently as they catch up. When even the furthest eye cannot hold all three, it holds the ball
+/// the eye pulls back along the throw's line, a little up and over behind them, until they are framed from
+/// behind and above, in the middle of the picture; it comes back in gently as they catch up. The picture
+/// never turns round: the heading stays within 20 degrees of the throw's line and turns slowly. When even the furthest eye cannot hold all three, it holds the ball
 /// and the runner nearer to it. The view widens and the eye pulls back at once when something would leave
 /// the picture; the point it looks at, the heading and the way back in follow smoothly.
 class FlightFraming : public Cloneable<FlightFraming, Behaviour> {
