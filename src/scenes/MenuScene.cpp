@@ -193,8 +193,10 @@ void buildMenuPlayer(Engine& engine, MenuController& menu) {
 
 // ---- Cameras: menu view and shop view ----
 void buildCameras(Engine& engine, MenuController& menu) {
-    menu.vcam1 = &virtualCamera(engine, "vcam1", {.at = kMenuCamera, .lookAt = kMenuLook, .priority = MenuController::kFrontPriority});
-    menu.vcam2 = &virtualCamera(engine, "vcam2", {.at = kShopCamera, .lookAt = kShopLook, .priority = MenuController::kBackPriority});
+    menu.vcam1 = &virtualCamera(engine, "vcam1",
+                                {.at = kMenuCamera, .lookAt = kMenuLook, .priority = MenuController::kFrontPriority});
+    menu.vcam2 = &virtualCamera(engine, "vcam2",
+                                {.at = kShopCamera, .lookAt = kShopLook, .priority = MenuController::kBackPriority});
 }
 
 // ---- Country selection ----
@@ -204,9 +206,9 @@ void buildCountrySelection(Engine& engine, GameObject& canvas, MenuController& m
     menu.CountryGO = &screen;
 
     uiLabel(engine, "title", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -200.0f}, {1000.0f, 120.0f}), "CHOOSE YOUR COUNTRY",
-          84.0f, kWhite);
+            84.0f, kWhite);
     uiLabel(engine, "subtitle", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -300.0f}, {1000.0f, 80.0f}),
-          "Tap a flag, then confirm", 50.0f, Color::rgb(220, 234, 255));
+            "Tap a flag, then confirm", 50.0f, Color::rgb(220, 234, 255));
 
     GameObject& grid = uiPart(engine, "countryGrid", screen,
                               RectTransform::at({0.5f, 0.5f}, {0.0f, 90.0f}, {3.0f * kCountryPitchX, 3.0f * kCountryPitchY}));
@@ -220,7 +222,7 @@ void buildCountrySelection(Engine& engine, GameObject& canvas, MenuController& m
         GameObject& flag = uiPart(engine, "flag", card, RectTransform::at({0.5f, 1.0f}, {0.0f, -95.0f}, {230.0f, 150.0f}));
         flag.add<Image>(kWhite, flagSprite(i));
         uiLabel(engine, "name", card, RectTransform::at({0.5f, 0.0f}, {0.0f, 48.0f}, {270.0f, 60.0f}), kCountryNames[i], 46.0f,
-              kInk);
+                kInk);
         menu.countryRct.push_back(card.get<RectTransform>());
     }
 
@@ -246,7 +248,7 @@ void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
     GameObject& board = uiPart(engine, "ladderBoard", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -470.0f}, {860.0f, 600.0f}));
     board.add<Image>(Color{1.0f, 1.0f, 1.0f, 0.88f}, "round");
     uiLabel(engine, "ladderTitle", board, RectTransform::at({0.5f, 1.0f}, {0.0f, -52.0f}, {800.0f, 70.0f}), "WORLD RANKING", 52.0f,
-          kSoftInk);
+            kSoftInk);
     CountryLadderLayout layout;
     layout.anchor = {0.5f, 0.0f};
     // Narrow enough that a climbing row's grown highlight stays inside the board.
@@ -330,7 +332,7 @@ GameObject& shopItem(Engine& engine, const std::string& name, GameObject& page, 
     Image& markImage = markObject.add<Image>(mark);
     markImage.enabled = unlocked;
     uiLabel(engine, "caption", item, RectTransform::at({0.5f, 0.0f}, {0.0f, -34.0f}, {size.x + 40.0f, 50.0f}), caption, 34.0f,
-          kSoftInk);
+            kSoftInk);
     // The chosen one's marks, hidden until ChosenCard shows them: a frame behind the card, a tick on it.
     uiPart(engine, "chosenFrame", plate, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size + Vec2{2.0f * kChosenFrame}))
         .add<Image>(kGold, "round");
@@ -372,19 +374,8 @@ GameObject& buyButton(Engine& engine, const std::string& name, GameObject& page,
     return buy;
 }
 
-void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
-    RectTransform panelRect = RectTransform::at({0.5f, 0.0f}, {0.0f, MenuController::kShopClosedY}, kShopPanelSize);
-    panelRect.pivot = {0.5f, 0.0f};
-    GameObject& panel = uiPart(engine, "ShopGO", canvas, panelRect);
-    // Rounded at the top only: a rounded lip over a square body.
-    GameObject& lip = uiPart(engine, "panelTop", panel, RectTransform::at({0.5f, 1.0f}, {0.0f, -120.0f}, {kShopPanelSize.x, 240.0f}));
-    lip.add<Image>(kPanel, "round");
-    RectTransform bodyRect = RectTransform::fill();
-    bodyRect.sizeDelta = {0.0f, -100.0f};
-    bodyRect.anchoredPosition = {0.0f, -50.0f};
-    uiPart(engine, "panelBody", panel, bodyRect).add<Image>(kPanel);
-    menu.ShopGO = &panel;
-
+/// The tabs along the panel's top: outfits, celebrations, and the close button.
+void buildShopTabs(Engine& engine, GameObject& panel, MenuController& menu) {
     GameObject& clothesTab = chunkyButton(engine, "ClothesTab", panel, RectTransform::at({0.5f, 1.0f}, {-270.0f, -90.0f}, {400.0f, 110.0f}),
                                           kBlue, kBlueEdge, [&menu] { menu.ClothesToggle(); });
     uiLabel(engine, "label", clothesTab.transform.child(0).gameObject(), RectTransform::fill(), "OUTFITS", 52.0f, kWhite);
@@ -394,14 +385,10 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
     GameObject& close = chunkyButton(engine, "ShopCloseBtn", panel, RectTransform::at({0.5f, 1.0f}, {430.0f, -90.0f}, {110.0f, 110.0f}),
                                      Color::rgb(240, 80, 80), Color::rgb(190, 50, 50), [&menu] { menu.OpenShop(); });
     uiLabel(engine, "label", close.transform.child(0).gameObject(), RectTransform::fill(), "X", 64.0f, kWhite);
+}
 
-    // The worn outfit's card and the chosen celebration's carry a mark.
-    ChosenCard& wornCard = panel.add<ChosenCard>();
-    wornCard.chosen = &menu.SelectedClothesMats;
-    ChosenCard& chosenCelebration = panel.add<ChosenCard>();
-    chosenCelebration.chosen = &menu.SelectedAnim;
-
-    // Outfit page: four by two kit cards.
+/// Outfit page: four by two kit cards.
+void buildOutfitPage(Engine& engine, GameObject& panel, MenuController& menu, ChosenCard& wornCard) {
     GameObject& outfits = shopPage(engine, "ClothesBtn", panel, -270.0f);
     menu.ClothesBtn = &outfits;
     menu.mats = outfitMaterials();
@@ -413,10 +400,12 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
         menu.clothes.push_back(&item);
     }
     uiLabel(engine, "hint", outfits, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}), "Tap an outfit to wear it",
-          40.0f, kSoftInk);
+            40.0f, kSoftInk);
     buyButton(engine, "BuyClothesBtn", outfits, [&menu] { menu.UnlockRandomClothes(); });
+}
 
-    // Celebration page: three and two cards.
+/// Celebration page: three and two cards (hidden until its tab is tapped).
+void buildCelebrationPage(Engine& engine, GameObject& panel, MenuController& menu, ChosenCard& chosenCelebration) {
     GameObject& celebrations = shopPage(engine, "AnimationBtn", panel, 150.0f);
     menu.AnimationBtn = &celebrations;
     for (int i = 0; i < kCelebrationCount; ++i) {
@@ -429,9 +418,32 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
         menu.animators.push_back(&item);
     }
     uiLabel(engine, "hint", celebrations, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}),
-          "Tap a celebration to try it", 40.0f, kSoftInk);
+            "Tap a celebration to try it", 40.0f, kSoftInk);
     buyButton(engine, "BuyAnimBtn", celebrations, [&menu] { menu.UnlockRandomAnimator(); });
     celebrations.setActive(false);
+}
+
+void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
+    RectTransform panelRect = RectTransform::at({0.5f, 0.0f}, {0.0f, MenuController::kShopClosedY}, kShopPanelSize);
+    panelRect.pivot = {0.5f, 0.0f};
+    GameObject& panel = uiPart(engine, "ShopGO", canvas, panelRect);
+    // Rounded at the top only: a rounded lip over a square body.
+    GameObject& lip = uiPart(engine, "panelTop", panel, RectTransform::at({0.5f, 1.0f}, {0.0f, -120.0f}, {kShopPanelSize.x, 240.0f}));
+    lip.add<Image>(kPanel, "round");
+    RectTransform bodyRect = RectTransform::fill();
+    bodyRect.sizeDelta = {0.0f, -100.0f};
+    bodyRect.anchoredPosition = {0.0f, -50.0f};
+    uiPart(engine, "panelBody", panel, bodyRect).add<Image>(kPanel);
+    menu.ShopGO = &panel;
+    buildShopTabs(engine, panel, menu);
+
+    // The worn outfit's card and the chosen celebration's carry a mark.
+    ChosenCard& wornCard = panel.add<ChosenCard>();
+    wornCard.chosen = &menu.SelectedClothesMats;
+    ChosenCard& chosenCelebration = panel.add<ChosenCard>();
+    chosenCelebration.chosen = &menu.SelectedAnim;
+    buildOutfitPage(engine, panel, menu, wornCard);
+    buildCelebrationPage(engine, panel, menu, chosenCelebration);
 
     // The note over the page hint that says why a buy bought nothing.
     GameObject& note = uiPart(engine, "shopNote", panel, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {940.0f, 96.0f}));

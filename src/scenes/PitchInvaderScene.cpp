@@ -271,15 +271,16 @@ void buildChaseRig(Engine& engine, Chase& ch) {
     shape(disc, Primitive::Cylinder, kMarker, glm::scale(Mat4{1.0f}, Vec3{0.9f, 0.004f, 0.9f}), true);
     chevron(engine, gc, "steerLeft", 0.85f, 1.0f);    // +x: left on screen, as the view looks along −z
     chevron(engine, gc, "steerRight", -0.85f, -1.0f);
-    ch.vcam2 = &virtualCamera(engine, "vcam2", {.at = kChaseOffset, .lookAt = std::nullopt, .priority = nakedController::kBackPriority,
-                                               .fov = 62.0f, .parent = &gc, .atIsLocal = true});
+    ch.vcam2 = &virtualCamera(engine, "vcam2",
+                              {.at = kChaseOffset, .lookAt = std::nullopt, .priority = nakedController::kBackPriority,
+                               .fov = 62.0f, .parent = &gc, .atIsLocal = true});
     ch.vcam2->transform().localRotation = lookRotation(kChaseLookAhead - kChaseOffset);
 }
 
 /// The opening view, and the catch view: placed and live when the steward lunges.
 void buildViews(Engine& engine, Chase& ch) {
-    ch.vcam1 = &virtualCamera(engine, "vcam1",
-                              {.at = kOpeningAt, .lookAt = kOpeningLook, .priority = nakedController::kLivePriority, .fov = 58.0f});
+    ch.vcam1 = &virtualCamera(engine, "vcam1", {.at = kOpeningAt, .lookAt = kOpeningLook,
+                                               .priority = nakedController::kLivePriority, .fov = 58.0f});
     // (CatchView aims it every tick once it is live)
     ch.catchCam = &virtualCamera(engine, "catchView", {.at = kFriendStart, .lookAt = Vec3{0.0f}, .priority = 0});
 }
