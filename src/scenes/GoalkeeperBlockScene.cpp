@@ -689,7 +689,8 @@ std::vector<std::vector<ScriptStep>> goalkeeperLosePlans() {
 }
 
 void buildGoalkeeperBlock(Engine& engine) {
-    Stage s{.shell = buildLevelShell(engine)};
+    Stage s;
+    s.shell = buildLevelShell(engine);
     const GoalParts goal = buildWorld(engine);
     buildController(engine, s, goal);
     buildKeeper(engine, s);
