@@ -29,13 +29,13 @@
 #include <string>
 #include <thread>
 
-#include "app/Autoplay.h"
-#include "app/CurlSender.h"
-#include "app/Session.h"
+#include "app/run/Autoplay.h"
+#include "app/backend/CurlSender.h"
+#include "app/run/Session.h"
 #include "platform/prefs/Saves.h"
-#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/analytics/SqliteAnalytics.h"
 #include "platform/services/Log.h"
-#include "platform/services/Uploader.h"
+#include "platform/analytics/Uploader.h"
 #include "scenes/Scenes.h"
 
 namespace md {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
-#include "app/SdlWindow.h"
-#include "app/render/GlFunctions.h"
-#include "app/render/GlRenderer.h"
+#include "app/run/Session.h"
+#include "app/backend/SdlWindow.h"
+#include "app/backend/render/GlFunctions.h"
+#include "app/backend/render/GlRenderer.h"
 #include "platform/render/Renderables.h"
 #include "scenes/Scenes.h"
 

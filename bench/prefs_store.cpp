@@ -7,8 +7,8 @@
 // Ticks that load a scene are reported apart: a scene change waits for the pending saves by design.
 // So is the worst of the ticks that send no analytics event: the analytics queue has its own writer.
 // Usage: bench_prefs_store [runs per case, default 3]
-#include "app/Autoplay.h"
-#include "app/Session.h"
+#include "app/run/Autoplay.h"
+#include "app/run/Session.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>

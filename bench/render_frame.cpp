@@ -25,10 +25,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/Screenshot.h"
-#include "app/SdlWindow.h"
-#include "app/render/GlFunctions.h"
-#include "app/render/GlRenderer.h"
+#include "app/run/Screenshot.h"
+#include "app/backend/SdlWindow.h"
+#include "app/backend/render/GlFunctions.h"
+#include "app/backend/render/GlRenderer.h"
 #include "support/Processes.h"
 
 namespace {

@@ -56,12 +56,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/Screenshot.h"
-#include "app/Session.h"
-#include "app/WindowedRun.h"
-#include "app/SdlWindow.h"
-#include "app/render/GlFunctions.h"
-#include "app/render/GlRenderer.h"
+#include "app/run/Screenshot.h"
+#include "app/run/Session.h"
+#include "app/run/WindowedRun.h"
+#include "app/backend/SdlWindow.h"
+#include "app/backend/render/GlFunctions.h"
+#include "app/backend/render/GlRenderer.h"
 #include "career/PrefKeys.h"
 #include "platform/render/Renderables.h"
 #include "scenes/LevelPlans.h"

@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/SdlWindow.h"
-#include "app/render/GlFunctions.h"
-#include "app/render/GlRenderer.h"
+#include "app/backend/SdlWindow.h"
+#include "app/backend/render/GlFunctions.h"
+#include "app/backend/render/GlRenderer.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include "platform/core/Saturating.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 
 namespace md {
 

@@ -12,7 +12,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiTween.h"

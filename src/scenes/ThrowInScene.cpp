@@ -87,13 +87,15 @@ private:
 };
 
 /// Scene content of the flight view: wherever the controller's move puts the camera (behind the landing
-/// point), it turns to the middle of the ball and the two runners (looking along the throw, turned no more
-/// than a little to either side, down to almost straight down) and narrows its view to the least that
-/// still holds all three with a margin, so they stay on screen and as large as they can be. When the
-/// widest view cannot hold all three, it holds the ball and the runner nearer to it; when no view along
-/// the throw can (a long throw: the camera is there long before the ball), it turns round, smoothly, to
-/// face them. The view widens at once when something would leave it and narrows gently; the point it
-/// looks at and its heading follow smoothly.
+/// point), the view looks at the middle of the ball and the two runners along the throw, turned no more
+/// than a little to either side and never round, and narrows to the least view that still holds all three
+/// with a margin, so they stay on screen and as large as they can be. When no view from the camera's place
+/// holds them (it races ahead of the ball and the runners on a long throw, and they are then behind it),
+/// the eye pulls back along the throw's line, a little up and over behind them, until they are framed from
+/// behind and above, in the middle of the picture; it comes back in gently as they catch up. The picture
+/// never turns round: the heading stays within 20 degrees of the throw's line and turns slowly. When even the furthest eye cannot hold all three, it holds the ball
+/// and the runner nearer to it. The view widens and the eye pulls back at once when something would leave
+/// the picture; the point it looks at, the heading and the way back in follow smoothly.
 class FlightFraming : public Cloneable<FlightFraming, Behaviour> {
 public:
     VirtualCamera* view = nullptr;
@@ -103,43 +105,78 @@ public:
     /// The narrowest and widest vertical views (degrees).
     static constexpr float kNarrowest = 24.0f;
     static constexpr float kWidest = 80.0f;
+    /// The eye pulls back until this view holds what it shows (degrees): wide, not stretched at the edges.
+    static constexpr float kPulledBackView = 60.0f;
     /// Room round what it holds: the share of the half-view it may fill.
     static constexpr float kFill = 0.9f;
-    /// How fast the look point follows and the view narrows, and how fast the heading follows (per second).
+    /// How fast the look point follows and the view narrows, and how fast the eye comes back in (per second).
     static constexpr float kFollowRate = 5.0f;
-    static constexpr float kTurnRate = 10.0f;
-    /// The most it turns off the line of the throw while that holds what it shows (radians, 20 degrees).
+    static constexpr float kComeInRate = 1.5f;
+    /// The heading follows at this rate (per second), never faster than kMostTurnSpeed (radians a second).
+    static constexpr float kTurnRate = 3.0f;
+    static constexpr float kMostTurnSpeed = 0.45f;
+    /// The most it turns off the line of the throw (radians, 20 degrees each way).
     static constexpr float kMostTurn = 0.35f;
     /// Its steepest look: this much ahead for each metre down (about 87 degrees down).
     static constexpr float kSteepest = 0.05f;
+    /// The eye pulls back along the throw's line and rises kRise for each metre back, at most kMostPullBack
+    /// (metres, searched in steps).
+    static constexpr float kRise = 0.15f;
+    static constexpr float kMostPullBack = 40.0f;
+    static constexpr float kPullStep = 0.1f;
+    /// Pulled back this far (metres), the eye is right behind what it shows.
+    static constexpr float kOverWithin = 10.0f;
+    /// A pulled-back eye must see what it shows this near the middle of the picture (tangent of the angle).
+    static constexpr float kCentred = 0.05f;
 
     void update() override {
-        const Vec3 eye = view->transform().position();
+        const float dt = engine().deltaTime();
+        // The controller's move steps the camera after this update: frame from where it will be.
+        const Vec3 now = view->transform().position();
+        const Vec3 body = started ? now + (now - lastBody) : now;
+        lastBody = now;
         const Vec3 at = ball->transform.position();
         const float toReceiver = glm::distance(receiver->transform.position(), at);
         const float toOpponent = glm::distance(opponent->transform.position(), at);
         const GameObject* nearer = toReceiver <= toOpponent ? receiver : opponent;
         const std::vector<Vec3> all = held({receiver, opponent}), two = held({nearer});
-        const bool allFit = fovFor(all, aimAt(eye, middleOf(all), headingTo(eye, middleOf(all), true))) <= kWidest;
-        const std::vector<Vec3>& shown = allFit ? all : two;
-        const float k = 1.0f - std::exp(-kFollowRate * engine().deltaTime());
-        const Vec3 middle = middleOf(shown);
-        look = started ? look + (middle - look) * k : middle;
-        // Along the throw when that holds them, else facing them.
-        float wanted = headingTo(eye, look, true);
-        if (fovFor(shown, aimAt(eye, look, wanted)) > kWidest) wanted = headingTo(eye, look, false);
-        const float turn = std::remainder(wanted - heading, 2.0f * glm::pi<float>());
-        heading = started ? heading + turn * (1.0f - std::exp(-kTurnRate * engine().deltaTime())) : wanted;
-        const Vec3 aim = aimAt(eye, look, heading);
-        const float fit = std::clamp(fovFor(shown, aim), kNarrowest, kWidest);
-        fov = !started || fit > fov ? fit : fov + (fit - fov) * k;
+        if (!started) {
+            look = middleOf(all);
+            heading = headingTo(body, look);
+        }
+        const auto pullFor = [&](const std::vector<Vec3>& points) {
+            return pullBackFor(points, body, started ? look + (middleOf(points) - look) * follow(dt) : middleOf(points));
+        };
+        const float pullAll = pullFor(all);
+        const std::vector<Vec3>& shown = pullAll <= kMostPullBack ? all : two;
+        const float wantedPull = &shown == &all ? pullAll : std::min(pullFor(two), kMostPullBack);
+        look = look + (middleOf(shown) - look) * (started ? follow(dt) : 1.0f);
+        // Out at once, back in gently.
+        pull = !started || wantedPull > pull ? wantedPull : pull + (wantedPull - pull) * (1.0f - std::exp(-kComeInRate * dt));
+        const Vec3 eye = eyeAt(body, pull, look.x);
+        // The heading turns gently towards the look point, kept near the throw's line.
+        if (started && look.z < eye.z - 0.5f) {
+            const float turn = headingTo(eye, look) - heading;
+            const float step = turn * (1.0f - std::exp(-kTurnRate * dt));
+            heading += std::clamp(step, -kMostTurnSpeed * dt, kMostTurnSpeed * dt);
+        }
+        // Tipped up or down so what it shows sits in the middle of the picture; the tip follows smoothly.
+        const Vec3 straight = aimAt(eye, look, heading);
+        const float wantedTilt = centringTilt(shown, eye, straight);
+        tilt = started ? tilt + (wantedTilt - tilt) * follow(dt) : wantedTilt;
+        const Vec3 aim = tipped(eye, straight, tilt);
+        const float fit = std::clamp(fovFor(shown, eye, aim), kNarrowest, kWidest);
+        fov = !started || fit > fov ? fit : fov + (fit - fov) * follow(dt);
         started = true;
-        view->hasLookAt = true;
-        view->lookAtPoint = aim;
+        view->eyeOffset = eye - body;
+        // A turn, not a point to look at, so the view cannot flip if the eye ends a little off.
+        view->hasLookAt = false;
+        view->transform().setRotation(lookRotation(aim - eye));
         view->fovDegrees = fov;
     }
 
 private:
+    static float follow(float dt) { return 1.0f - std::exp(-kFollowRate * dt); }
     /// The ball and the feet and heads of `runners`.
     std::vector<Vec3> held(std::initializer_list<const GameObject*> runners) const {
         std::vector<Vec3> points{ball->transform.position()};
@@ -158,24 +195,79 @@ private:
         }
         return (low + high) * 0.5f;
     }
-    /// Heading (radians from −z towards +x) from the camera to `target`, kept near the throw's line if
-    /// `alongThrow`.
-    static float headingTo(Vec3 eye, Vec3 target, bool alongThrow) {
-        const float h = std::atan2(target.x - eye.x, eye.z - target.z);
-        return alongThrow ? std::clamp(h, -kMostTurn, kMostTurn) : h;
+    /// Heading (radians from −z towards +x) from the eye to `target`, kept near the throw's line.
+    static float headingTo(Vec3 eye, Vec3 target) {
+        return std::clamp(std::atan2(target.x - eye.x, eye.z - target.z), -kMostTurn, kMostTurn);
     }
-    /// The point to look at: `target`'s depth below the camera, on `heading`, tipped down no further than
+    /// The eye pulled back `by` metres from the camera's body, along the throw's line (+z) and rising, and
+    /// over towards the line of what it shows (at `sideX`) as it goes back: behind them, not off to a side.
+    static Vec3 eyeAt(Vec3 body, float by, float sideX) {
+        const float back = by / std::sqrt(1.0f + kRise * kRise);
+        const float over = std::min(1.0f, by / kOverWithin);
+        return body + Vec3{(sideX - body.x) * over, back * kRise, back};
+    }
+    /// The least pull-back (in steps) from which the pulled-back view holds `points` looking at `target`
+    /// on the heading; past kMostPullBack when none does.
+    float pullBackFor(const std::vector<Vec3>& points, Vec3 body, Vec3 target) const {
+        for (float by = 0.0f; by <= kMostPullBack; by += kPullStep) {
+            const Vec3 eye = eyeAt(body, by, target.x);
+            const Vec3 straight = aimAt(eye, target, heading);
+            const Vec3 aim = tipped(eye, straight, centringTilt(points, eye, straight));
+            if (by == 0.0f ? fovFor(points, eye, aim) <= kWidest
+                           : fovFor(points, eye, aim) <= kPulledBackView && offCentre(points, eye, aim) < kCentred)
+                return by;
+        }
+        return kMostPullBack + 1.0f;
+    }
+    /// The point to look at: `target`'s depth below the eye, on `heading`, tipped down no further than
     /// the steepest look.
     static Vec3 aimAt(Vec3 eye, Vec3 target, float heading) {
         const Vec3 ahead = target - eye;
         const float reach = std::max(std::hypot(ahead.x, ahead.z), kSteepest * std::fabs(ahead.y));
         return eye + Vec3{reach * std::sin(heading), ahead.y, -reach * std::cos(heading)};
     }
-    /// The vertical view (degrees) that holds `points` looking from the camera at `aim` (the horizontal view
+    /// How much further down (radians) to tip the look at `aim` so `points` are as far above the picture's
+    /// middle as below it, if all are in front of the eye; the tipped look no steeper than the steepest.
+    static float centringTilt(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        float tilt = 0.0f;
+        for (int pass = 0; pass < 2; ++pass) {
+            const float off = offCentreBy(points, eye, tipped(eye, aim, tilt));
+            if (std::isnan(off)) break;
+            tilt -= std::atan(off);
+        }
+        return tilt;
+    }
+    /// How far (as the tangent of the angle) the middle of `points` sits above the middle of the look at
+    /// `aim`; not a number when one is behind the eye.
+    static float offCentreBy(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        const Quat turn = glm::inverse(lookRotation(aim - eye));
+        float low = 1e9f, high = -1e9f;
+        for (const Vec3& p : points) {
+            const Vec3 local = turn * (p - eye);
+            if (local.z <= 0.1f) return std::nanf("");
+            low = std::min(low, local.y / local.z);
+            high = std::max(high, local.y / local.z);
+        }
+        return (low + high) * 0.5f;
+    }
+    static float offCentre(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        const float off = offCentreBy(points, eye, aim);
+        return std::isnan(off) ? 1e9f : std::fabs(off);
+    }
+    /// `aim` tipped `tilt` radians further down about the eye, on the same heading, no steeper than the
+    /// steepest look.
+    static Vec3 tipped(Vec3 eye, Vec3 aim, float tilt) {
+        const Vec3 ahead = aim - eye;
+        const float reach = std::hypot(ahead.x, ahead.z);
+        const float down = std::clamp(std::atan2(-ahead.y, reach) + tilt, -1.2f, std::atan(1.0f / kSteepest));
+        const float length = glm::length(ahead);
+        const Vec3 along = Vec3{ahead.x, 0.0f, ahead.z} / reach;
+        return eye + (along * std::cos(down) + Vec3{0.0f, -std::sin(down), 0.0f}) * length;
+    }
+    /// The vertical view (degrees) that holds `points` looking from `eye` at `aim` (the horizontal view
     /// of the portrait screen the levels are laid out for is the narrower one); past kWidest when one is
-    /// behind the camera.
-    float fovFor(const std::vector<Vec3>& points, Vec3 aim) const {
-        const Vec3 eye = view->transform().position();
+    /// behind the eye.
+    static float fovFor(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
         const Quat turn = glm::inverse(lookRotation(aim - eye));
         float needed = 0.0f;
         for (const Vec3& p : points) {
@@ -187,8 +279,11 @@ private:
     }
 
     bool started = false;
+    Vec3 lastBody{0.0f};
     Vec3 look{0.0f};
     float heading = 0.0f;
+    float pull = 0.0f;
+    float tilt = 0.0f;
     float fov = kWidest;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/services/Log.h"
 #include "setpiece/Ball.h"
 

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "app/run/Autoplay.h"
 
 #include <gtest/gtest.h>
 

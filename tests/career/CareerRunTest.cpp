@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "career/LevelContract.h"
 #include "career/LoadVal.h"
 #include "career/PrefKeys.h"

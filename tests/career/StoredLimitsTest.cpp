@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "career/PrefKeys.h"
 #include "platform/core/Saturating.h"
 #include "scenes/LevelPlans.h"

@@ -12,7 +12,7 @@
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/Renderables.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 #include "menu/MenuRun.h"
 
 namespace md {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "career/CountryLadder.h"
 #include "menu/MenuController.h"
 #include "platform/prefs/PrefStore.h"

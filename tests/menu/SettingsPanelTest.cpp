@@ -1,7 +1,7 @@
 // The menu's settings: the gear opens the panel, its three switches start on, each tap stores its own
 // key at once and tells the app, a missing key reads as on, and the panel closes by its button and by a
 // tap outside it.
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "career/PlayerSettings.h"
 #include "career/PrefKeys.h"
 #include "menu/SettingsController.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/render/FontAtlas.h"
+#include "app/backend/render/FontAtlas.h"
 #include "menu/MenuRun.h"
 
 namespace md {

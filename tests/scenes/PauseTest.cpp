@@ -6,8 +6,8 @@
 //
 // A plan's steps are timed in real seconds of play; a paused play feeds them on a clock that stands still
 // while the game is held, so both plays give the level the same input at the same game time.
-#include "app/Autoplay.h"
-#include "app/Session.h"
+#include "app/run/Autoplay.h"
+#include "app/run/Session.h"
 #include "career/LoadVal.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/ProgressNotice.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Engine.h"
 #include "scenes/RefereeDialogScene.h"

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 #include "scenes/Scenes.h"
 #include "support/TestEngine.h"
 

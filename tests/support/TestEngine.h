@@ -5,7 +5,7 @@
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/services/AppServices.h"
 #include "platform/services/Log.h"
 #include "platform/services/SocialClient.h"

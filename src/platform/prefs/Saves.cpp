@@ -2,7 +2,7 @@
 
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefWriter.h"
-#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/analytics/SqliteAnalytics.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/prefs/StoreFile.h"
 #include "platform/services/Log.h"

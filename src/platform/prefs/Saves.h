@@ -10,7 +10,7 @@
 // game holding the folder), the run starts from what they hold and keeps its changes in memory; a data
 // folder that cannot be used at all turns saves off for the run. Both say "saves are off: ...".
 #include "platform/prefs/PrefStore.h"
-#include "platform/services/Analytics.h"
+#include "platform/analytics/Analytics.h"
 
 #include <memory>
 #include <string>

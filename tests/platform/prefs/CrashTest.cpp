@@ -2,7 +2,7 @@
 // never half of a batch.
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/ScratchFolder.h"
-#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/analytics/SqliteAnalytics.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/services/Log.h"
 #include "support/RunGame.h"

@@ -1,7 +1,7 @@
 // Opening the saves when things are wrong: damaged files, unusable folders, odd values, a failing disk.
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/ScratchFolder.h"
-#include "platform/prefs/SqliteAnalytics.h"
+#include "platform/analytics/SqliteAnalytics.h"
 #include "platform/services/Log.h"
 #include "support/RunGame.h"
 

@@ -1,6 +1,6 @@
 // The SQLite store's writer: how the file is opened, busy files, batches, and the writer without a
 // thread (as on the web). Reads always see every earlier write, committed or not.
-#include "app/Session.h"
+#include "app/run/Session.h"
 #include "platform/prefs/PrefWriter.h"
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/ScratchFolder.h"
