@@ -3,13 +3,13 @@
 #include <cassert>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "career/LoadVal.h"
 #include "passing/ThrowController.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/Camera.h"
@@ -25,6 +25,7 @@
 #include "scenes/LevelShell.h"
 #include "scenes/LooseBall.h"
 #include "scenes/PathEndMarker.h"
+#include "scenes/SceneKit.h"
 #include "setpiece/Ball.h"
 
 namespace md {
@@ -310,6 +311,172 @@ void runnerTrigger(GameObject& runner, const std::string& tag) {
     runner.add<Collider>(Collider::capsule(kRunnerRadius, kRunnerHeight, {0.0f, kRunnerHeight * 0.5f, 0.0f}), true);
 }
 
+/// What the later steps of the build need of the earlier ones.
+struct ThrowInScene {
+    LevelShell shell;
+    Character opponent{};
+    GameObject* goalkpref = nullptr;
+    GameObject* grid = nullptr;
+    Collider* gridBox = nullptr;
+    GameObject* refpoint = nullptr;
+    Path* pathSpline = nullptr;
+    LineRenderer* linemeshren = nullptr;
+    GameObject* ballposref = nullptr;
+    BallParts shown{};
+    GameObject* ball = nullptr;
+    BallParts flying{};
+    PathFollower* follower = nullptr;
+    VirtualCamera* vcam1 = nullptr;
+    GameObject* vcam2ref = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    GameObject* tutoOB = nullptr;
+    const Character& thrower() const { return shell.side[0]; }
+    const Character& receiver() const { return shell.side[1]; }
+};
+
+/// Shell: pitch, result screens; the thrower and the receiver are the player's side.
+LevelShell buildShell(Engine& engine) {
+    LevelShellOptions options;
+    CharacterDef thrower;
+    thrower.name = "playerAnim";
+    thrower.position = kThrowerSpot;
+    thrower.yawDegrees = 180.0f;
+    options.side.push_back(thrower);
+    CharacterDef receiver;
+    receiver.name = "friendref";
+    receiver.position = kReceiverSpot;
+    receiver.yawDegrees = yawTowards(kReceiverSpot, kThrowerSpot);
+    options.side.push_back(receiver);
+    return buildLevelShell(engine, options);
+}
+
+/// The receiver is the ball's "Friend", with a ring at his feet; the opponent marking him is its "Enemy";
+/// and when the opponent has the ball, the receiver turns to his own goal, far left (goalkpref).
+void buildCast(Engine& engine, ThrowInScene& s) {
+    runnerTrigger(*s.receiver().root, "Friend");
+    ring(engine.spawn("receiverRing", s.receiver().root), 1.1f, kReceiverRing);
+
+    CharacterDef opponentDef;
+    opponentDef.name = "enemyref";
+    opponentDef.position = kOpponentSpot;
+    opponentDef.yawDegrees = yawTowards(kOpponentSpot, kThrowerSpot);
+    opponentDef.shirt = Color::rgb(30, 90, 200);
+    opponentDef.shorts = Color::rgb(250, 250, 250);
+    opponentDef.socks = Color::rgb(30, 90, 200);
+    opponentDef.hair = Color::rgb(20, 20, 20);
+    s.opponent = spawnCharacter(engine, opponentDef);
+    runnerTrigger(*s.opponent.root, "Enemy");
+    ring(engine.spawn("opponentRing", s.opponent.root), 1.1f, kOpponentRing);
+
+    s.goalkpref = &point(engine, "goalkpref", {-46.0f, kGroundY, -19.0f});
+}
+
+/// The aiming grid over the grass in front of the thrower (rays only; the ball never meets it), the throw
+/// path (the code sets both points when aiming opens), and the drawn path with the landing mark at its end.
+void buildAim(Engine& engine, ThrowInScene& s) {
+    s.grid = &point(engine, "Gridd", kGridCentre);
+    s.grid->tag = "Gridd";
+    s.gridBox = &s.grid->add<Collider>(Collider::box({kGridSize.x, 0.04f, kGridSize.y}, {0.0f, -0.02f, 0.0f}));
+    s.gridBox->layer = Layers::Pick;
+    s.grid->add<MeshRenderer>(Primitive::Box, kGridTint).offset =
+        glm::scale(glm::translate(Mat4{1.0f}, {0.0f, -kBallRadius + 0.008f, 0.0f}), Vec3{kGridSize.x, 0.004f, kGridSize.y});
+
+    s.refpoint = &point(engine, "refpoint", kDefaultLanding);
+
+    s.pathSpline = &engine.spawn("pathSpline").add<Path>();
+    s.pathSpline->points = {PathPoint{kBallHidden, kBallHidden, kBallHidden},
+                            PathPoint{kDefaultLanding, kDefaultLanding, kDefaultLanding}};
+
+    s.linemeshren = &engine.spawn("linemeshren").add<LineRenderer>();
+    s.linemeshren->width = 0.09f;
+    s.linemeshren->color = kAimLine;
+    s.linemeshren->endColor = kAimLineEnd;
+    s.ballposref = &point(engine, "ballposref", {kDefaultLanding.x, kGroundY, kDefaultLanding.z});
+    ring(*s.ballposref, 0.7f, kLandingMark);
+    auto& followEnd = s.ballposref->add<PathEndMarker>();
+    followEnd.path = s.pathSpline;
+    followEnd.offset = {0.0f, -kBallRadius, 0.0f};
+}
+
+/// The ball the thrower lifts in the intro (a copy that ignores every contact), and the ball that flies:
+/// held by the thrower, still at the path's start until the release. A touch lets it go from the path:
+/// the receiver's push (along the ball's forward, which turns as he faces) carries it on ahead of him at a
+/// running pace; after the opponent's it drops at his feet.
+void buildBalls(Engine& engine, ThrowInScene& s) {
+    s.shown = spawnBall(engine, "fakeball", kThrowerSpot + Vec3{0.0f, 1.3f, -0.3f});
+    s.shown.ball->fakeball = true;
+    s.shown.object->get<BlobShadow>()->groundY = kGroundY;
+    s.shown.object->add<HeldBetweenHands>().holder = s.thrower().animator;
+    s.ball = &point(engine, "ball", s.shown.object->transform.position(), s.shown.object);
+
+    s.flying = spawnBall(engine, "ballref", kBallHidden);
+    s.flying.object->transform.setParent(&s.thrower().root->transform, true);
+    s.flying.object->get<BlobShadow>()->groundY = kGroundY;
+    s.follower = &s.flying.object->add<PathFollower>();
+    s.follower->path = s.pathSpline;
+    s.follower->speedPerSecond = 0.0f;
+    auto& loose = s.flying.object->add<LooseBall>();
+    loose.follower = s.follower;
+    loose.rb = s.flying.rb;
+    loose.keepWhenStopped = 0.0f;
+    loose.liftWhenStopped = 0.0f;
+    loose.facing = &s.receiver().root->transform;
+    loose.maxSpeed = kTakenOnSpeed;
+}
+
+/// The aiming view over the thrower's shoulder, and the flight view that follows the throw (FlightFraming
+/// turns and narrows it).
+void buildCameras(Engine& engine, ThrowInScene& s) {
+    s.vcam1 = &virtualCamera(engine, "vcam1", {.at = {6.2f, kGroundY + 5.2f, 21.5f}, .lookAt = Vec3{5.6f, kGroundY, 6.0f},
+                                               .priority = 100, .fov = 55.0f});
+    s.vcam2 = &virtualCamera(engine, "vcam2ref", {.at = {6.0f, kGroundY + 9.0f, 19.5f}, .lookAt = std::nullopt,
+                                                  .priority = 10, .fov = FlightFraming::kWidest});
+    s.vcam2ref = &s.vcam2->gameObject();
+
+    auto& framing = s.vcam2ref->add<FlightFraming>();
+    framing.view = s.vcam2;
+    framing.ball = s.flying.object;
+    framing.receiver = s.receiver().root;
+    framing.opponent = s.opponent.root;
+}
+
+/// Plain points on the grid that the scripted plans aim at.
+void buildPlanTargets(Engine& engine) {
+    point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});
+    point(engine, "aimOpponent", {kOpponentSpot.x - 0.1f, kRestY, kOpponentSpot.z + 0.5f});
+    point(engine, "aimWideOfOpponent", {10.5f, kRestY, 6.0f});
+}
+
+/// The controller, wired to the scene; the landing mark pulses while a press is off the grid.
+ThrowController& wire(Engine& engine, ThrowInScene& s) {
+    auto& c = engine.spawn("ThrowController").add<ThrowController>();
+    c.goalkpref = s.goalkpref;
+    c.playerAnim = s.thrower().animator;
+    c.ball = &s.ball->transform;
+    c.refpoint = &s.refpoint->transform;
+    c.ballref = s.flying.object;
+    c.pathSpline = s.pathSpline;
+    c.enemyref = s.opponent.root;
+    c.friendref = s.receiver().root;
+    c.fakeball = s.shown.object;
+    c.ballposref = s.ballposref;
+    c.vcam2ref = s.vcam2ref;
+    c.vcam1 = s.vcam1;
+    c.vcam2 = s.vcam2;
+    c.pathFollower = s.follower;
+    c.friend_ = s.receiver().animator;
+    c.enemy = s.opponent.animator;
+    c.linemeshren = s.linemeshren;
+    wireLevel(c, s.shell, s.tutoOB);
+    auto& offGrid = s.grid->add<OffGridAim>();
+    offGrid.thrower = &c;
+    offGrid.grid = s.gridBox;
+    offGrid.mark = s.ballposref;
+
+    s.flying.ball->thrw = &c;
+    return c;
+}
+
 /// Press on the grid, drag to `target` and let go.
 std::vector<ScriptStep> throwTo(const std::string& target) {
     return {ScriptStep{kPlanDragAt, "drag-object", {"Gridd", target, std::to_string(kPlanDragSeconds)}}};
@@ -322,153 +489,17 @@ std::vector<ScriptStep> throwInWinPlan() { return throwTo("aimPastReceiver"); }
 std::vector<std::vector<ScriptStep>> throwInLosePlans() { return {throwTo("aimOpponent"), throwTo("aimWideOfOpponent")}; }
 
 void buildThrowIn(Engine& engine) {
-    // ---- Shell: pitch, result screens; the thrower and the receiver are the player's side ----
-    LevelShellOptions options;
-    CharacterDef thrower;
-    thrower.name = "playerAnim";
-    thrower.position = kThrowerSpot;
-    thrower.yawDegrees = 180.0f;
-    options.side.push_back(thrower);
-    CharacterDef receiver;
-    receiver.name = "friendref";
-    receiver.position = kReceiverSpot;
-    receiver.yawDegrees = yawTowards(kReceiverSpot, kThrowerSpot);
-    options.side.push_back(receiver);
-    LevelShell shell = buildLevelShell(engine, options);
-    const Character& throwerChar = shell.side[0];
-    const Character& receiverChar = shell.side[1];
-
-    // ---- The receiver: the ball's "Friend", with a ring at his feet ----
-    runnerTrigger(*receiverChar.root, "Friend");
-    ring(engine.spawn("receiverRing", receiverChar.root), 1.1f, kReceiverRing);
-
-    // ---- The opponent, marking him: "Enemy" ----
-    CharacterDef opponentDef;
-    opponentDef.name = "enemyref";
-    opponentDef.position = kOpponentSpot;
-    opponentDef.yawDegrees = yawTowards(kOpponentSpot, kThrowerSpot);
-    opponentDef.shirt = Color::rgb(30, 90, 200);
-    opponentDef.shorts = Color::rgb(250, 250, 250);
-    opponentDef.socks = Color::rgb(30, 90, 200);
-    opponentDef.hair = Color::rgb(20, 20, 20);
-    const Character opponent = spawnCharacter(engine, opponentDef);
-    runnerTrigger(*opponent.root, "Enemy");
-    ring(engine.spawn("opponentRing", opponent.root), 1.1f, kOpponentRing);
-
-    // ---- What the receiver turns to when the opponent has the ball: his own goal, far left ----
-    GameObject& goalkpref = point(engine, "goalkpref", {-46.0f, kGroundY, -19.0f});
-
-    // ---- Aiming grid over the grass in front of the thrower (rays only; the ball never meets it) ----
-    GameObject& grid = point(engine, "Gridd", kGridCentre);
-    grid.tag = "Gridd";
-    auto& gridBox = grid.add<Collider>(Collider::box({kGridSize.x, 0.04f, kGridSize.y}, {0.0f, -0.02f, 0.0f}));
-    gridBox.layer = Layers::Pick;
-    grid.add<MeshRenderer>(Primitive::Box, kGridTint).offset =
-        glm::scale(glm::translate(Mat4{1.0f}, {0.0f, -kBallRadius + 0.008f, 0.0f}), Vec3{kGridSize.x, 0.004f, kGridSize.y});
-
-    GameObject& refpoint = point(engine, "refpoint", kDefaultLanding);
-
-    // ---- The throw path: the code sets both points when aiming opens ----
-    GameObject& pathObject = engine.spawn("pathSpline");
-    auto& pathSpline = pathObject.add<Path>();
-    pathSpline.points = {PathPoint{kBallHidden, kBallHidden, kBallHidden},
-                         PathPoint{kDefaultLanding, kDefaultLanding, kDefaultLanding}};
-
-    // ---- The drawn path and the landing mark at its end ----
-    GameObject& lineObject = engine.spawn("linemeshren");
-    auto& linemeshren = lineObject.add<LineRenderer>();
-    linemeshren.width = 0.09f;
-    linemeshren.color = kAimLine;
-    linemeshren.endColor = kAimLineEnd;
-    GameObject& ballposref = point(engine, "ballposref", {kDefaultLanding.x, kGroundY, kDefaultLanding.z});
-    ring(ballposref, 0.7f, kLandingMark);
-    auto& followEnd = ballposref.add<PathEndMarker>();
-    followEnd.path = &pathSpline;
-    followEnd.offset = {0.0f, -kBallRadius, 0.0f};
-
-    // ---- The ball the thrower lifts in the intro (a copy that ignores every contact) ----
-    const BallParts shown = spawnBall(engine, "fakeball", kThrowerSpot + Vec3{0.0f, 1.3f, -0.3f});
-    shown.ball->fakeball = true;
-    shown.object->get<BlobShadow>()->groundY = kGroundY;
-    shown.object->add<HeldBetweenHands>().holder = throwerChar.animator;
-    GameObject& ball = point(engine, "ball", shown.object->transform.position(), shown.object);
-
-    // ---- The ball that flies: held by the thrower, still at the path's start until the release ----
-    const BallParts flying = spawnBall(engine, "ballref", kBallHidden);
-    flying.object->transform.setParent(&throwerChar.root->transform, true);
-    flying.object->get<BlobShadow>()->groundY = kGroundY;
-    auto& follower = flying.object->add<PathFollower>();
-    follower.path = &pathSpline;
-    follower.speedPerSecond = 0.0f;
-    // A touch lets the ball go from the path: the receiver's push (along the ball's forward, which turns
-    // as he faces) carries it on ahead of him at a running pace; after the opponent's it drops at his feet.
-    auto& loose = flying.object->add<LooseBall>();
-    loose.follower = &follower;
-    loose.rb = flying.rb;
-    loose.keepWhenStopped = 0.0f;
-    loose.liftWhenStopped = 0.0f;
-    loose.facing = &receiverChar.root->transform;
-    loose.maxSpeed = kTakenOnSpeed;
-
-    // ---- Cameras: the aiming view over the thrower's shoulder, the flight view that follows the throw ----
-    GameObject& cam1 = point(engine, "vcam1", {6.2f, kGroundY + 5.2f, 21.5f});
-    auto& vcam1 = cam1.add<VirtualCamera>();
-    vcam1.priority = 100;
-    vcam1.fovDegrees = 55.0f;
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {5.6f, kGroundY, 6.0f};
-    const Vec3 flightStart{6.0f, kGroundY + 9.0f, 19.5f};
-    GameObject& vcam2ref = point(engine, "vcam2ref", flightStart);
-    auto& vcam2 = vcam2ref.add<VirtualCamera>();
-    vcam2.priority = 10;
-    vcam2.fovDegrees = FlightFraming::kWidest; // FlightFraming turns and narrows it
-
-    auto& framing = vcam2ref.add<FlightFraming>();
-    framing.view = &vcam2;
-    framing.ball = flying.object;
-    framing.receiver = receiverChar.root;
-    framing.opponent = opponent.root;
-
-    // ---- Tutorial hint (shown on a first play) ----
-    GameObject& tutoOB = spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
-    // The hint goes with the aim at the throw (the controller leaves it up through the flight).
-    shell.guard(tutoOB, [&ballposref] { return !ballposref.activeSelf(); });
-
-    // ---- Plan targets for scripted input (plain points on the grid) ----
-    point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});
-    point(engine, "aimOpponent", {kOpponentSpot.x - 0.1f, kRestY, kOpponentSpot.z + 0.5f});
-    point(engine, "aimWideOfOpponent", {10.5f, kRestY, 6.0f});
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("ThrowController");
-    auto& c = controllerObject.add<ThrowController>();
-    c.goalkpref = &goalkpref;
-    c.playerAnim = throwerChar.animator;
-    c.ball = &ball.transform;
-    c.refpoint = &refpoint.transform;
-    c.ballref = flying.object;
-    c.pathSpline = &pathSpline;
-    c.enemyref = opponent.root;
-    c.friendref = receiverChar.root;
-    c.fakeball = shown.object;
-    c.ballposref = &ballposref;
-    c.vcam2ref = &vcam2ref;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
-    c.pathFollower = &follower;
-    c.friend_ = receiverChar.animator;
-    c.enemy = opponent.animator;
-    c.linemeshren = &linemeshren;
-    c.winn = shell.winn;
-    c.faill = shell.faill;
-    c.tutoOB = &tutoOB;
-    c.loadVal = shell.loadVal;
-    auto& offGrid = grid.add<OffGridAim>();
-    offGrid.thrower = &c;
-    offGrid.grid = &gridBox;
-    offGrid.mark = &ballposref;
-
-    flying.ball->thrw = &c;
+    ThrowInScene s{buildShell(engine)};
+    buildCast(engine, s);
+    buildAim(engine, s);
+    buildBalls(engine, s);
+    buildCameras(engine, s);
+    // Tutorial hint (shown on a first play); it goes with the aim at the throw (the controller leaves it
+    // up through the flight).
+    s.tutoOB = &spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
+    s.shell.guard(*s.tutoOB, [mark = s.ballposref] { return !mark->activeSelf(); });
+    buildPlanTargets(engine);
+    [[maybe_unused]] const ThrowController& c = wire(engine, s);
 
     assert(c.loadVal && c.ballref && c.pathSpline && c.linemeshren && c.friend_ && c.enemy);
 }

@@ -46,6 +46,9 @@ Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const
 /// A rounded button in `color` with a white caption (child "caption"); returns the tapped object.
 GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
                      const std::string& caption, Color color, std::function<void()> onClick);
+/// The same with the caption at `captionSize`.
+GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
+                     const std::string& caption, float captionSize, Color color, std::function<void()> onClick);
 
 /// The dark round button of the bottom-right corner (its picture is the caller's); returns it.
 GameObject& uiCornerButton(Engine& engine, const std::string& name, GameObject& parent, std::function<void()> onClick);
