@@ -88,19 +88,6 @@ Mat4 alongX(float fromX, float length, float diameter) {
     return glm::scale(lying, Vec3{diameter, length * 0.5f, diameter});
 }
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit = false) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = unlit;
-    return r;
-}
-
-GameObject& child(Engine& engine, const std::string& name, GameObject& parent, Vec3 local) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.transform.localPosition = local;
-    return g;
-}
-
 /// The frame of a bone lying from `from` to `to`: x along it, y as near to world up as it allows.
 Quat frameAlong(Vec3 from, Vec3 to) {
     const Vec3 x = glm::normalize(to - from);
@@ -176,27 +163,27 @@ void buildWound(Engine& engine, Treatment& t) {
     t.wound = &wound;
     t.centre = wound.transform.position();
 
-    GameObject& skin = child(engine, "legSkin", wound, Vec3{0.0f});
-    shape(skin, Primitive::Cylinder, kSkin, alongX(-kSkinBandLength * 0.5f, kSkinBandLength, kSkinBandDiameter));
+    GameObject& skin = spawnPoint(engine, "legSkin", Vec3{0.0f}, &wound);
+    addMeshShape(skin, Primitive::Cylinder, kSkin, alongX(-kSkinBandLength * 0.5f, kSkinBandLength, kSkinBandDiameter));
 
     // A box over the front of the shin, tagged "Area"
-    GameObject& area = child(engine, "woundArea", wound, Vec3{0.0f, 0.0f, -t.shinRadius - 0.004f + kWoundBox.z * 0.5f});
+    GameObject& area = spawnPoint(engine, "woundArea", Vec3{0.0f, 0.0f, -t.shinRadius - 0.004f + kWoundBox.z * 0.5f}, &wound);
     area.tag = tendingController::kAreaTag;
     area.add<Collider>(Collider::box(kWoundBox));
 
     // scratch1: the swollen, grazed wound
-    GameObject& scratch1 = child(engine, "scratch1", wound, Vec3{0.0f, 0.004f, -t.shinRadius});
-    shape(scratch1, Primitive::Sphere, kSwelling, boxAt({0.0f, 0.0f, 0.0f}, {0.13f, 0.07f, 0.035f}));
+    GameObject& scratch1 = spawnPoint(engine, "scratch1", Vec3{0.0f, 0.004f, -t.shinRadius}, &wound);
+    addMeshShape(scratch1, Primitive::Sphere, kSwelling, boxAt({0.0f, 0.0f, 0.0f}, {0.13f, 0.07f, 0.035f}));
     for (int i = 0; i < 3; ++i) {
         const float x = -0.035f + 0.035f * static_cast<float>(i);
         Mat4 line = glm::rotate(glm::translate(Mat4{1.0f}, Vec3{x, 0.0f, -0.016f}), glm::radians(25.0f), Vec3{0, 0, 1});
-        shape(scratch1, Primitive::Box, kScrape, glm::scale(line, Vec3{0.006f, 0.05f, 0.006f}));
+        addMeshShape(scratch1, Primitive::Box, kScrape, glm::scale(line, Vec3{0.006f, 0.05f, 0.006f}));
     }
     t.scratch1 = &scratch1;
 
     // scratch2: the cleaned wound, shown once the foam has done its work
-    GameObject& scratch2 = child(engine, "scratch2", wound, Vec3{0.0f, 0.004f, -t.shinRadius});
-    shape(scratch2, Primitive::Sphere, kTreated, boxAt({0.0f, 0.0f, 0.0f}, {0.09f, 0.045f, 0.012f}));
+    GameObject& scratch2 = spawnPoint(engine, "scratch2", Vec3{0.0f, 0.004f, -t.shinRadius}, &wound);
+    addMeshShape(scratch2, Primitive::Sphere, kTreated, boxAt({0.0f, 0.0f, 0.0f}, {0.09f, 0.045f, 0.012f}));
     scratch2.setActive(false);
     t.scratch2 = &scratch2;
 }
@@ -205,23 +192,23 @@ void buildWound(Engine& engine, Treatment& t) {
 /// guide along the shin for the drag (spline and spr), with an arrow at its end.
 void buildBandage(Engine& engine, Treatment& t) {
     t.wrapStart = -kBandageLength * 0.5f;
-    GameObject& bndgg = child(engine, "bndgg", *t.wound, Vec3{t.wrapStart, 0.0f, 0.0f});
+    GameObject& bndgg = spawnPoint(engine, "bndgg", Vec3{t.wrapStart, 0.0f, 0.0f}, t.wound);
     t.bndgg = &bndgg;
-    GameObject& strip = child(engine, "bandageStrip", bndgg, Vec3{0.0f});
-    shape(strip, Primitive::Cylinder, kBandage, alongX(0.0f, 1.0f, kStripDiameter));
+    GameObject& strip = spawnPoint(engine, "bandageStrip", Vec3{0.0f}, &bndgg);
+    addMeshShape(strip, Primitive::Cylinder, kBandage, alongX(0.0f, 1.0f, kStripDiameter));
     auto& stripWrap = strip.add<BlendShapeTransform>();
     stripWrap.mesh = t.injured->mesh;
     stripWrap.emptyScale = {kUnwrappedLength, 1.0f, 1.0f};
     stripWrap.fullScale = {kBandageLength, 1.0f, 1.0f};
     stripWrap.apply();
-    GameObject& roll = child(engine, "bandageRoll", bndgg, Vec3{0.0f});
-    shape(roll, Primitive::Cylinder, kBandage, alongX(-kRollLength * 0.5f, kRollLength, kRollDiameter));
+    GameObject& roll = spawnPoint(engine, "bandageRoll", Vec3{0.0f}, &bndgg);
+    addMeshShape(roll, Primitive::Cylinder, kBandage, alongX(-kRollLength * 0.5f, kRollLength, kRollDiameter));
     auto& rollWrap = roll.add<BlendShapeTransform>();
     rollWrap.mesh = t.injured->mesh;
     rollWrap.fullPosition = {kBandageLength, 0.0f, 0.0f};
     rollWrap.apply();
 
-    GameObject& spline = child(engine, "spline", bndgg, Vec3{0.0f});
+    GameObject& spline = spawnPoint(engine, "spline", Vec3{0.0f}, &bndgg);
     t.spline = &spline;
     auto& guidePath = spline.add<Path>();
     const Mat4 frame = bndgg.transform.worldMatrix();
@@ -235,12 +222,12 @@ void buildBandage(Engine& engine, Treatment& t) {
     spr.color = kGuide;
     spr.endColor = kGuide;
     t.spr = &spr;
-    GameObject& arrow = child(engine, "bandageArrow", bndgg, Vec3{kBandageLength + 0.04f, kGuideUp, -kGuideFront});
+    GameObject& arrow = spawnPoint(engine, "bandageArrow", Vec3{kBandageLength + 0.04f, kGuideUp, -kGuideFront}, &bndgg);
     for (float side : {1.0f, -1.0f}) {
         // The two strokes of a ">" meet at the arrow's tip.
         Mat4 stroke = glm::translate(Mat4{1.0f}, Vec3{-kArrowStroke * 0.35f, side * kArrowStroke * 0.35f, 0.0f});
         stroke = glm::rotate(stroke, glm::radians(side * 45.0f), Vec3{0, 0, 1});
-        shape(arrow, Primitive::Box, kGuide, glm::scale(stroke, Vec3{0.008f, kArrowStroke, 0.004f}), true);
+        addMeshShape(arrow, Primitive::Box, kGuide, glm::scale(stroke, Vec3{0.008f, kArrowStroke, 0.004f}), true);
     }
     bndgg.setActive(false);
 }
@@ -250,17 +237,17 @@ void buildBandage(Engine& engine, Treatment& t) {
 void buildSprayProps(Engine& engine, Treatment& t) {
     GameObject& sphr = engine.spawn("sphr");
     sphr.transform.localScale = Vec3{kPuffDiameter};
-    shape(sphr, Primitive::Sphere, kFoam, Mat4{1.0f});
+    addMeshShape(sphr, Primitive::Sphere, kFoam, Mat4{1.0f});
     sphr.setActive(false);
     t.sphr = &sphr;
 
     GameObject& spray = engine.spawn("spray");
     spray.transform.localPosition = {t.centre.x, t.centre.y, t.centre.z - t.shinRadius - kSprayStandOff};
-    shape(spray, Primitive::Cylinder, kCan, boxAt({0.0f, 0.085f, -0.015f}, {0.034f, 0.045f, 0.034f}));
-    shape(spray, Primitive::Cylinder, kCanBand, boxAt({0.0f, 0.075f, -0.015f}, {0.036f, 0.014f, 0.036f}));
-    shape(spray, Primitive::Cylinder, kCanCap, boxAt({0.0f, 0.136f, -0.015f}, {0.024f, 0.008f, 0.024f}));
-    shape(spray, Primitive::Box, Color::rgb(40, 40, 48), boxAt({0.0f, 0.03f, -0.008f}, {0.01f, 0.02f, 0.022f}));
-    shape(spray, Primitive::Sphere, kMist, boxAt({0.0f, 0.0f, 0.02f}, Vec3{0.035f}), true);
+    addMeshShape(spray, Primitive::Cylinder, kCan, boxAt({0.0f, 0.085f, -0.015f}, {0.034f, 0.045f, 0.034f}));
+    addMeshShape(spray, Primitive::Cylinder, kCanBand, boxAt({0.0f, 0.075f, -0.015f}, {0.036f, 0.014f, 0.036f}));
+    addMeshShape(spray, Primitive::Cylinder, kCanCap, boxAt({0.0f, 0.136f, -0.015f}, {0.024f, 0.008f, 0.024f}));
+    addMeshShape(spray, Primitive::Box, Color::rgb(40, 40, 48), boxAt({0.0f, 0.03f, -0.008f}, {0.01f, 0.02f, 0.022f}));
+    addMeshShape(spray, Primitive::Sphere, kMist, boxAt({0.0f, 0.0f, 0.02f}, Vec3{0.035f}), true);
     spray.setActive(false);
     t.spray = &spray;
 }
@@ -276,9 +263,9 @@ void buildBystanders(Engine& engine) {
     spawnCharacter(engine, physioDef);
     GameObject& bag = engine.spawn("medBag");
     bag.transform.localPosition = kInjuredSpot + Vec3{0.35f, 0.1f, 0.95f};
-    shape(bag, Primitive::Box, kBag, boxAt({0.0f, 0.0f, 0.0f}, {0.36f, 0.2f, 0.22f}));
-    shape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.12f, 0.035f, 0.004f}));
-    shape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.035f, 0.12f, 0.004f}));
+    addMeshShape(bag, Primitive::Box, kBag, boxAt({0.0f, 0.0f, 0.0f}, {0.36f, 0.2f, 0.22f}));
+    addMeshShape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.12f, 0.035f, 0.004f}));
+    addMeshShape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.035f, 0.12f, 0.004f}));
     CharacterDef refereeDef;
     refereeDef.name = "referee";
     refereeDef.position = kInjuredSpot + Vec3{1.9f, 0.0f, -0.2f};
@@ -317,12 +304,12 @@ void buildUi(Engine& engine, Treatment& t) {
 /// Where the plans press and drag, on the front of the wound.
 void placePlanTargets(Engine& engine, Treatment& t) {
     const float front = -t.shinRadius;
-    child(engine, "sprayFrom[0]", *t.wound, {-0.09f, 0.025f, front});
-    child(engine, "sprayTo[0]", *t.wound, {0.09f, 0.025f, front});
-    child(engine, "sprayFrom[1]", *t.wound, {0.09f, -0.02f, front});
-    child(engine, "sprayTo[1]", *t.wound, {-0.09f, -0.02f, front});
-    child(engine, "wrapFrom", *t.wound, {t.wrapStart, 0.0f, front});
-    child(engine, "wrapTo", *t.wound, {-t.wrapStart + 0.04f, 0.0f, front});
+    spawnPoint(engine, "sprayFrom[0]", {-0.09f, 0.025f, front}, t.wound);
+    spawnPoint(engine, "sprayTo[0]", {0.09f, 0.025f, front}, t.wound);
+    spawnPoint(engine, "sprayFrom[1]", {0.09f, -0.02f, front}, t.wound);
+    spawnPoint(engine, "sprayTo[1]", {-0.09f, -0.02f, front}, t.wound);
+    spawnPoint(engine, "wrapFrom", {t.wrapStart, 0.0f, front}, t.wound);
+    spawnPoint(engine, "wrapTo", {-t.wrapStart + 0.04f, 0.0f, front}, t.wound);
 }
 
 /// The controller, the treatment clock (the referee restarts play when it runs out), and the guard that

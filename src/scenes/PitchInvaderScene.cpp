@@ -74,26 +74,13 @@ constexpr float kPlanY = 0.75f;
 constexpr float kPlanLeftX = 0.3f;
 constexpr float kPlanRightX = 0.7f;
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = unlit;
-    return r;
-}
-
-GameObject& point(Engine& engine, const std::string& name, Vec3 at, GameObject* parent = nullptr) {
-    GameObject& g = engine.spawn(name, parent);
-    g.transform.localPosition = at;
-    return g;
-}
-
 /// A chevron on the grass pointing toward `side` (−1 = −x, +1 = +x), under `parent`.
 void chevron(Engine& engine, GameObject& parent, const std::string& name, float x, float side) {
-    GameObject& g = point(engine, name, {x, kMarkLift, 0.0f}, &parent);
+    GameObject& g = spawnPoint(engine, name, {x, kMarkLift, 0.0f}, &parent);
     for (float arm : {-1.0f, 1.0f}) {
         Mat4 m = glm::translate(Mat4{1.0f}, Vec3{-side * 0.09f, 0.0f, arm * 0.13f});
         m = glm::rotate(m, glm::radians(side * arm * 45.0f), Vec3{0, 1, 0});
-        shape(g, Primitive::Box, kMarker, glm::scale(m, Vec3{0.38f, 0.01f, 0.08f}), true);
+        addMeshShape(g, Primitive::Box, kMarker, glm::scale(m, Vec3{0.38f, 0.01f, 0.08f}), true);
     }
 }
 
@@ -187,20 +174,19 @@ void buildWorld(Engine& engine, Chase& ch) {
     ch.goal.penaltyArea = false; // the pitch has its own markings
     spawnGoal(engine, ch.goal);
 
-    GameObject& board = point(engine, "hoarding", {(kBoardLeftX + kBoardRightX) * 0.5f, kTurfY, kBoardZ});
+    GameObject& board = spawnPoint(engine, "hoarding", {(kBoardLeftX + kBoardRightX) * 0.5f, kTurfY, kBoardZ});
     const float boardLength = kBoardRightX - kBoardLeftX;
-    shape(board, Primitive::Box, kBoard,
-          glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, kBoardHeight * 0.5f, 0.0f}), Vec3{boardLength, kBoardHeight, 0.2f}),
-          false);
+    addMeshShape(board, Primitive::Box, kBoard,
+                 glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, kBoardHeight * 0.5f, 0.0f}), Vec3{boardLength, kBoardHeight, 0.2f}));
     for (float x : {-2.4f, 0.0f, 2.4f})
-        shape(board, Primitive::Box, kBoardLogo,
-              glm::scale(glm::translate(Mat4{1.0f}, Vec3{x, kBoardHeight * 0.5f, -0.11f}), Vec3{1.4f, 0.34f, 0.02f}), false);
+        addMeshShape(board, Primitive::Box, kBoardLogo,
+                     glm::scale(glm::translate(Mat4{1.0f}, Vec3{x, kBoardHeight * 0.5f, -0.11f}), Vec3{1.4f, 0.34f, 0.02f}));
 
-    ch.pos1 = &point(engine, "pos1", kLanding);
-    ch.pos2 = &point(engine, "pos2", kEscape);
-    GameObject& zone = point(engine, "escapeZone", {0.0f, kMarkLift, 0.0f}, ch.pos2);
+    ch.pos1 = &spawnPoint(engine, "pos1", kLanding);
+    ch.pos2 = &spawnPoint(engine, "pos2", kEscape);
+    GameObject& zone = spawnPoint(engine, "escapeZone", {0.0f, kMarkLift, 0.0f}, ch.pos2);
     const float zoneDiameter = 2.0f * nakedController::kEscapeDistance;
-    shape(zone, Primitive::Cylinder, kEscapeZone, glm::scale(Mat4{1.0f}, Vec3{zoneDiameter, 0.004f, zoneDiameter}), true);
+    addMeshShape(zone, Primitive::Cylinder, kEscapeZone, glm::scale(Mat4{1.0f}, Vec3{zoneDiameter, 0.004f, zoneDiameter}), true);
     auto& edge = zone.add<LineRenderer>();
     for (int i = 0; i <= kEdgeSegments; ++i) {
         const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kEdgeSegments;
@@ -210,11 +196,11 @@ void buildWorld(Engine& engine, Chase& ch) {
     edge.width = 0.09f;
     edge.color = edge.endColor = kEscapeEdge;
     ch.zone = &zone;
-    GameObject& flag = point(engine, "escapeFlag", {0.0f, 0.0f, 0.0f}, ch.pos2);
-    shape(flag, Primitive::Cylinder, kFlagPole, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, 0.8f, 0.0f}), Vec3{0.05f, 0.8f, 0.05f}),
-          false);
-    shape(flag, Primitive::Box, kEscapeEdge, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.22f, 1.4f, 0.0f}), Vec3{0.42f, 0.3f, 0.02f}),
-          true);
+    GameObject& flag = spawnPoint(engine, "escapeFlag", {0.0f, 0.0f, 0.0f}, ch.pos2);
+    addMeshShape(flag, Primitive::Cylinder, kFlagPole,
+                 glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, 0.8f, 0.0f}), Vec3{0.05f, 0.8f, 0.05f}));
+    addMeshShape(flag, Primitive::Box, kEscapeEdge,
+                 glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.22f, 1.4f, 0.0f}), Vec3{0.42f, 0.3f, 0.02f}), true);
     ch.flag = &flag;
 }
 
@@ -255,7 +241,7 @@ void buildInvader(Engine& engine, Chase& ch) {
 void buildSteward(Engine& engine, Chase& ch) {
     const CharacterDef stewardDef = upThePitch("friend", kFriendStart, stewardClips(), kStewardLook);
     ch.steward = spawnCharacter(engine, stewardDef);
-    GameObject& reach = point(engine, "friendReach", {0.0f, 0.2f + kReachHeight * 0.5f, kReachAhead * 0.5f}, ch.steward.root);
+    GameObject& reach = spawnPoint(engine, "friendReach", {0.0f, 0.2f + kReachHeight * 0.5f, kReachAhead * 0.5f}, ch.steward.root);
     reach.add<Collider>(Collider::box({kReachWidth, kReachHeight, kReachAhead}), true);
     auto& reachBody = reach.add<Rigidbody>();
     reachBody.isKinematic = true;
@@ -265,10 +251,10 @@ void buildSteward(Engine& engine, Chase& ch) {
 
 /// gc: the chase rig on the steward's feet — his marker, steer chevrons and the chase view.
 void buildChaseRig(Engine& engine, Chase& ch) {
-    GameObject& gc = point(engine, "gc", kFriendStart);
+    GameObject& gc = spawnPoint(engine, "gc", kFriendStart);
     ch.gc = &gc;
-    GameObject& disc = point(engine, "friendMarker", {0.0f, kMarkLift, 0.0f}, &gc);
-    shape(disc, Primitive::Cylinder, kMarker, glm::scale(Mat4{1.0f}, Vec3{0.9f, 0.004f, 0.9f}), true);
+    GameObject& disc = spawnPoint(engine, "friendMarker", {0.0f, kMarkLift, 0.0f}, &gc);
+    addMeshShape(disc, Primitive::Cylinder, kMarker, glm::scale(Mat4{1.0f}, Vec3{0.9f, 0.004f, 0.9f}), true);
     chevron(engine, gc, "steerLeft", 0.85f, 1.0f);    // +x: left on screen, as the view looks along −z
     chevron(engine, gc, "steerRight", -0.85f, -1.0f);
     ch.vcam2 = &virtualCamera(engine, "vcam2",
