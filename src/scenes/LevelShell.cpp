@@ -92,10 +92,18 @@ GameObject& buildFailPanel(Engine& engine, LevelShell& shell, GameObject& result
     return fail;
 }
 
+/// A screen the shell lays over play when a level ends: the whole canvas under a dim backdrop. Made here
+/// and only here, so every one of them takes the level's hints down while it is up (LevelShell::guard).
+GameObject& endScreen(Engine& engine, LevelShell& shell, const std::string& name) {
+    GameObject& screen = uiPart(engine, name, *shell.canvas, RectTransform::fill());
+    screen.add<Image>(kBackdrop);
+    shell.endScreens.push_back(&screen);
+    return screen;
+}
+
 /// The result screen (Normalcnv): the money display, and the fail panel that covers it on a loss.
 void buildResultScreen(Engine& engine, LevelShell& shell, LoadVal& loadVal) {
-    GameObject& result = uiPart(engine, "Normalcnv", *shell.canvas, RectTransform::fill());
-    result.add<Image>(kBackdrop);
+    GameObject& result = endScreen(engine, shell, "Normalcnv");
     GameObject& resultPanel = uiPart(engine, "resultPanel", result, centred({0.0f, 140.0f}, {860.0f, 720.0f}));
     resultPanel.add<Image>(kPanel, "round");
     uiLabel(engine, "resultTitle", resultPanel, fromTop({0.0f, -120.0f}, {800.0f, 140.0f}), "WELL PLAYED!", 96.0f, kInk);
@@ -109,8 +117,7 @@ void buildResultScreen(Engine& engine, LevelShell& shell, LoadVal& loadVal) {
 
 /// The round-up screen (rountuppcnv): the country ladder and the money display.
 void buildRoundUpScreen(Engine& engine, LevelShell& shell, LoadVal& loadVal) {
-    GameObject& roundUp = uiPart(engine, "rountuppcnv", *shell.canvas, RectTransform::fill());
-    roundUp.add<Image>(kBackdrop);
+    GameObject& roundUp = endScreen(engine, shell, "rountuppcnv");
     GameObject& roundPanel = uiPart(engine, "roundUpPanel", roundUp, centred({0.0f, 160.0f}, {940.0f, 1120.0f}));
     roundPanel.add<Image>(kPanel, "round");
     uiLabel(engine, "roundUpTitle", roundPanel, fromTop({0.0f, -100.0f}, {880.0f, 130.0f}), "LEAGUE UP!", 100.0f, kInk);
@@ -149,7 +156,7 @@ void LevelShell::dress(const Character& character) const {
 HintGuard& LevelShell::guard(GameObject& hint, std::function<bool()> done) {
     if (!hints) {
         hints = &engine->spawn("hintGuard").add<HintGuard>();
-        hints->screens = {resultScreen, roundUpScreen};
+        hints->screens = endScreens;
     }
     hints->watches.push_back({&hint, std::move(done)});
     return *hints;
