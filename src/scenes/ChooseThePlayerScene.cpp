@@ -54,24 +54,13 @@ constexpr float kRingLift = 0.015f; // rings lie just above the grass and its li
 constexpr double kPlanTapAt = 1.0;
 constexpr double kPlanSecondTapAt = 1.6;
 
-GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = engine.spawn(name);
-    g.transform.localPosition = at;
-    return g;
-}
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = true;
-    return r;
-}
 
 /// A flat ring on the grass round a player's feet, `diameter` across.
 void ring(Engine& engine, GameObject& parent, const std::string& name, float diameter, Color color) {
     GameObject& g = engine.spawn(name, &parent);
     g.transform.localPosition = {0.0f, kRingLift, 0.0f};
-    shape(g, Primitive::Cylinder, color, glm::scale(Mat4{1.0f}, Vec3{diameter, 0.004f, diameter}));
+    addMeshShape(g, Primitive::Cylinder, color, glm::scale(Mat4{1.0f}, Vec3{diameter, 0.004f, diameter}), true);
 }
 
 /// Yaw (degrees) that faces a character from `from` toward `to`.
@@ -141,12 +130,12 @@ GameObject& runner(Engine& engine, const LevelShell& shell, const std::string& n
 
 /// The choice marker at a candidate's spot: a gold ring at his feet and a gold diamond over his head.
 GameObject& chosenMarker(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = point(engine, name, at);
+    GameObject& g = spawnPoint(engine, name, at);
     ring(engine, g, name + "Ring", 1.5f, kChosen);
     GameObject& diamond = engine.spawn(name + "Diamond", &g);
     diamond.transform.localPosition = {0.0f, 2.35f, 0.0f};
     const Mat4 turned = glm::rotate(Mat4{1.0f}, glm::radians(45.0f), Vec3{0, 0, 1});
-    shape(diamond, Primitive::Box, kChosen, glm::scale(turned, Vec3{0.4f, 0.4f, 0.1f}));
+    addMeshShape(diamond, Primitive::Box, kChosen, glm::scale(turned, Vec3{0.4f, 0.4f, 0.1f}), true);
     g.setActive(false);
     return g;
 }
@@ -218,11 +207,11 @@ void buildCast(Engine& engine, ChooseScene& s) {
 /// view. A runner brought down stays where he fell, and the slide that brings the left runner down ends
 /// where it meets him: the defender's run stops there instead of carrying him on through the fallen man.
 void buildRun(Engine& engine, ChooseScene& s) {
-    s.friendwin = &point(engine, "friendwin", kFriendWin);
-    s.friendfail = &point(engine, "friendfail", kEnemyPos);
-    s.enemypos = &point(engine, "enemypos", kEnemyPos);
+    s.friendwin = &spawnPoint(engine, "friendwin", kFriendWin);
+    s.friendfail = &spawnPoint(engine, "friendfail", kEnemyPos);
+    s.enemypos = &spawnPoint(engine, "enemypos", kEnemyPos);
 
-    s.emp = &point(engine, "emp", (kLeftSpot + kRightSpot) * 0.5f);
+    s.emp = &spawnPoint(engine, "emp", (kLeftSpot + kRightSpot) * 0.5f);
     auto& falls = s.leftplayer->add<FallsWhereHit>();
     falls.animator = s.leftplayer->get<Animator>();
     falls.emp = s.emp;
@@ -293,7 +282,7 @@ void buildChooseThePlayer(Engine& engine) {
     buildRun(engine, s);
     buildCameras(engine, s);
     buildUi(engine, s);
-    point(engine, "pitchSpot", {kGoalLine.x, kGrassTopY, kLeftSpot.z + 5.0f}); // plan target: empty grass ahead
+    spawnPoint(engine, "pitchSpot", {kGoalLine.x, kGrassTopY, kLeftSpot.z + 5.0f}); // plan target: empty grass ahead
     [[maybe_unused]] const SwitchController& c = wire(engine, s);
 
     assert(c.loadVal && c.enemyy && c.leftplayer && c.rightplayer && c.vcam2);

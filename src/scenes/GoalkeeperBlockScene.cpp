@@ -86,18 +86,7 @@ constexpr Color kStandA = Color::rgb(150, 150, 160);
 constexpr Color kStandB = Color::rgb(120, 122, 134);
 constexpr Color kBoard = Color::rgb(30, 110, 200);
 
-GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = engine.spawn(name);
-    g.transform.localPosition = at;
-    return g;
-}
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit = false) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = unlit;
-    return r;
-}
 
 Mat4 boxAt(Vec3 center, Vec3 size) { return glm::scale(glm::translate(Mat4{1.0f}, center), size); }
 
@@ -108,20 +97,20 @@ Mat4 discFacingShooter(float diameter) {
 
 /// A limb marker on the keeper's plane: a coloured disc with a glove or a boot drawn on it.
 GameObject& limbMarker(Engine& engine, const std::string& name, Vec3 at, bool glove, bool mirrored) {
-    GameObject& g = point(engine, name, at);
-    shape(g, Primitive::Cylinder, glove ? kGloveMarker : kBootMarker, discFacingShooter(0.55f), true);
+    GameObject& g = spawnPoint(engine, name, at);
+    addMeshShape(g, Primitive::Cylinder, glove ? kGloveMarker : kBootMarker, discFacingShooter(0.55f), true);
     const float s = mirrored ? -1.0f : 1.0f;
     if (glove) {
         // Palm, four fingers and a thumb.
-        shape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.03f, -0.01f}, {0.14f, 0.14f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.03f, -0.01f}, {0.14f, 0.14f, 0.01f}), true);
         for (int i = 0; i < 4; ++i)
-            shape(g, Primitive::Box, kIcon, boxAt({-0.054f + 0.036f * i, 0.09f, -0.01f}, {0.028f, 0.1f, 0.01f}), true);
-        shape(g, Primitive::Box, kIcon, boxAt({s * 0.095f, -0.01f, -0.01f}, {0.05f, 0.03f, 0.01f}), true);
+            addMeshShape(g, Primitive::Box, kIcon, boxAt({-0.054f + 0.036f * i, 0.09f, -0.01f}, {0.028f, 0.1f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({s * 0.095f, -0.01f, -0.01f}, {0.05f, 0.03f, 0.01f}), true);
     } else {
         // A boot side-on: sole, upper and studs.
-        shape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.06f, -0.01f}, {0.26f, 0.04f, 0.01f}), true);
-        shape(g, Primitive::Box, kIcon, boxAt({-s * 0.06f, 0.03f, -0.01f}, {0.12f, 0.16f, 0.01f}), true);
-        shape(g, Primitive::Box, kIcon, boxAt({s * 0.04f, -0.02f, -0.01f}, {0.12f, 0.06f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.06f, -0.01f}, {0.26f, 0.04f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({-s * 0.06f, 0.03f, -0.01f}, {0.12f, 0.16f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({s * 0.04f, -0.02f, -0.01f}, {0.12f, 0.06f, 0.01f}), true);
     }
     g.setActive(false);
     return g;
@@ -134,7 +123,7 @@ GameObject& catchingPart(Engine& engine, GameObject& bone, const std::string& na
     g.tag = tag;
     g.transform.localPosition = centre;
     g.add<Collider>(trigger, true);
-    shape(g, look, colour, glm::scale(Mat4{1.0f}, size));
+    addMeshShape(g, look, colour, glm::scale(Mat4{1.0f}, size));
     return g;
 }
 
@@ -151,7 +140,7 @@ GameObject& boot(Engine& engine, GameObject& foot, const std::string& name) {
 
 /// A drag handle tagged "Edit" on the pick layer (rays find it; the ball never meets it).
 GameObject& handle(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = point(engine, name, at);
+    GameObject& g = spawnPoint(engine, name, at);
     g.tag = "Edit";
     auto& c = g.add<Collider>(Collider::box(Vec3{kHandleSize}));
     c.layer = Layers::Pick;
@@ -160,20 +149,20 @@ GameObject& handle(Engine& engine, const std::string& name, Vec3 at) {
 
 /// The stand behind the goal: stepped tiers with a crowd, and advertising boards in front.
 void goalEnd(Engine& engine) {
-    GameObject& stand = point(engine, "goalEndStand", {kGoalX, kTurfY, 0.0f});
+    GameObject& stand = spawnPoint(engine, "goalEndStand", {kGoalX, kTurfY, 0.0f});
     for (int tier = 0; tier < 6; ++tier) {
         const float z = 26.0f + 2.0f * tier;
         const float h = 1.2f + 1.4f * tier;
-        shape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB, boxAt({0.0f, h * 0.5f, z}, {80.0f, h, 2.0f}));
+        addMeshShape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB, boxAt({0.0f, h * 0.5f, z}, {80.0f, h, 2.0f}));
         // A row of seated fans on the tier's front edge.
         for (int i = 0; i < 26; ++i) {
             const Color fan = (i + tier) % 3 == 0 ? Color::rgb(220, 50, 50) : (i + tier) % 3 == 1 ? Color::rgb(245, 245, 245)
                                                                                                : Color::rgb(40, 90, 200);
-            shape(stand, Primitive::Sphere, fan, boxAt({-30.0f + 2.4f * i + 0.8f * (tier % 2), h + 0.25f, z - 0.6f}, Vec3{0.5f}));
+            addMeshShape(stand, Primitive::Sphere, fan, boxAt({-30.0f + 2.4f * i + 0.8f * (tier % 2), h + 0.25f, z - 0.6f}, Vec3{0.5f}));
         }
     }
     for (int i = 0; i < 6; ++i)
-        shape(stand, Primitive::Box, i % 2 ? kBoard : Color::rgb(245, 245, 245), boxAt({-25.0f + 10.0f * i, 0.45f, 21.0f}, {9.8f, 0.9f, 0.1f}));
+        addMeshShape(stand, Primitive::Box, i % 2 ? kBoard : Color::rgb(245, 245, 245), boxAt({-25.0f + 10.0f * i, 0.45f, 21.0f}, {9.8f, 0.9f, 0.1f}));
 }
 
 std::vector<ScriptStep> steps(std::initializer_list<ScriptStep> list) { return std::vector<ScriptStep>(list); }
@@ -491,8 +480,8 @@ void buildKeeper(Engine& engine, Stage& s) {
     GameObject& bootL = boot(engine, *s.keeper->bone(Bone::FootL), "bootL");
     GameObject& bootR = boot(engine, *s.keeper->bone(Bone::FootR), "bootR");
     s.limbs = {s.gloveL, s.gloveR, &bootL, &bootR};
-    gc.playerposRight = &point(engine, "playerposRight", {kKeeperRightX, kTurfY, kKeeperZ}).transform;
-    gc.playerposLeft = &point(engine, "playerposLeft", {kKeeperLeftX, kTurfY, kKeeperZ}).transform;
+    gc.playerposRight = &spawnPoint(engine, "playerposRight", {kKeeperRightX, kTurfY, kKeeperZ}).transform;
+    gc.playerposLeft = &spawnPoint(engine, "playerposLeft", {kKeeperLeftX, kTurfY, kKeeperZ}).transform;
 }
 
 /// IK: handles (targets, tagged "Edit") and elbow / knee hints; off until the window opens.
@@ -503,10 +492,10 @@ void buildKeeperIk(Engine& engine, Stage& s) {
     gc.RhndRef = &handle(engine, "RhndRef", keeper.boneWorldPosition(Bone::HandR));
     gc.LfootRef = &handle(engine, "LfootRef", keeper.boneWorldPosition(Bone::FootL));
     gc.RfootRef = &handle(engine, "RfootRef", keeper.boneWorldPosition(Bone::FootR));
-    gc.LarmRef = &point(engine, "LarmRef", keeper.boneWorldPosition(Bone::ForearmL));
-    gc.RarmRef = &point(engine, "RarmRef", keeper.boneWorldPosition(Bone::ForearmR));
-    gc.LlegRef = &point(engine, "LlegRef", keeper.boneWorldPosition(Bone::ShinL));
-    gc.RlegRef = &point(engine, "RlegRef", keeper.boneWorldPosition(Bone::ShinR));
+    gc.LarmRef = &spawnPoint(engine, "LarmRef", keeper.boneWorldPosition(Bone::ForearmL));
+    gc.RarmRef = &spawnPoint(engine, "RarmRef", keeper.boneWorldPosition(Bone::ForearmR));
+    gc.LlegRef = &spawnPoint(engine, "LlegRef", keeper.boneWorldPosition(Bone::ShinL));
+    gc.RlegRef = &spawnPoint(engine, "RlegRef", keeper.boneWorldPosition(Bone::ShinR));
     keeper.ik = {
         IKConstraint{Bone::HandL, gc.LhndRef, gc.LarmRef, 0.0f},
         IKConstraint{Bone::HandR, gc.RhndRef, gc.RarmRef, 0.0f},
@@ -546,8 +535,8 @@ void buildShooter(Engine& engine, Stage& s) {
     const Character shooter = spawnCharacter(engine, shooterDef);
     gc.enemyRef = shooter.root;
     gc.enmyAnm = shooter.animator;
-    gc.enemyleft = &point(engine, "enemyleft", {kBallSpot.x - kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
-    gc.enemyright = &point(engine, "enemyright", {kBallSpot.x + kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
+    gc.enemyleft = &spawnPoint(engine, "enemyleft", {kBallSpot.x - kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
+    gc.enemyright = &spawnPoint(engine, "enemyright", {kBallSpot.x + kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
 }
 
 void buildBall(Engine& engine, Stage& s) {
@@ -555,8 +544,8 @@ void buildBall(Engine& engine, Stage& s) {
     // No trail: through the slow motion a trail would lie along the view as a wide pale band.
     s.ball = spawnBall(engine, "ball", kBallSpot, false);
     s.ball.ball->gc = &gc;
-    s.ball.ball->ballpos = &point(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
-    s.ball.ball->poss = &point(engine, "poss", kBallSpot).transform;
+    s.ball.ball->ballpos = &spawnPoint(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
+    s.ball.ball->poss = &spawnPoint(engine, "poss", kBallSpot).transform;
     gc.ball = s.ball.object;
     gc.ballrb = s.ball.rb;
 }
@@ -591,10 +580,10 @@ void addSaveContent(Stage& s) {
 /// rings that follow the hands and feet while the window is open.
 void buildShotMarks(Engine& engine, Stage& s) {
     GameController& gc = *s.gc;
-    gc.rightPos = &point(engine, "rightPos", kRightHandTarget).transform;
-    gc.rightpos2 = &point(engine, "rightpos2", kRightFootTarget).transform;
-    gc.leftPos = &point(engine, "leftPos", kLeftHandTarget).transform;
-    gc.leftpos2 = &point(engine, "leftpos2", kLeftFootTarget).transform;
+    gc.rightPos = &spawnPoint(engine, "rightPos", kRightHandTarget).transform;
+    gc.rightpos2 = &spawnPoint(engine, "rightpos2", kRightFootTarget).transform;
+    gc.leftPos = &spawnPoint(engine, "leftPos", kLeftHandTarget).transform;
+    gc.leftpos2 = &spawnPoint(engine, "leftpos2", kLeftFootTarget).transform;
     gc.handSpriter = &limbMarker(engine, "handSpriter", kRightHandMark, true, false);
     gc.footSpriter = &limbMarker(engine, "footSpriter", kRightFootMark, false, false);
     gc.handSpritel = &limbMarker(engine, "handSpritel", kLeftHandMark, true, true);
@@ -606,7 +595,7 @@ void buildShotMarks(Engine& engine, Stage& s) {
     s.rings = &engine.spawn("limbRings");
     auto ring = [&](const std::string& name) {
         GameObject& g = engine.spawn(name, s.rings);
-        shape(g, Primitive::Cylinder, kRing, discFacingShooter(0.42f), true);
+        addMeshShape(g, Primitive::Cylinder, kRing, discFacingShooter(0.42f), true);
         return &g;
     };
     gc.sphndr = ring("sphndr");
@@ -632,7 +621,7 @@ void buildCameras(Engine& engine, Stage& s) {
     auto& shotView = s.controllerObject->add<ShotView>();
     shotView.ball = s.ball.object;
     shotView.views = {gc.myCam2, gc.myCam20};
-    GameObject& rig = point(engine, "mancamm", {4.3f, 9.2f, 9.0f});
+    GameObject& rig = spawnPoint(engine, "mancamm", {4.3f, 9.2f, 9.0f});
     gc.mancamm = &rig;
     gc.myCam3 = &virtualCamera(engine, "myCam3", {.at = {4.3f, 9.2f, 9.0f}, .lookAt = Vec3{4.6f, 7.0f, kGoalLineZ}, .parent = &rig});
     gc.myCam4 = &virtualCamera(engine, "myCam4", {.at = {7.1f, 9.2f, 9.0f}, .lookAt = Vec3{6.8f, 7.0f, kGoalLineZ}});

@@ -50,15 +50,10 @@ constexpr double kPlanSwipeSeconds = 0.5;
 /// Yaw (degrees, 0 facing +z) of a character at `from` looking at `to`.
 float yawToward(Vec3 from, Vec3 to) { return glm::degrees(std::atan2(to.x - from.x, to.z - from.z)); }
 
-GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = engine.spawn(name);
-    g.transform.localPosition = at;
-    return g;
-}
 
 /// A flat unlit disc on the turf, resting out of sight until the controller places it.
 GameObject& marker(Engine& engine, const std::string& name, float diameter, Color color) {
-    GameObject& g = point(engine, name, kMarkerRest);
+    GameObject& g = spawnPoint(engine, name, kMarkerRest);
     auto& r = g.add<MeshRenderer>(Primitive::Cylinder, color);
     r.offset = glm::scale(glm::translate(Mat4{1.0f}, {0.0f, 0.01f, 0.0f}), Vec3{diameter, 0.01f, diameter});
     r.unlit = true;
@@ -177,8 +172,8 @@ void buildWorld(Engine& engine, PassingScene& s) {
     s.goal = spawnGoal(engine, goalOptions);
 
     s.defenderRun = glm::normalize(kPasserStop - kDefenderStart);
-    s.pos1 = &point(engine, "pos1", kPasserStop);
-    s.pos2 = &point(engine, "pos2", kPasserStop - s.defenderRun * kDefenderShortOfPasser);
+    s.pos1 = &spawnPoint(engine, "pos1", kPasserStop);
+    s.pos2 = &spawnPoint(engine, "pos2", kPasserStop - s.defenderRun * kDefenderShortOfPasser);
 }
 
 /// The defender running in from the far side, the goalkeeper on his line facing the receiver, and the
@@ -205,10 +200,10 @@ void buildAim(Engine& engine, PassingScene& s) {
     const Vec3 right{toGoal.z, 0.0f, -toGoal.x};
     Vec3 passSpot = kReceiverSpot + toGoal * kPassAhead + right * kPassRight;
     passSpot.y = kBallRestY;
-    s.ballposs = &point(engine, "ballposs", passSpot);
-    s.ballposs2 = &point(engine, "ballposs2", kShotTarget);
+    s.ballposs = &spawnPoint(engine, "ballposs", passSpot);
+    s.ballposs2 = &spawnPoint(engine, "ballposs2", kShotTarget);
 
-    GameObject& grid = point(engine, "Gridd", (kGridMin + kGridMax) * 0.5f);
+    GameObject& grid = spawnPoint(engine, "Gridd", (kGridMin + kGridMax) * 0.5f);
     grid.tag = "Gridd";
     grid.add<Collider>(Collider::box(kGridMax - kGridMin)).layer = Layers::Pick;
 

@@ -258,7 +258,7 @@ void buildChaseRig(Engine& engine, Chase& ch) {
     chevron(engine, gc, "steerLeft", 0.85f, 1.0f);    // +x: left on screen, as the view looks along −z
     chevron(engine, gc, "steerRight", -0.85f, -1.0f);
     ch.vcam2 = &virtualCamera(engine, "vcam2",
-                              {.at = kChaseOffset, .lookAt = std::nullopt, .priority = nakedController::kBackPriority,
+                              {.at = kChaseOffset, .priority = nakedController::kBackPriority,
                                .fov = 62.0f, .parent = &gc, .atIsLocal = true});
     ch.vcam2->transform().localRotation = lookRotation(kChaseLookAhead - kChaseOffset);
 }

@@ -38,7 +38,7 @@ GameObject& uiCanvas(Engine& engine, const std::string& name, int layer);
 /// Where a virtual camera stands and what it keeps in view.
 struct CameraShot {
     Vec3 at{0.0f};               ///< world position (local to `parent` when `atIsLocal`)
-    std::optional<Vec3> lookAt;  ///< a point kept in view; without, the object's own rotation
+    std::optional<Vec3> lookAt{}; ///< a point kept in view; without, the object's own rotation
     int priority = 10;           ///< the highest live one drives the view; of equal ones, the last made
     float fov = 50.0f;           ///< vertical field of view, degrees
     GameObject* parent = nullptr;
