@@ -113,12 +113,12 @@ Routine CountryLadder::runMoves() {
     while (!moves.pending.empty()) {
         Move next = std::move(moves.pending.front());
         moves.pending.pop_front();
-        moves.busy = true;
+        moves.oneRunning = true;
         if (next.pause > 0.0f) co_await wait(next.pause);
         if (next.started) next.started();
         // With no row above the player's, a move does nothing.
         if (!canClimb()) {
-            moves.busy = false;
+            moves.oneRunning = false;
             continue;
         }
         const bool men = next.men;
@@ -135,7 +135,7 @@ Routine CountryLadder::runMoves() {
             co_await wait(0.0f);
             if (pr && qr) std::swap(pr->anchoredPosition, qr->anchoredPosition);
             exchange(*p, *q);
-            moves.busy = false;
+            moves.oneRunning = false;
             continue;
         }
         // 3. Animated: the highlight grows, then both rows slide, then the highlight shrinks back.
@@ -162,7 +162,7 @@ Routine CountryLadder::runMoves() {
             return !tweens.running(self->moves.playerSlide) && !tweens.running(self->moves.aboveSlide) &&
                    !tweens.running(self->moves.shrinkBack);
         });
-        moves.busy = false;
+        moves.oneRunning = false;
     }
 }
 

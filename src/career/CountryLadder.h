@@ -61,13 +61,14 @@ public:
 
     /// Asks for one move of the player's row up by one place (RoundUpp / UpRank): `men` true = instant
     /// (next frame), false = animated (highlight grows for 0.4 s, then both rows slide for 0.2 s and the
-    /// highlight shrinks back for 0.2 s). The climbing row is drawn over the others from the move's start. Moves run one after another in the order asked: a move asked
-    /// for while another runs waits until that one has finished, then pauses `pause` seconds, then works
+    /// highlight shrinks back for 0.2 s). The climbing row is drawn over the others from the move's start.
+    /// Moves run one after another in the order asked: a move asked for while another runs waits until
+    /// that one has finished, then pauses `pause` seconds, then works
     /// on the player's row as it stands. `started` (optional) runs as the move starts, also when there is
     /// no row above the player's and the move does nothing.
     void requestMove(bool men, Seconds pause = 0.0f, std::function<void()> started = {});
     /// True while a move runs or waits.
-    bool moving() const { return !moves.pending.empty() || moves.busy; }
+    bool moving() const { return !moves.pending.empty() || moves.oneRunning; }
     /// LoadVal's round-up sequence: `upcount` instant moves 0.005 s apart, then after 0.02 s an animated
     /// move; as that move starts "Upcount" = upcount + 1 is stored (also when there was no row left to
     /// climb). Returns at once; the moves run on.
@@ -90,7 +91,7 @@ private:
     /// The moves of this ladder; a copied ladder starts with none (its runner is its own).
     struct Moves {
         std::deque<Move> pending; ///< asked for and not yet started
-        bool busy = false;        ///< runMoves is working on a move
+        bool oneRunning = false;  ///< a move has started and not yet finished (runMoves is working on it)
         RoutineHandle runner;
         TweenHandle playerSlide, aboveSlide, shrinkBack;
         Moves() = default;

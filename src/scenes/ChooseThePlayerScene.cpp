@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -9,7 +10,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "career/LoadVal.h"
 #include "passing/SwitchController.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
@@ -21,6 +21,7 @@
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
 #include "scenes/RunWhileMoving.h"
+#include "scenes/SceneKit.h"
 #include "scenes/SetPieceParts.h"
 
 namespace md {
@@ -53,24 +54,13 @@ constexpr float kRingLift = 0.015f; // rings lie just above the grass and its li
 constexpr double kPlanTapAt = 1.0;
 constexpr double kPlanSecondTapAt = 1.6;
 
-GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = engine.spawn(name);
-    g.transform.localPosition = at;
-    return g;
-}
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = true;
-    return r;
-}
 
 /// A flat ring on the grass round a player's feet, `diameter` across.
 void ring(Engine& engine, GameObject& parent, const std::string& name, float diameter, Color color) {
     GameObject& g = engine.spawn(name, &parent);
     g.transform.localPosition = {0.0f, kRingLift, 0.0f};
-    shape(g, Primitive::Cylinder, color, glm::scale(Mat4{1.0f}, Vec3{diameter, 0.004f, diameter}));
+    addMeshShape(g, Primitive::Cylinder, color, glm::scale(Mat4{1.0f}, Vec3{diameter, 0.004f, diameter}), true);
 }
 
 /// Yaw (degrees) that faces a character from `from` toward `to`.
@@ -140,23 +130,137 @@ GameObject& runner(Engine& engine, const LevelShell& shell, const std::string& n
 
 /// The choice marker at a candidate's spot: a gold ring at his feet and a gold diamond over his head.
 GameObject& chosenMarker(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = point(engine, name, at);
+    GameObject& g = spawnPoint(engine, name, at);
     ring(engine, g, name + "Ring", 1.5f, kChosen);
     GameObject& diamond = engine.spawn(name + "Diamond", &g);
     diamond.transform.localPosition = {0.0f, 2.35f, 0.0f};
     const Mat4 turned = glm::rotate(Mat4{1.0f}, glm::radians(45.0f), Vec3{0, 0, 1});
-    shape(diamond, Primitive::Box, kChosen, glm::scale(turned, Vec3{0.4f, 0.4f, 0.1f}));
+    addMeshShape(diamond, Primitive::Box, kChosen, glm::scale(turned, Vec3{0.4f, 0.4f, 0.1f}), true);
     g.setActive(false);
     return g;
 }
 
-VirtualCamera& camera(Engine& engine, const std::string& name, GameObject* parent, Vec3 at, int priority, float fov) {
-    GameObject& g = engine.spawn(name, parent);
-    g.transform.localPosition = at;
-    auto& cam = g.add<VirtualCamera>();
-    cam.priority = priority;
-    cam.fovDegrees = fov;
-    return cam;
+/// What the later steps of the build need of the earlier ones.
+struct ChooseScene {
+    LevelShell shell;
+    GameObject* fakeleft = nullptr;
+    GameObject* fakeright = nullptr;
+    GameObject* leftplayer = nullptr;
+    GameObject* rightplayer = nullptr;
+    GameObject* seleceterleft = nullptr;
+    GameObject* seleceterright = nullptr;
+    Character defender{};
+    GameObject* friendwin = nullptr;
+    GameObject* friendfail = nullptr;
+    GameObject* enemypos = nullptr;
+    GameObject* emp = nullptr;
+    VirtualCamera* vcam1 = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    GameObject* tutoobject = nullptr;
+};
+
+/// Ground under the play ("Ground": a tap on the grass meets it and is ignored), the goal we attack and
+/// its keeper.
+void buildWorld(Engine& engine) {
+    spawnTurf(engine, {kGoalLine.x, kLeftSpot.z}, {70.0f, 90.0f});
+
+    GoalOptions goalOptions;
+    goalOptions.name = "goal";
+    goalOptions.lineCentre = kGoalLine;
+    goalOptions.netTrigger = false;
+    goalOptions.penaltyArea = false; // the pitch draws its own lines
+    spawnGoal(engine, goalOptions);
+    CharacterDef keeperDef = goalkeeperDef("goalkeeper", kGoalLine - Vec3{0.0f, 0.0f, 0.6f});
+    keeperDef.shirt = keeperDef.socks = kKeeperShirt;
+    keeperDef.shorts = kKeeperShorts;
+    spawnCharacter(engine, keeperDef);
+}
+
+/// Our midfielder on the ball, the two candidates (fakeleft "a", fakeright "b"), their runners (hidden
+/// until one is chosen), the choice markers, and the defender (enemyy): he stands on the left, runs
+/// across when the run starts, then slides.
+void buildCast(Engine& engine, ChooseScene& s) {
+    const Character passer = spawnCharacter(engine, teamMate("passer", kPasserSpot, ClipChooser::standingPlayer()));
+    s.shell.dress(passer);
+    spawnBall(engine, "ball", Vec3{kPasserSpot.x + 0.2f, kBallRestY, kPasserSpot.z + 0.45f});
+
+    s.fakeleft = &candidate(engine, s.shell, "fakeleft", kLeftSpot, "a");
+    s.fakeright = &candidate(engine, s.shell, "fakeright", kRightSpot, "b");
+    s.leftplayer = &runner(engine, s.shell, "leftplayer", kLeftSpot);
+    s.rightplayer = &runner(engine, s.shell, "rightplayer", kRightSpot);
+    s.seleceterleft = &chosenMarker(engine, "seleceterleft", kLeftSpot);
+    s.seleceterright = &chosenMarker(engine, "seleceterright", kRightSpot);
+
+    CharacterDef defenderDef;
+    defenderDef.name = "enemyy";
+    defenderDef.position = kDefenderStart;
+    defenderDef.yawDegrees = yawToward(kDefenderStart, kEnemyPos);
+    defenderDef.chooser = ClipChooser::standingPlayer();
+    defenderDef.shirt = defenderDef.socks = kOpponentShirt;
+    defenderDef.shorts = kOpponentShorts;
+    defenderDef.hair = Color::rgb(20, 20, 20);
+    s.defender = spawnCharacter(engine, defenderDef);
+    s.defender.root->add<RunWhileMoving>().animator = s.defender.animator;
+}
+
+/// Where the runner and the defender run to, and emp, which moves with the runner and carries the run
+/// view. A runner brought down stays where he fell, and the slide that brings the left runner down ends
+/// where it meets him: the defender's run stops there instead of carrying him on through the fallen man.
+void buildRun(Engine& engine, ChooseScene& s) {
+    s.friendwin = &spawnPoint(engine, "friendwin", kFriendWin);
+    s.friendfail = &spawnPoint(engine, "friendfail", kEnemyPos);
+    s.enemypos = &spawnPoint(engine, "enemypos", kEnemyPos);
+
+    s.emp = &spawnPoint(engine, "emp", (kLeftSpot + kRightSpot) * 0.5f);
+    auto& falls = s.leftplayer->add<FallsWhereHit>();
+    falls.animator = s.leftplayer->get<Animator>();
+    falls.emp = s.emp;
+    auto& slideEnds = s.defender.root->add<KeepsClearOf>();
+    slideEnds.mover = s.defender.animator;
+    slideEnds.other = s.leftplayer->get<Animator>();
+    Animator* leftRunner = slideEnds.other;
+    slideEnds.when = [leftRunner] { return leftRunner->getBool("Hit"); };
+    const Vec3 across = kEnemyPos - kDefenderStart;
+    slideEnds.back = -glm::normalize(Vec3{across.x, 0.0f, across.z});
+}
+
+/// The choice from behind the ball, the run from behind the runners' right.
+void buildCameras(Engine& engine, ChooseScene& s) {
+    s.vcam1 = &virtualCamera(engine, "vcam1", {.at = kPasserSpot + Vec3{0.6f, 6.5f, -8.5f},
+                                               .lookAt = Vec3{kGoalLine.x - 0.9f, kGrassTopY, kLeftSpot.z + 7.5f},
+                                               .priority = 100, .fov = 55.0f});
+    s.vcam2 = &virtualCamera(engine, "vcam2", {.at = {2.6f, 3.4f, -6.5f}, .lookAt = std::nullopt, .priority = 10,
+                                               .fov = 60.0f, .parent = s.emp, .atIsLocal = true});
+    s.vcam2->transform().lookAt(s.emp->transform.position() + Vec3{-1.6f, 0.4f, 8.0f});
+}
+
+/// Level UI: the tutorial hint (shown on a first play).
+void buildUi(Engine& engine, ChooseScene& s) {
+    GameObject& canvas = uiCanvas(engine, "switchCanvas", canvasLayer::kLevel);
+    s.tutoobject = &addHintPanel(engine, canvas, "tutoobject", "Who makes the run?\nTap the free player", {.fontSize = 58.0f});
+}
+
+/// The controller, wired to the scene; the hint is never under the result screen.
+SwitchController& wire(Engine& engine, ChooseScene& s) {
+    auto& c = engine.spawn("SwitchController").add<SwitchController>();
+    c.seleceterleft = s.seleceterleft;
+    c.seleceterright = s.seleceterright;
+    c.cameraa = &engine.camera();
+    c.leftplayer = s.leftplayer;
+    c.rightplayer = s.rightplayer;
+    c.vcam1 = s.vcam1;
+    c.vcam2 = s.vcam2;
+    c.fakeleft = s.fakeleft;
+    c.fakeright = s.fakeright;
+    c.friendwin = &s.friendwin->transform;
+    c.friendfail = &s.friendfail->transform;
+    c.enemypos = &s.enemypos->transform;
+    c.enemyy = s.defender.root;
+    c.emp = s.emp;
+    c.tutoobject = s.tutoobject;
+    wireLevel(c, s.shell);
+    s.shell.guard(*s.tutoobject);
+    return c;
 }
 
 } // namespace
@@ -172,117 +276,14 @@ std::vector<std::vector<ScriptStep>> chooseThePlayerLosePlans() {
 }
 
 void buildChooseThePlayer(Engine& engine) {
-    // ---- Level shell: LoadVal, pitch templates, result screens ----
-    LevelShell shell = buildLevelShell(engine);
-
-    // ---- Ground under the play ("Ground": a tap on the grass meets it and is ignored) ----
-    spawnTurf(engine, {kGoalLine.x, kLeftSpot.z}, {70.0f, 90.0f});
-
-    // ---- The goal we attack, and its keeper ----
-    GoalOptions goalOptions;
-    goalOptions.name = "goal";
-    goalOptions.lineCentre = kGoalLine;
-    goalOptions.netTrigger = false;
-    goalOptions.penaltyArea = false; // the pitch draws its own lines
-    spawnGoal(engine, goalOptions);
-    CharacterDef keeperDef;
-    keeperDef.name = "goalkeeper";
-    keeperDef.position = kGoalLine - Vec3{0.0f, 0.0f, 0.6f};
-    keeperDef.yawDegrees = 180.0f;
-    keeperDef.chooser = ClipChooser::goalkeeper();
-    keeperDef.shirt = keeperDef.socks = kKeeperShirt;
-    keeperDef.shorts = kKeeperShorts;
-    spawnCharacter(engine, keeperDef);
-
-    // ---- Our midfielder on the ball ----
-    const Character passer = spawnCharacter(engine, teamMate("passer", kPasserSpot, ClipChooser::standingPlayer()));
-    shell.dress(passer);
-    spawnBall(engine, "ball", Vec3{kPasserSpot.x + 0.2f, kBallRestY, kPasserSpot.z + 0.45f});
-
-    // ---- The two candidates (fakeleft "a", fakeright "b") ----
-    GameObject& fakeleft = candidate(engine, shell, "fakeleft", kLeftSpot, "a");
-    GameObject& fakeright = candidate(engine, shell, "fakeright", kRightSpot, "b");
-
-    // ---- Their runners, hidden until one is chosen ----
-    GameObject& leftplayer = runner(engine, shell, "leftplayer", kLeftSpot);
-    GameObject& rightplayer = runner(engine, shell, "rightplayer", kRightSpot);
-
-    // ---- Choice markers ----
-    GameObject& seleceterleft = chosenMarker(engine, "seleceterleft", kLeftSpot);
-    GameObject& seleceterright = chosenMarker(engine, "seleceterright", kRightSpot);
-
-    // ---- The defender (enemyy): stands on the left, runs across when the run starts, then slides ----
-    CharacterDef defenderDef;
-    defenderDef.name = "enemyy";
-    defenderDef.position = kDefenderStart;
-    defenderDef.yawDegrees = yawToward(kDefenderStart, kEnemyPos);
-    defenderDef.chooser = ClipChooser::standingPlayer();
-    defenderDef.shirt = defenderDef.socks = kOpponentShirt;
-    defenderDef.shorts = kOpponentShorts;
-    defenderDef.hair = Color::rgb(20, 20, 20);
-    const Character defender = spawnCharacter(engine, defenderDef);
-    defender.root->add<RunWhileMoving>().animator = defender.animator;
-
-    // ---- Points: where the runner and the defender run to ----
-    GameObject& friendwin = point(engine, "friendwin", kFriendWin);
-    GameObject& friendfail = point(engine, "friendfail", kEnemyPos);
-    GameObject& enemypos = point(engine, "enemypos", kEnemyPos);
-
-    // ---- emp: moves with the runner and carries the run view ----
-    GameObject& emp = point(engine, "emp", (kLeftSpot + kRightSpot) * 0.5f);
-    auto& falls = leftplayer.add<FallsWhereHit>();
-    falls.animator = leftplayer.get<Animator>();
-    falls.emp = &emp;
-    // The slide that brings the left runner down ends where it meets him: the defender's run stops
-    // there instead of carrying him on through the fallen man.
-    auto& slideEnds = defender.root->add<KeepsClearOf>();
-    slideEnds.mover = defender.animator;
-    slideEnds.other = leftplayer.get<Animator>();
-    Animator* leftRunner = slideEnds.other;
-    slideEnds.when = [leftRunner] { return leftRunner->getBool("Hit"); };
-    const Vec3 across = kEnemyPos - kDefenderStart;
-    slideEnds.back = -glm::normalize(Vec3{across.x, 0.0f, across.z});
-
-    // ---- Cameras: the choice from behind the ball, the run from behind the runners' right ----
-    VirtualCamera& vcam1 = camera(engine, "vcam1", nullptr, kPasserSpot + Vec3{0.6f, 6.5f, -8.5f}, 100, 55.0f);
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {kGoalLine.x - 0.9f, kGrassTopY, kLeftSpot.z + 7.5f};
-    VirtualCamera& vcam2 = camera(engine, "vcam2", &emp, {2.6f, 3.4f, -6.5f}, 10, 60.0f);
-    vcam2.transform().lookAt(emp.transform.position() + Vec3{-1.6f, 0.4f, 8.0f});
-
-    // ---- Level UI: the tutorial hint (shown on a first play) ----
-    GameObject& canvas = engine.spawn("switchCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& tutoobject =
-        addHintPanel(engine, canvas, "tutoobject", "Who makes the run?\nTap the free player", {.fontSize = 58.0f});
-
-    // ---- Plan target: a spot of empty grass ahead of the candidates ----
-    point(engine, "pitchSpot", {kGoalLine.x, kGrassTopY, kLeftSpot.z + 5.0f});
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("SwitchController");
-    auto& c = controllerObject.add<SwitchController>();
-    c.seleceterleft = &seleceterleft;
-    c.seleceterright = &seleceterright;
-    c.cameraa = &engine.camera();
-    c.leftplayer = &leftplayer;
-    c.rightplayer = &rightplayer;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
-    c.fakeleft = &fakeleft;
-    c.fakeright = &fakeright;
-    c.friendwin = &friendwin.transform;
-    c.friendfail = &friendfail.transform;
-    c.enemypos = &enemypos.transform;
-    c.enemyy = defender.root;
-    c.emp = &emp;
-    c.winn = shell.winn;
-    c.losee = shell.losee;
-    c.tutoobject = &tutoobject;
-    c.loadVal = shell.loadVal;
-
-    shell.guard(tutoobject); // never under the result screen
+    ChooseScene s{buildLevelShell(engine)};
+    buildWorld(engine);
+    buildCast(engine, s);
+    buildRun(engine, s);
+    buildCameras(engine, s);
+    buildUi(engine, s);
+    spawnPoint(engine, "pitchSpot", {kGoalLine.x, kGrassTopY, kLeftSpot.z + 5.0f}); // plan target: empty grass ahead
+    [[maybe_unused]] const SwitchController& c = wire(engine, s);
 
     assert(c.loadVal && c.enemyy && c.leftplayer && c.rightplayer && c.vcam2);
 }

@@ -14,8 +14,9 @@
 #include "platform/ui/Ui.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
-#include "touchline/waveController.h"
 #include "scenes/SceneKit.h"
+#include "scenes/UiParts.h"
+#include "touchline/waveController.h"
 
 namespace md {
 
@@ -73,23 +74,180 @@ Vec3 standPoint(float back, float up, float along) { return kStandFront + Vec3{-
 float rowFront(int row) { return kHoardingDepth + kRowDepth * static_cast<float>(row); }
 float rowFloor(int row) { return kFirstFloorY + kRowRise * static_cast<float>(row); }
 
-GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.add<RectTransform>(rect);
-    return g;
-}
-
+/// A label over the whole of `parent`, moved by `position`.
 Text& caption(Engine& engine, const std::string& name, GameObject& parent, const std::string& text, float fontSize,
               Color color, Vec2 position = Vec2{0.0f}) {
     RectTransform rect = RectTransform::fill();
     rect.anchoredPosition = position;
-    return uiObject(engine, name, parent, rect).add<Text>(text, fontSize, color);
+    return uiLabel(engine, name, parent, rect, text, fontSize, color);
 }
 
 std::vector<ScriptStep> taps(const std::vector<double>& at) {
     std::vector<ScriptStep> steps;
     for (double t : at) steps.push_back(ScriptStep{t, "tap", {kTapX, kTapY}});
     return steps;
+}
+
+/// What the later steps of the build need from the earlier ones.
+struct Wave {
+    LevelShell shell;
+    GameObject* stand = nullptr;
+    std::vector<std::vector<Animator*>> groups{}; ///< the fans of each section, group1 on the left
+    GameObject* canvas = nullptr;
+    GameObject* scbar = nullptr;
+    ScrollBar* scrollbar = nullptr;
+    Image* scbarimage = nullptr;
+    std::vector<GameObject*> markers{}; ///< window k's marker, gr1..gr4
+    std::vector<Image*> markerFaces{};
+    std::vector<Text*> markerNumbers{};
+    GameObject* hndl = nullptr;
+    Image* tapFace = nullptr;
+    Text* tapText = nullptr;
+    GameObject* tutoOB = nullptr;
+};
+
+/// The stand: hoarding, three stepped rows, back wall, then the seats and hoarding boards, one colour
+/// block per section.
+void buildStand(Engine& engine, Wave& w) {
+    GameObject& stand = engine.spawn("stand");
+    stand.transform.localPosition = kStandFront;
+    w.stand = &stand;
+    const float length = kSectionWidth * kSections + 0.6f;
+    block(engine, stand, "hoarding", standPoint(kHoardingDepth * 0.5f, (kFirstFloorY + 0.15f) * 0.5f, 0.0f),
+          {kHoardingDepth, kFirstFloorY + 0.15f, length}, kHoarding);
+    for (int r = 0; r < kRows; ++r) {
+        const float front = rowFront(r);
+        const float depth = kDepth - front;
+        block(engine, stand, "row", standPoint(front + depth * 0.5f, rowFloor(r) * 0.5f, 0.0f), {depth, rowFloor(r), length},
+              r % 2 == 0 ? kConcrete : kConcreteDark);
+    }
+    const float backFront = rowFront(kRows);
+    const float backHeight = rowFloor(kRows - 1) + 1.5f;
+    block(engine, stand, "backWall", standPoint((backFront + kDepth) * 0.5f, backHeight * 0.5f, 0.0f),
+          {kDepth - backFront, backHeight, length}, kBackWall);
+
+    for (int s = 0; s < kSections; ++s) {
+        const Color seat = s % 2 == 0 ? kSeatHome : kSeatHomeAlt;
+        for (int r = 0; r < kRows; ++r)
+            block(engine, stand, "seats", standPoint(rowFront(r) + 0.75f, rowFloor(r) + 0.21f, sectionOffset(s)),
+                  {0.36f, 0.42f, kSectionWidth - kAisle + 0.2f}, seat);
+        block(engine, stand, "board", standPoint(-0.01f, kFirstFloorY * 0.5f, sectionOffset(s)),
+              {0.02f, kFirstFloorY * 0.7f, kSectionWidth - 0.15f}, s % 2 == 0 ? kHoardingAlt : kHoarding);
+    }
+}
+
+/// The fans: one crowd group per section, seated in the stand.
+void buildFans(Engine& engine, Wave& w) {
+    w.groups.resize(kSections);
+    for (int s = 0; s < kSections; ++s) {
+        int i = 0;
+        for (int r = 0; r < kRows; ++r) {
+            for (int seat = 0; seat < kSeatsPerRow; ++seat, ++i) {
+                const int k = s * 7 + r * 3 + seat * 5;
+                CharacterDef def;
+                def.name = "group" + std::to_string(s + 1) + "[" + std::to_string(i) + "]";
+                const float along = sectionOffset(s) + (static_cast<float>(seat) - (kSeatsPerRow - 1) * 0.5f) * kSeatPitch;
+                def.position = standPoint(rowFront(r) + 0.35f, rowFloor(r), along);
+                def.yawDegrees = 90.0f; // facing the pitch (+x)
+                def.chooser = ClipChooser::crowdMember();
+                def.shirt = kShirts[k % std::size(kShirts)];
+                def.skin = kSkins[k % std::size(kSkins)];
+                def.hair = kHairs[k % std::size(kHairs)];
+                def.shorts = Color::rgb(40, 44, 60);
+                def.socks = def.shorts;
+                def.shadow = false; // seated on a row: no grass under them
+                def.parent = w.stand;
+                def.position -= kStandFront;
+                Animator* fan = spawnCharacter(engine, def).animator;
+                // A fan gets up and sits down as a body can, not in the usual quick blend.
+                fan->setCrossFadeSeconds(kFanRiseSeconds);
+                w.groups[s].push_back(fan);
+            }
+        }
+    }
+}
+
+/// The progress bar along the top, with a marker under each window.
+void buildProgressBar(Engine& engine, Wave& w) {
+    GameObject& scbar = uiPart(engine, "scbar", *w.canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, kBarSize));
+    w.scbar = &scbar;
+    w.scbarimage = &uiPart(engine, "scbarimage", scbar, RectTransform::fill()).add<Image>(Color::rgb(16, 22, 40, 0.85f), "round");
+    RectTransform inset = RectTransform::fill();
+    inset.sizeDelta = Vec2{-2.0f * kBarPadding};
+    auto& scrollbar = uiPart(engine, "scrollbar", scbar, inset).add<ScrollBar>();
+    scrollbar.size = kBarHandle;
+    scrollbar.track = Color::rgb(70, 84, 120, 0.9f);
+    scrollbar.handle = kGold;
+    w.scrollbar = &scrollbar;
+    // Window k's marker sits under the handle's middle while window k is open.
+    const float track = kBarSize.x - 2.0f * kBarPadding;
+    for (int k = 1; k <= waveController::kWindows; ++k) {
+        const float middleSeconds = 0.6f + 0.8f * static_cast<float>(k - 1);
+        const float value = middleSeconds / kBarSecondsToFull;
+        const float x = -track * 0.5f + track * kBarHandle * 0.5f + track * (1.0f - kBarHandle) * value;
+        GameObject& marker = uiPart(engine, "gr" + std::to_string(k), scbar,
+                                    RectTransform::at({0.5f, 0.0f}, {x, -70.0f}, {92.0f, 92.0f}));
+        w.markerFaces.push_back(&marker.add<Image>(kGold, "circle"));
+        w.markerNumbers.push_back(&caption(engine, "number", marker, std::to_string(k), 56.0f, kInk));
+        w.markers.push_back(&marker);
+    }
+    scbar.setActive(false);
+}
+
+/// The TAP circle. An opaque dark rim round the face: the circle reads the same on any grass and no
+/// pitch line runs through it.
+void buildTapCircle(Engine& engine, Wave& w) {
+    GameObject& hndl = uiPart(engine, "hndl", *w.canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {250.0f, 250.0f}));
+    hndl.add<Image>(WaveCues::kTapRim, "circle");
+    w.hndl = &hndl;
+    RectTransform faceRect = RectTransform::fill();
+    faceRect.sizeDelta = Vec2{-2.0f * kTapRimWidth};
+    w.tapFace = &uiPart(engine, "tapFace", hndl, faceRect).add<Image>(WaveCues::kTapDimFace, "circle");
+    w.tapText = &caption(engine, "tapText", hndl, "TAP", 74.0f, WaveCues::kTapDimInk);
+}
+
+void buildHint(Engine& engine, Wave& w) {
+    GameObject& tutoOB = uiPart(engine, "tutoOB", *w.canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 600.0f}, {940.0f, 210.0f}));
+    tutoOB.add<Image>(Color::rgb(20, 24, 34, 0.8f), "round");
+    caption(engine, "tutoText", tutoOB, "Tap while the fans stand up!", 56.0f, kWhite, {0.0f, 30.0f});
+    caption(engine, "tutoSub", tutoOB, "once for each section", 42.0f, kGold, {0.0f, -45.0f});
+    tutoOB.setActive(false);
+    w.tutoOB = &tutoOB;
+}
+
+/// The controller; what the markers say (answered windows ticked, the TAP circle lit while a tap
+/// counts); and play-time UI off the screen when it has nothing more to say: the hint goes with the tap
+/// that answers its window, the TAP circle when the wave is over.
+void wire(Engine& engine, Wave& w) {
+    auto& c = engine.spawn("waveController").add<waveController>();
+    c.group1 = w.groups[0];
+    c.group2 = w.groups[1];
+    c.group3 = w.groups[2];
+    c.group4 = w.groups[3];
+    c.group5 = w.groups[4];
+    c.group6 = {}; // nothing uses it
+    c.scbar = w.scbar;
+    c.scrollbar = w.scrollbar;
+    c.scbarimage = w.scbarimage;
+    c.hndl = w.hndl;
+    c.gr1 = w.markers[0];
+    c.gr2 = w.markers[1];
+    c.gr3 = w.markers[2];
+    c.gr4 = w.markers[3];
+    wireLevel(c, w.shell, w.tutoOB);
+
+    auto& cues = w.canvas->add<WaveCues>();
+    cues.wave = &c;
+    cues.markers = w.markerFaces;
+    cues.numbers = w.markerNumbers;
+    cues.tap = w.tapFace;
+    cues.tapText = w.tapText;
+
+    w.shell.guard(*w.tutoOB, [&c] { return !c.tapWindowOpen(); });
+    GameObject* scbar = w.scbar;
+    w.shell.guard(*w.hndl, [scbar] { return !scbar->activeSelf(); });
+
+    assert(c.loadVal && c.loadVal->nextGO && c.scbar && c.scrollbar && c.hndl && c.gr4 && c.tutoOB);
 }
 
 } // namespace
@@ -130,157 +288,16 @@ std::vector<std::vector<ScriptStep>> crowdWaveLosePlans() {
 }
 
 void buildCrowdWave(Engine& engine) {
-    // ---- Shell: pitch, result screens (the fans are not the player's side) ----
-    LevelShell shell = buildLevelShell(engine);
-
-    // ---- The stand: hoarding, three stepped rows, back wall ----
-    GameObject& stand = engine.spawn("stand");
-    stand.transform.localPosition = kStandFront;
-    const float length = kSectionWidth * kSections + 0.6f;
-    block(engine, stand, "hoarding", standPoint(kHoardingDepth * 0.5f, (kFirstFloorY + 0.15f) * 0.5f, 0.0f),
-          {kHoardingDepth, kFirstFloorY + 0.15f, length}, kHoarding);
-    for (int r = 0; r < kRows; ++r) {
-        const float front = rowFront(r);
-        const float depth = kDepth - front;
-        block(engine, stand, "row", standPoint(front + depth * 0.5f, rowFloor(r) * 0.5f, 0.0f), {depth, rowFloor(r), length},
-              r % 2 == 0 ? kConcrete : kConcreteDark);
-    }
-    const float backFront = rowFront(kRows);
-    const float backHeight = rowFloor(kRows - 1) + 1.5f;
-    block(engine, stand, "backWall", standPoint((backFront + kDepth) * 0.5f, backHeight * 0.5f, 0.0f),
-          {kDepth - backFront, backHeight, length}, kBackWall);
-
-    // ---- Seats and hoarding boards, one colour block per section ----
-    for (int s = 0; s < kSections; ++s) {
-        const Color seat = s % 2 == 0 ? kSeatHome : kSeatHomeAlt;
-        for (int r = 0; r < kRows; ++r)
-            block(engine, stand, "seats", standPoint(rowFront(r) + 0.75f, rowFloor(r) + 0.21f, sectionOffset(s)),
-                  {0.36f, 0.42f, kSectionWidth - kAisle + 0.2f}, seat);
-        block(engine, stand, "board", standPoint(-0.01f, kFirstFloorY * 0.5f, sectionOffset(s)),
-              {0.02f, kFirstFloorY * 0.7f, kSectionWidth - 0.15f}, s % 2 == 0 ? kHoardingAlt : kHoarding);
-    }
-
-    // ---- The fans: one crowd group per section, group1 on the left ----
-    std::vector<std::vector<Animator*>> groups(kSections);
-    for (int s = 0; s < kSections; ++s) {
-        int i = 0;
-        for (int r = 0; r < kRows; ++r) {
-            for (int seat = 0; seat < kSeatsPerRow; ++seat, ++i) {
-                const int k = s * 7 + r * 3 + seat * 5;
-                CharacterDef def;
-                def.name = "group" + std::to_string(s + 1) + "[" + std::to_string(i) + "]";
-                const float along = sectionOffset(s) + (static_cast<float>(seat) - (kSeatsPerRow - 1) * 0.5f) * kSeatPitch;
-                def.position = standPoint(rowFront(r) + 0.35f, rowFloor(r), along);
-                def.yawDegrees = 90.0f; // facing the pitch (+x)
-                def.chooser = ClipChooser::crowdMember();
-                def.shirt = kShirts[k % std::size(kShirts)];
-                def.skin = kSkins[k % std::size(kSkins)];
-                def.hair = kHairs[k % std::size(kHairs)];
-                def.shorts = Color::rgb(40, 44, 60);
-                def.socks = def.shorts;
-                def.shadow = false; // seated on a row: no grass under them
-                def.parent = &stand;
-                def.position -= kStandFront;
-                Animator* fan = spawnCharacter(engine, def).animator;
-                // A fan gets up and sits down as a body can, not in the usual quick blend.
-                fan->setCrossFadeSeconds(kFanRiseSeconds);
-                groups[s].push_back(fan);
-            }
-        }
-    }
-
-    // ---- Camera: on the pitch, facing the stand ----
-    GameObject& cam = engine.spawn("waveCam");
-    cam.transform.localPosition = kStandFront + Vec3{14.0f, 2.8f, 0.0f};
-    auto& vcam = cam.add<VirtualCamera>();
-    vcam.priority = 100;
-    vcam.fovDegrees = 62.0f;
-    vcam.hasLookAt = true;
-    vcam.lookAtPoint = standPoint(3.0f, 2.0f, 0.0f);
-
-    // ---- UI: the progress bar with the window markers, the tap marker, the hint ----
-    GameObject& canvas = engine.spawn("waveCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = canvasLayer::kLevel;
-
-    GameObject& scbar = uiObject(engine, "scbar", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, kBarSize));
-    GameObject& frame = uiObject(engine, "scbarimage", scbar, RectTransform::fill());
-    Image& scbarimage = frame.add<Image>(Color::rgb(16, 22, 40, 0.85f), "round");
-    RectTransform inset = RectTransform::fill();
-    inset.sizeDelta = Vec2{-2.0f * kBarPadding};
-    GameObject& bar = uiObject(engine, "scrollbar", scbar, inset);
-    auto& scrollbar = bar.add<ScrollBar>();
-    scrollbar.size = kBarHandle;
-    scrollbar.track = Color::rgb(70, 84, 120, 0.9f);
-    scrollbar.handle = kGold;
-    // Window k's marker sits under the handle's middle while window k is open.
-    std::vector<GameObject*> markers;
-    std::vector<Image*> markerFaces;
-    std::vector<Text*> markerNumbers;
-    const float track = kBarSize.x - 2.0f * kBarPadding;
-    for (int k = 1; k <= waveController::kWindows; ++k) {
-        const float middleSeconds = 0.6f + 0.8f * static_cast<float>(k - 1);
-        const float value = middleSeconds / kBarSecondsToFull;
-        const float x = -track * 0.5f + track * kBarHandle * 0.5f + track * (1.0f - kBarHandle) * value;
-        GameObject& marker = uiObject(engine, "gr" + std::to_string(k), scbar,
-                                      RectTransform::at({0.5f, 0.0f}, {x, -70.0f}, {92.0f, 92.0f}));
-        markerFaces.push_back(&marker.add<Image>(kGold, "circle"));
-        markerNumbers.push_back(&caption(engine, "number", marker, std::to_string(k), 56.0f, kInk));
-        markers.push_back(&marker);
-    }
-    scbar.setActive(false);
-
-    GameObject& hndl = uiObject(engine, "hndl", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {250.0f, 250.0f}));
-    // An opaque dark rim round the face: the circle reads the same on any grass and no pitch line runs
-    // through it.
-    hndl.add<Image>(WaveCues::kTapRim, "circle");
-    RectTransform faceRect = RectTransform::fill();
-    faceRect.sizeDelta = Vec2{-2.0f * kTapRimWidth};
-    Image& tapFace = uiObject(engine, "tapFace", hndl, faceRect).add<Image>(WaveCues::kTapDimFace, "circle");
-    Text& tapText = caption(engine, "tapText", hndl, "TAP", 74.0f, WaveCues::kTapDimInk);
-
-    GameObject& tutoOB = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 600.0f}, {940.0f, 210.0f}));
-    tutoOB.add<Image>(Color::rgb(20, 24, 34, 0.8f), "round");
-    caption(engine, "tutoText", tutoOB, "Tap while the fans stand up!", 56.0f, kWhite, {0.0f, 30.0f});
-    caption(engine, "tutoSub", tutoOB, "once for each section", 42.0f, kGold, {0.0f, -45.0f});
-    tutoOB.setActive(false);
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("waveController");
-    auto& c = controllerObject.add<waveController>();
-    c.group1 = groups[0];
-    c.group2 = groups[1];
-    c.group3 = groups[2];
-    c.group4 = groups[3];
-    c.group5 = groups[4];
-    c.group6 = {}; // nothing uses it
-    c.scbar = &scbar;
-    c.scrollbar = &scrollbar;
-    c.scbarimage = &scbarimage;
-    c.hndl = &hndl;
-    c.gr1 = markers[0];
-    c.gr2 = markers[1];
-    c.gr3 = markers[2];
-    c.gr4 = markers[3];
-    c.tutoOB = &tutoOB;
-    c.winn = shell.winn;
-    c.losee = shell.losee;
-    c.loadVal = shell.loadVal;
-
-    // ---- What the markers say: answered windows ticked, the TAP circle lit while a tap counts ----
-    auto& cues = canvas.add<WaveCues>();
-    cues.wave = &c;
-    cues.markers = markerFaces;
-    cues.numbers = markerNumbers;
-    cues.tap = &tapFace;
-    cues.tapText = &tapText;
-
-    // ---- Play-time UI off the screen when it has nothing more to say ----
-    // The hint goes with the tap that answers its window; the TAP circle when the wave is over.
-    shell.guard(tutoOB, [&c] { return !c.tapWindowOpen(); });
-    shell.guard(hndl, [&scbar] { return !scbar.activeSelf(); });
-
-    assert(c.loadVal && c.loadVal->nextGO && c.scbar && c.scrollbar && c.hndl && c.gr4 && c.tutoOB);
+    Wave w{.shell = buildLevelShell(engine)}; // pitch, result screens (the fans are not the player's side)
+    buildStand(engine, w);
+    buildFans(engine, w);
+    virtualCamera(engine, "waveCam", {.at = kStandFront + Vec3{14.0f, 2.8f, 0.0f}, // on the pitch, facing the stand
+                                      .lookAt = standPoint(3.0f, 2.0f, 0.0f), .priority = 100, .fov = 62.0f});
+    w.canvas = &uiCanvas(engine, "waveCanvas", canvasLayer::kLevel);
+    buildProgressBar(engine, w);
+    buildTapCircle(engine, w);
+    buildHint(engine, w);
+    wire(engine, w);
 }
 
 } // namespace md

@@ -179,6 +179,197 @@ std::vector<ScriptStep> moveWallThenShoot(const std::string& target) {
     };
 }
 
+
+// ---- The level, step by step ----
+
+/// What the later steps of the level need of the earlier ones.
+struct Stage {
+    LevelShell shell;
+    GoalParts goal;
+    Character keeper;
+    GameObject* wallref = nullptr;
+    std::vector<Animator*> wallplayers;
+    LineRenderer* spray = nullptr;
+    DragPlane grid;
+    BallParts ball;
+    Path* spc = nullptr;
+    PathFollower* follower = nullptr;
+    LineRenderer* pathMesh = nullptr;
+    GameObject* poss1 = nullptr;
+    GameObject* poss2 = nullptr;
+    GameObject* rightpos = nullptr;
+    GameObject* leftpos = nullptr;
+    Character kicker;
+    VirtualCamera* vcam1 = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    GameObject* btnn = nullptr;
+    Button* shootButton = nullptr;
+    GameObject* tutoOB = nullptr;
+};
+
+/// Turf and goal (the ball meets only the wall here: no net trigger), and the goalkeeper.
+void buildWorld(Engine& engine, Stage& s) {
+    spawnTurf(engine, {kGoalLine.x, 6.0f}, {70.0f, 70.0f});
+    GoalOptions goalOptions;
+    goalOptions.name = "goal";
+    goalOptions.lineCentre = kGoalLine;
+    goalOptions.netTrigger = false;
+    s.goal = spawnGoal(engine, goalOptions);
+    s.keeper = spawnCharacter(engine, goalkeeperDef("goalkeeper", {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f}));
+}
+
+/// The wall, the player's side: three players on a trigger box tagged "wall", armed by the kick, and the
+/// spray line it stands on.
+void buildWall(Engine& engine, Stage& s) {
+    s.wallref = &engine.spawn("wallref");
+    s.wallref->tag = "wall";
+    s.wallref->transform.localPosition = kWallStart;
+    auto& wallBox = s.wallref->add<Collider>(Collider::box(kWallBox, {0.0f, kWallBox.y * 0.5f - 1.0f, 0.0f}), true);
+    wallBox.enabled = false;
+    for (int i = 0; i < kWallPlayers; ++i) {
+        CharacterDef def;
+        def.name = "wallplayers[" + std::to_string(i) + "]";
+        def.parent = s.wallref;
+        def.position = {(static_cast<float>(i) - 1.0f) * kWallSpacing, kTurfY - kWallStart.y, 0.0f};
+        def.yawDegrees = 180.0f;
+        def.chooser = facingKickerWall();
+        const Character player = spawnCharacter(engine, def);
+        s.shell.dress(player);
+        s.wallplayers.push_back(player.animator);
+    }
+    GameObject& ln = engine.spawn("ln");
+    s.spray = &ln.add<LineRenderer>();
+    s.spray->points = {Vec3{kWallStart.x - 5.0f, kTurfY + 0.02f, kWallStart.z - 0.35f},
+                       Vec3{kWallStart.x + 5.0f, kTurfY + 0.02f, kWallStart.z - 0.35f}};
+    s.spray->width = 0.1f;
+    s.spray->color = s.spray->endColor = kSpray;
+}
+
+/// The drag plane behind the wall (its lines stay hidden: the spray line marks the wall's track), the
+/// ball, the shot's path, the drawn path and the path's two ends.
+void buildShot(Engine& engine, Stage& s) {
+    s.grid = spawnDragPlane(engine, "gridd", {kWallStart.x, kTurfY + kGridSize.y * 0.5f, kGridZ}, kGridSize, true, false);
+    s.ball = spawnBall(engine, "ballreff", kBallSpot);
+    GameObject& spcObject = engine.spawn("spc");
+    s.spc = &spcObject.add<Path>();
+    s.spc->points = {PathPoint{kBallSpot, kBallSpot, kStartHandleOut},
+                     PathPoint{kEndRight, kEndHandleIn, kEndRight + Vec3{0.0f, 0.3f, 2.0f}}};
+    s.follower = &s.ball.object->add<PathFollower>();
+    s.follower->path = s.spc;
+    s.follower->speedPerSecond = 0.0f;
+    GameObject& pathObject = engine.spawn("pathMesh");
+    s.pathMesh = &pathObject.add<LineRenderer>();
+    s.pathMesh->width = 0.1f;
+    s.pathMesh->color = kPathColor;
+    s.pathMesh->endColor = kPathFade;
+
+    s.poss1 = &engine.spawn("poss1");
+    s.poss1->transform.localPosition = kEndRight;
+    s.poss2 = &engine.spawn("poss2");
+    s.poss2->transform.localPosition = kEndLeft;
+}
+
+/// The kicker (an opponent), hidden until the kick, and his two spots.
+void buildKicker(Engine& engine, Stage& s) {
+    s.rightpos = &engine.spawn("rightpos");
+    s.rightpos->transform.localPosition = {kBallSpot.x - 0.15f, kTurfY, kBallSpot.z - 0.9f};
+    s.leftpos = &engine.spawn("leftpos");
+    s.leftpos->transform.localPosition = {kBallSpot.x + 0.15f, kTurfY, kBallSpot.z - 0.9f};
+    CharacterDef kickerDef;
+    kickerDef.name = "shooter";
+    kickerDef.position = s.rightpos->transform.localPosition;
+    kickerDef.chooser = ClipChooser::setPieceShooter();
+    kickerDef.shirt = Color::rgb(30, 90, 200);
+    kickerDef.shorts = Color::rgb(250, 250, 250);
+    kickerDef.socks = Color::rgb(30, 90, 200);
+    kickerDef.hair = Color::rgb(20, 20, 20);
+    s.kicker = spawnCharacter(engine, kickerDef);
+    s.kicker.root->setActive(false);
+}
+
+/// The placement view high behind the ball, the kicker's view for the run-up.
+void buildCameras(Engine& engine, Stage& s) {
+    // It looks far enough up the pitch that the 11 m spot (the league's pitch draws it behind the ball)
+    // lies below the screen's foot: lower down it sat in the band of the SHOOT button and the cues, and
+    // read as a dot of the interface. The ball, the wall, the goal and both paths' ends stay in view.
+    s.vcam1 = &virtualCamera(engine, "vcam1",
+                             {.at = {kWallStart.x, kTurfY + 7.0f, kBallSpot.z - 6.0f},
+                              .lookAt = Vec3{kWallStart.x, kTurfY, kWallStart.z - 0.5f},
+                              .priority = 100,
+                              .fov = 55.0f});
+    s.vcam2 = &virtualCamera(engine, "vcam2",
+                             {.at = {kBallSpot.x + 0.4f, kTurfY + 1.9f, kBallSpot.z - 3.2f},
+                              .lookAt = Vec3{kWallStart.x, kTurfY + 1.1f, kWallStart.z},
+                              .fov = 60.0f});
+}
+
+/// The shoot button, the tutorial hint and the "KEEP HOLDING" cue; then the plan targets where each
+/// path crosses the wall's line.
+void buildUi(Engine& engine, Stage& s) {
+    GameObject& canvas = uiCanvas(engine, "wallCanvas", canvasLayer::kLevel);
+    s.btnn = &uiPart(engine, "btnn", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 160.0f}, {520.0f, 170.0f}));
+    s.btnn->add<Image>(kShootColor, "round");
+    s.shootButton = &s.btnn->add<Button>();
+    uiLabel(engine, "caption", *s.btnn, RectTransform::fill(), "SHOOT", 84.0f, Color::rgb(255, 255, 255));
+
+    s.tutoOB = &addHintPanel(engine, canvas, "tutoOB", "Hold on the wall and drag it\ninto the ball's path, then SHOOT");
+    GameObject& holdCue = addCueBanner(engine, canvas, "holdCue", "KEEP HOLDING", {0.0f, 330.0f}, {600.0f, 110.0f}, 64.0f);
+    auto& walkCue = canvas.add<WallWalkCue>();
+    walkCue.players = s.wallplayers;
+    walkCue.cue = &holdCue;
+    walkCue.button = s.btnn;
+    walkCue.wall = s.wallref;
+
+    planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);
+    planTarget(engine, "wallAimLeft", wallCrossing(kEndLeft).x);
+}
+
+/// The controller and what it drives.
+wallController& buildController(Engine& engine, Stage& s) {
+    GameObject& controllerObject = engine.spawn("wallController");
+    auto& c = controllerObject.add<wallController>();
+    c.btnn = s.btnn;
+    c.kale = s.goal.kale;
+    c.goalkeeper = s.keeper.animator;
+    c.shooter = s.kicker.root;
+    c.gridd = s.grid.object;
+    c.wallref = s.wallref;
+    c.wallplayers = s.wallplayers;
+    c.vcam1 = s.vcam1;
+    c.vcam2 = s.vcam2;
+    c.ball = &s.ball.object->transform;
+    c.poss1 = &s.poss1->transform;
+    c.poss2 = &s.poss2->transform;
+    c.spc = s.spc;
+    c.ln = s.spray;
+    c.pathMesh = s.pathMesh;
+    c.pathFollower = s.follower;
+    c.enmyAnm = s.kicker.animator;
+    c.leftpos = &s.leftpos->transform;
+    c.rightpos = &s.rightpos->transform;
+    c.ballreff = s.ball.object;
+    wireLevel(c, s.shell, s.tutoOB);
+    s.shootButton->onClick = [&c] { c.shoot(); };
+    return c;
+}
+
+/// The wall's scene content (breaking up when beaten, the leap), the ball's links to the controller, the
+/// autoplay (the wall goes onto whichever path the start drew), and the hint kept from under the result
+/// screen.
+void wire(Engine& engine, Stage& s, wallController& c) {
+    s.ball.ball->wallc = &c;
+    s.wallref->add<WallBreaksUp>().players = s.wallplayers;
+    auto& leap = s.wallref->add<WallLeap>();
+    leap.players = s.wallplayers;
+    leap.ball = s.ball.object;
+    leap.lineZ = kWallStart.z - kWallBox.z * 0.5f;
+    s.ball.ball->pathFollower = s.follower;
+
+    engine.spawn("autoplay").add<AutoplayPlan>().make = [&c](Engine&) {
+        return scriptText(wallWinPlan(c.kickFromLeft()));
+    };
+    s.shell.guard(*s.tutoOB); // never under the result screen
+}
 } // namespace
 
 std::vector<ScriptStep> wallWinPlan(bool kickFromLeft) { return moveWallThenShoot(aimName(kickFromLeft)); }
@@ -195,174 +386,16 @@ std::vector<std::vector<ScriptStep>> wallLosePlans() {
 }
 
 void buildDefensiveWall(Engine& engine) {
-    // ---- Shell: pitch, result screens; the wall is the player's side ----
-    LevelShell shell = buildLevelShell(engine);
-
-    // ---- Turf and goal (the ball meets only the wall here: no net trigger) ----
-    spawnTurf(engine, {kGoalLine.x, 6.0f}, {70.0f, 70.0f});
-    GoalOptions goalOptions;
-    goalOptions.name = "goal";
-    goalOptions.lineCentre = kGoalLine;
-    goalOptions.netTrigger = false;
-    const GoalParts goal = spawnGoal(engine, goalOptions);
-
-    // ---- Goalkeeper ----
-    const Character keeper = spawnCharacter(engine, goalkeeperDef("goalkeeper", {kGoalLine.x, kTurfY, kGoalLine.z - 0.4f}));
-
-    // ---- The wall: three players on a trigger box tagged "wall", armed by the kick ----
-    GameObject& wallref = engine.spawn("wallref");
-    wallref.tag = "wall";
-    wallref.transform.localPosition = kWallStart;
-    auto& wallBox = wallref.add<Collider>(Collider::box(kWallBox, {0.0f, kWallBox.y * 0.5f - 1.0f, 0.0f}), true);
-    wallBox.enabled = false;
-    std::vector<Animator*> wallplayers;
-    for (int i = 0; i < kWallPlayers; ++i) {
-        CharacterDef def;
-        def.name = "wallplayers[" + std::to_string(i) + "]";
-        def.parent = &wallref;
-        def.position = {(static_cast<float>(i) - 1.0f) * kWallSpacing, kTurfY - kWallStart.y, 0.0f};
-        def.yawDegrees = 180.0f;
-        def.chooser = facingKickerWall();
-        const Character player = spawnCharacter(engine, def);
-        shell.dress(player);
-        wallplayers.push_back(player.animator);
-    }
-    // The spray line the wall stands on.
-    GameObject& ln = engine.spawn("ln");
-    auto& spray = ln.add<LineRenderer>();
-    spray.points = {Vec3{kWallStart.x - 5.0f, kTurfY + 0.02f, kWallStart.z - 0.35f},
-                    Vec3{kWallStart.x + 5.0f, kTurfY + 0.02f, kWallStart.z - 0.35f}};
-    spray.width = 0.1f;
-    spray.color = spray.endColor = kSpray;
-
-    // ---- Drag plane behind the wall (its lines stay hidden: the spray line marks the wall's track) ----
-    const DragPlane grid = spawnDragPlane(engine, "gridd", {kWallStart.x, kTurfY + kGridSize.y * 0.5f, kGridZ}, kGridSize,
-                                          true, false);
-
-    // ---- Ball, shot path and the drawn path ----
-    const BallParts ball = spawnBall(engine, "ballreff", kBallSpot);
-    GameObject& spcObject = engine.spawn("spc");
-    auto& spc = spcObject.add<Path>();
-    spc.points = {PathPoint{kBallSpot, kBallSpot, kStartHandleOut},
-                  PathPoint{kEndRight, kEndHandleIn, kEndRight + Vec3{0.0f, 0.3f, 2.0f}}};
-    auto& follower = ball.object->add<PathFollower>();
-    follower.path = &spc;
-    follower.speedPerSecond = 0.0f;
-    GameObject& pathObject = engine.spawn("pathMesh");
-    auto& pathMesh = pathObject.add<LineRenderer>();
-    pathMesh.width = 0.1f;
-    pathMesh.color = kPathColor;
-    pathMesh.endColor = kPathFade;
-
-    GameObject& poss1 = engine.spawn("poss1");
-    poss1.transform.localPosition = kEndRight;
-    GameObject& poss2 = engine.spawn("poss2");
-    poss2.transform.localPosition = kEndLeft;
-
-    // ---- The kicker (an opponent), hidden until the kick, and his two spots ----
-    GameObject& rightpos = engine.spawn("rightpos");
-    rightpos.transform.localPosition = {kBallSpot.x - 0.15f, kTurfY, kBallSpot.z - 0.9f};
-    GameObject& leftpos = engine.spawn("leftpos");
-    leftpos.transform.localPosition = {kBallSpot.x + 0.15f, kTurfY, kBallSpot.z - 0.9f};
-    CharacterDef kickerDef;
-    kickerDef.name = "shooter";
-    kickerDef.position = rightpos.transform.localPosition;
-    kickerDef.chooser = ClipChooser::setPieceShooter();
-    kickerDef.shirt = Color::rgb(30, 90, 200);
-    kickerDef.shorts = Color::rgb(250, 250, 250);
-    kickerDef.socks = Color::rgb(30, 90, 200);
-    kickerDef.hair = Color::rgb(20, 20, 20);
-    const Character kicker = spawnCharacter(engine, kickerDef);
-    kicker.root->setActive(false);
-
-    // ---- Cameras: the placement view high behind the ball, the kicker's view for the run-up ----
-    GameObject& cam1 = engine.spawn("vcam1");
-    // It looks far enough up the pitch that the 11 m spot (the league's pitch draws it behind the ball)
-    // lies below the screen's foot: lower down it sat in the band of the SHOOT button and the cues, and
-    // read as a dot of the interface. The ball, the wall, the goal and both paths' ends stay in view.
-    cam1.transform.localPosition = {kWallStart.x, kTurfY + 7.0f, kBallSpot.z - 6.0f};
-    auto& vcam1 = cam1.add<VirtualCamera>();
-    vcam1.priority = 100;
-    vcam1.fovDegrees = 55.0f;
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {kWallStart.x, kTurfY, kWallStart.z - 0.5f};
-    GameObject& cam2 = engine.spawn("vcam2");
-    cam2.transform.localPosition = {kBallSpot.x + 0.4f, kTurfY + 1.9f, kBallSpot.z - 3.2f};
-    auto& vcam2 = cam2.add<VirtualCamera>();
-    vcam2.priority = 10;
-    vcam2.fovDegrees = 60.0f;
-    vcam2.hasLookAt = true;
-    vcam2.lookAtPoint = {kWallStart.x, kTurfY + 1.1f, kWallStart.z};
-
-    // ---- UI: the shoot button and the tutorial hint ----
-    GameObject& canvas = engine.spawn("wallCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& btnn = engine.spawn("btnn", &canvas);
-    btnn.add<RectTransform>(RectTransform::at({0.5f, 0.0f}, {0.0f, 160.0f}, {520.0f, 170.0f}));
-    btnn.add<Image>(kShootColor, "round");
-    auto& shootButton = btnn.add<Button>();
-    GameObject& caption = engine.spawn("caption", &btnn);
-    caption.add<RectTransform>(RectTransform::fill());
-    caption.add<Text>("SHOOT", 84.0f, Color::rgb(255, 255, 255));
-
-    GameObject& tutoOB =
-        addHintPanel(engine, canvas, "tutoOB", "Hold on the wall and drag it\ninto the ball's path, then SHOOT");
-    GameObject& holdCue = addCueBanner(engine, canvas, "holdCue", "KEEP HOLDING", {0.0f, 330.0f}, {600.0f, 110.0f}, 64.0f);
-    auto& walkCue = canvas.add<WallWalkCue>();
-    walkCue.players = wallplayers;
-    walkCue.cue = &holdCue;
-    walkCue.button = &btnn;
-    walkCue.wall = &wallref;
-
-    // ---- Plan targets where each path crosses the wall's line ----
-    planTarget(engine, "wallAimRight", wallCrossing(kEndRight).x);
-    planTarget(engine, "wallAimLeft", wallCrossing(kEndLeft).x);
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("wallController");
-    auto& c = controllerObject.add<wallController>();
-    c.btnn = &btnn;
-    c.kale = goal.kale;
-    c.goalkeeper = keeper.animator;
-    c.shooter = kicker.root;
-    c.gridd = grid.object;
-    c.wallref = &wallref;
-    c.wallplayers = wallplayers;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
-    c.ball = &ball.object->transform;
-    c.poss1 = &poss1.transform;
-    c.poss2 = &poss2.transform;
-    c.spc = &spc;
-    c.ln = &spray;
-    c.pathMesh = &pathMesh;
-    c.pathFollower = &follower;
-    c.enmyAnm = kicker.animator;
-    c.leftpos = &leftpos.transform;
-    c.rightpos = &rightpos.transform;
-    c.ballreff = ball.object;
-    c.winn = shell.winn;
-    c.faill = shell.faill;
-    c.tutoOB = &tutoOB;
-    c.loadVal = shell.loadVal;
-    shootButton.onClick = [&c] { c.shoot(); };
-
-    ball.ball->wallc = &c;
-    wallref.add<WallBreaksUp>().players = wallplayers;
-    auto& leap = wallref.add<WallLeap>();
-    leap.players = wallplayers;
-    leap.ball = ball.object;
-    leap.lineZ = kWallStart.z - kWallBox.z * 0.5f;
-    ball.ball->pathFollower = &follower;
-
-    // ---- Autoplay: the wall goes onto whichever path the start drew ----
-    engine.spawn("autoplay").add<AutoplayPlan>().make = [&c](Engine&) {
-        return scriptText(wallWinPlan(c.kickFromLeft()));
-    };
-
-    shell.guard(tutoOB); // never under the result screen
-
+    Stage s;
+    s.shell = buildLevelShell(engine); // pitch, result screens; the wall is the player's side
+    buildWorld(engine, s);
+    buildWall(engine, s);
+    buildShot(engine, s);
+    buildKicker(engine, s);
+    buildCameras(engine, s);
+    buildUi(engine, s);
+    wallController& c = buildController(engine, s);
+    wire(engine, s, c);
     assert(c.loadVal && c.wallref && c.spc && c.pathMesh && c.ballreff);
 }
 

@@ -90,14 +90,28 @@ std::vector<ScriptStep> aimAt(const std::string& target) {
     return {ScriptStep{kPlanDragAt, "drag-object", {"Gridd", target, std::to_string(kPlanDragSeconds)}}};
 }
 
-} // namespace
+// ---- The level, step by step ----
 
-std::vector<ScriptStep> freeKickWinPlan() { return aimAt("aimTopRight"); }
+/// What the later steps of the level need of the earlier ones.
+struct Stage {
+    LevelShell shell;
+    Animator* shooter = nullptr;
+    GoalParts goal;
+    Character keeper;
+    GameObject* refpoint = nullptr;
+    GameObject* mouseStartOB = nullptr;
+    GameObject* mouseEndOB = nullptr;
+    TrailRenderer* aimTrail = nullptr;
+    GameObject* fakeball = nullptr;
+    MeshRenderer* sprayRing = nullptr;
+    Path* path = nullptr;
+    BallParts ball;
+    PathFollower* follower = nullptr;
+    GameObject* tutoOB = nullptr;
+};
 
-std::vector<std::vector<ScriptStep>> freeKickLosePlans() { return {aimAt("aimKeeper"), aimAt("aimWide"), aimAt("aimHigh")}; }
-
-void buildFreeKick(Engine& engine) {
-    // ---- Shell: pitch, the player's kicker, result screens ----
+/// The shell with the player's kicker: pitch, result screens.
+void buildShell(Engine& engine, Stage& s) {
     LevelShellOptions options;
     CharacterDef kicker;
     kicker.name = "shooter";
@@ -106,116 +120,141 @@ void buildFreeKick(Engine& engine) {
     kicker.yawDegrees = 50.0f;
     kicker.chooser = ClipChooser::standingPlayer();
     options.side.push_back(kicker);
-    LevelShell shell = buildLevelShell(engine, options);
-    Animator& shooter = *shell.side[0].animator;
+    s.shell = buildLevelShell(engine, options);
+    s.shooter = s.shell.side[0].animator;
+}
 
-    // ---- Turf and goal ----
+/// Turf, goal, and the out zones round the mouth at the net trigger's depth.
+void buildWorld(Engine& engine, Stage& s) {
     spawnTurf(engine, {kGoalLine.x, kGoalLine.z - 8.0f}, {70.0f, 60.0f});
     GoalOptions goalOptions;
     goalOptions.lineCentre = kGoalLine;
-    const GoalParts goal = spawnGoal(engine, goalOptions);
+    s.goal = spawnGoal(engine, goalOptions);
 
-    // ---- Out zones round the mouth, at the net trigger's depth ----
     const float mouthHalf = kGoalWidth * 0.5f;
     const float zLo = kGoalLine.z + 0.2f, zHi = zLo + kZoneDepth;
     const float wide = kGridSize.x * 0.5f + 2.0f;
     outZone(engine, "outLeft", {kGoalLine.x - wide, kTurfY - 1.0f, zLo}, {kGoalLine.x - mouthHalf - kZoneGap, kZoneTop, zHi});
     outZone(engine, "outRight", {kGoalLine.x + mouthHalf + kZoneGap, kTurfY - 1.0f, zLo}, {kGoalLine.x + wide, kZoneTop, zHi});
     outZone(engine, "outTop", {kGoalLine.x - wide, kTurfY + kGoalHeight + kZoneGap, zLo}, {kGoalLine.x + wide, kZoneTop, zHi});
+}
 
-    // ---- Goalkeeper on his line, the blocker ----
-    const Character keeper = spawnCharacter(engine, goalkeeperDef("goalkeeperOB", kKeeperSpot));
-    blockOnBones(keeper);
+/// The goalkeeper on his line, the blocker.
+void buildCast(Engine& engine, Stage& s) {
+    s.keeper = spawnCharacter(engine, goalkeeperDef("goalkeeperOB", kKeeperSpot));
+    blockOnBones(s.keeper);
+}
 
-    // ---- Aiming grid ----
-    const DragPlane grid = spawnDragPlane(engine, "Gridd", kGridCentre, kGridSize, true, true);
-    (void)grid;
-    GameObject& refpoint = engine.spawn("refpoint");
-    refpoint.transform.localPosition = {kGoalLine.x, kTurfY, kAimZ};
-
-    // ---- Aim markers: the drag's start and the aim with its trail ----
-    GameObject& mouseStartOB = marker(engine, "mouseStartOB", 0.16f, kStartColor);
-    GameObject& mouseEndOB = marker(engine, "mouseEndOB", 0.34f, kAimColor);
-    auto& trr = mouseEndOB.add<TrailRenderer>();
+/// The aiming grid, its reference point, and the markers of the drag's start and of the aim (with its
+/// trail).
+void buildAim(Engine& engine, Stage& s) {
+    spawnDragPlane(engine, "Gridd", kGridCentre, kGridSize, true, true);
+    s.refpoint = &engine.spawn("refpoint");
+    s.refpoint->transform.localPosition = {kGoalLine.x, kTurfY, kAimZ};
+    s.mouseStartOB = &marker(engine, "mouseStartOB", 0.16f, kStartColor);
+    s.mouseEndOB = &marker(engine, "mouseEndOB", 0.34f, kAimColor);
+    auto& trr = s.mouseEndOB->add<TrailRenderer>();
     trr.emitting = false;
     trr.lifetime = 0.6f;
     trr.width = 0.12f;
     trr.color = Color{1.0f, 0.84f, 0.16f, 0.85f};
+    s.aimTrail = &trr;
+}
 
-    // ---- The spray ring round the ball, gone once the kick is taken ----
-    GameObject& fakeball = engine.spawn("fakeball");
-    fakeball.transform.localPosition = {kBallSpot.x, kTurfY + 0.006f, kBallSpot.z};
-    auto& ring = fakeball.add<MeshRenderer>(Primitive::Cylinder, kSpray);
-    ring.offset = glm::scale(Mat4{1.0f}, Vec3{0.75f, 0.004f, 0.75f});
+/// The spray ring round the ball (gone once the kick is taken), the shot's path and the ball on it.
+void buildBall(Engine& engine, Stage& s) {
+    s.fakeball = &engine.spawn("fakeball");
+    s.fakeball->transform.localPosition = {kBallSpot.x, kTurfY + 0.006f, kBallSpot.z};
+    s.sprayRing = &s.fakeball->add<MeshRenderer>(Primitive::Cylinder, kSpray);
+    s.sprayRing->offset = glm::scale(Mat4{1.0f}, Vec3{0.75f, 0.004f, 0.75f});
 
-    // ---- Shot path: two points, from the ball to the aim (rewritten at the kick) ----
+    // Two points, from the ball to the aim (rewritten at the kick).
     GameObject& pathObject = engine.spawn("pathSpline");
-    auto& pathSpline = pathObject.add<Path>();
-    pathSpline.points = {PathPoint{kBallSpot, kBallSpot, kBallSpot},
-                         PathPoint{Vec3{kGoalLine.x, kBallRestY + 1.0f, kAimZ}, Vec3{kGoalLine.x, kBallRestY + 1.0f, kAimZ},
-                                   Vec3{kGoalLine.x, kBallRestY + 1.0f, kAimZ}}};
+    s.path = &pathObject.add<Path>();
+    const Vec3 aim{kGoalLine.x, kBallRestY + 1.0f, kAimZ};
+    s.path->points = {PathPoint{kBallSpot, kBallSpot, kBallSpot}, PathPoint{aim, aim, aim}};
 
-    // ---- Ball: still on its path until the strike sets the speed ----
-    const BallParts ball = spawnBall(engine, "ball", kBallSpot);
-    auto& follower = ball.object->add<PathFollower>();
-    follower.path = &pathSpline;
-    follower.speedPerSecond = 0.0f;
+    // Still on its path until the strike sets the speed.
+    s.ball = spawnBall(engine, "ball", kBallSpot);
+    s.follower = &s.ball.object->add<PathFollower>();
+    s.follower->path = s.path;
+    s.follower->speedPerSecond = 0.0f;
     // Once the path lets it go the ball plays on: into the net, wide or over, or back off the keeper.
-    auto& loose = ball.object->add<LooseBall>();
-    loose.follower = &follower;
-    loose.rb = ball.rb;
+    auto& loose = s.ball.object->add<LooseBall>();
+    loose.follower = s.follower;
+    loose.rb = s.ball.rb;
     loose.keepAtEnd = 0.5f; // the net takes the pace off it
     loose.dropAtEnd = 2.5f; // and the ball drops into it, not hanging under the bar
+}
 
-    // ---- Camera behind the ball ----
-    GameObject& camObject = engine.spawn("vcam");
-    camObject.transform.localPosition = {kGoalLine.x + 0.5f, kTurfY + 3.4f, kBallSpot.z - 7.0f};
-    auto& cam = camObject.add<VirtualCamera>();
-    cam.fovDegrees = 62.0f;
-    cam.hasLookAt = true;
-    cam.lookAtPoint = {kGoalLine.x, kTurfY + 0.4f, kGoalLine.z};
+/// The camera behind the ball.
+void buildCameras(Engine& engine) {
+    virtualCamera(engine, "vcam",
+                  {.at = {kGoalLine.x + 0.5f, kTurfY + 3.4f, kBallSpot.z - 7.0f},
+                   .lookAt = Vec3{kGoalLine.x, kTurfY + 0.4f, kGoalLine.z},
+                   .fov = 62.0f});
+}
 
-    // ---- Tutorial hint (shown on a first play), low on the screen ----
+/// The tutorial hint (shown on a first play), low on the screen, and the plan targets for scripted input
+/// (plain points on the grid).
+void buildUi(Engine& engine, Stage& s) {
     const HintPlacement low{.anchor = {0.5f, 0.0f}, .position = {0.0f, 330.0f}, .size = {900.0f, 230.0f}, .fontSize = 58.0f};
-    GameObject& tutoOB = spawnHintPanel(engine, "fkCanvas", "Drag on the goal to aim\nLet go to shoot", low);
+    s.tutoOB = &spawnHintPanel(engine, "fkCanvas", "Drag on the goal to aim\nLet go to shoot", low);
 
-    // ---- Plan targets for scripted input (plain points on the grid) ----
     planTarget(engine, "aimTopRight", {2.9f, 1.9f});
     planTarget(engine, "aimTopLeft", {-2.9f, 1.9f});
     planTarget(engine, "aimKeeper", {0.8f, 1.0f});
     planTarget(engine, "aimWide", {4.6f, 1.0f});
     planTarget(engine, "aimHigh", {0.5f, 3.4f});
+}
 
-    // ---- The controller ----
+/// The controller and what it drives; the hint and the aim markers kept from under the result screen.
+void wire(Engine& engine, Stage& s) {
     GameObject& controllerObject = engine.spawn("FreekickController");
     auto& c = controllerObject.add<FreekickController>();
-    c.kale = goal.kale;
-    c.trr = &trr;
-    c.balltr = ball.trail;
-    c.fakeball = &fakeball;
-    c.ball = &ball.object->transform;
-    c.refpoint = &refpoint.transform;
-    c.ballref = ball.object;
-    c.pathSpline = &pathSpline;
-    c.pathFollower = &follower;
-    c.linemeshren = &ring;
-    c.mouseStartOB = &mouseStartOB;
-    c.mouseEndOB = &mouseEndOB;
-    c.shooter = &shooter;
-    c.goalkeeper = keeper.animator;
-    c.goalkeeperOB = keeper.root;
-    c.winn = shell.winn;
-    c.faill = shell.faill;
-    c.tutoOB = &tutoOB;
-    c.loadVal = shell.loadVal;
+    c.kale = s.goal.kale;
+    c.trr = s.aimTrail;
+    c.balltr = s.ball.trail;
+    c.fakeball = s.fakeball;
+    c.ball = &s.ball.object->transform;
+    c.refpoint = &s.refpoint->transform;
+    c.ballref = s.ball.object;
+    c.pathSpline = s.path;
+    c.pathFollower = s.follower;
+    c.linemeshren = s.sprayRing;
+    c.mouseStartOB = s.mouseStartOB;
+    c.mouseEndOB = s.mouseEndOB;
+    c.shooter = s.shooter;
+    c.goalkeeper = s.keeper.animator;
+    c.goalkeeperOB = s.keeper.root;
+    wireLevel(c, s.shell, s.tutoOB);
 
-    ball.ball->frc = &c;
-    ball.ball->pathFollower = &follower;
-    shell.guard(tutoOB); // never under the result screen
+    s.ball.ball->frc = &c;
+    s.ball.ball->pathFollower = s.follower;
+    s.shell.guard(*s.tutoOB); // never under the result screen
     // The aim has said its piece once the ball is struck: the markers go, and the ball is what shows.
-    const auto struck = [&follower] { return follower.speedPerSecond > 0.0f; };
-    shell.guard(mouseStartOB, struck);
-    shell.guard(mouseEndOB, struck);
+    const PathFollower* follower = s.follower;
+    const auto struck = [follower] { return follower->speedPerSecond > 0.0f; };
+    s.shell.guard(*s.mouseStartOB, struck);
+    s.shell.guard(*s.mouseEndOB, struck);
+}
+
+} // namespace
+
+std::vector<ScriptStep> freeKickWinPlan() { return aimAt("aimTopRight"); }
+
+std::vector<std::vector<ScriptStep>> freeKickLosePlans() { return {aimAt("aimKeeper"), aimAt("aimWide"), aimAt("aimHigh")}; }
+
+void buildFreeKick(Engine& engine) {
+    Stage s;
+    buildShell(engine, s);
+    buildWorld(engine, s);
+    buildCast(engine, s);
+    buildAim(engine, s);
+    buildBall(engine, s);
+    buildCameras(engine);
+    buildUi(engine, s);
+    wire(engine, s);
 }
 
 } // namespace md

@@ -86,18 +86,7 @@ constexpr Color kStandA = Color::rgb(150, 150, 160);
 constexpr Color kStandB = Color::rgb(120, 122, 134);
 constexpr Color kBoard = Color::rgb(30, 110, 200);
 
-GameObject& point(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = engine.spawn(name);
-    g.transform.localPosition = at;
-    return g;
-}
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit = false) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = unlit;
-    return r;
-}
 
 Mat4 boxAt(Vec3 center, Vec3 size) { return glm::scale(glm::translate(Mat4{1.0f}, center), size); }
 
@@ -108,20 +97,20 @@ Mat4 discFacingShooter(float diameter) {
 
 /// A limb marker on the keeper's plane: a coloured disc with a glove or a boot drawn on it.
 GameObject& limbMarker(Engine& engine, const std::string& name, Vec3 at, bool glove, bool mirrored) {
-    GameObject& g = point(engine, name, at);
-    shape(g, Primitive::Cylinder, glove ? kGloveMarker : kBootMarker, discFacingShooter(0.55f), true);
+    GameObject& g = spawnPoint(engine, name, at);
+    addMeshShape(g, Primitive::Cylinder, glove ? kGloveMarker : kBootMarker, discFacingShooter(0.55f), true);
     const float s = mirrored ? -1.0f : 1.0f;
     if (glove) {
         // Palm, four fingers and a thumb.
-        shape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.03f, -0.01f}, {0.14f, 0.14f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.03f, -0.01f}, {0.14f, 0.14f, 0.01f}), true);
         for (int i = 0; i < 4; ++i)
-            shape(g, Primitive::Box, kIcon, boxAt({-0.054f + 0.036f * i, 0.09f, -0.01f}, {0.028f, 0.1f, 0.01f}), true);
-        shape(g, Primitive::Box, kIcon, boxAt({s * 0.095f, -0.01f, -0.01f}, {0.05f, 0.03f, 0.01f}), true);
+            addMeshShape(g, Primitive::Box, kIcon, boxAt({-0.054f + 0.036f * i, 0.09f, -0.01f}, {0.028f, 0.1f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({s * 0.095f, -0.01f, -0.01f}, {0.05f, 0.03f, 0.01f}), true);
     } else {
         // A boot side-on: sole, upper and studs.
-        shape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.06f, -0.01f}, {0.26f, 0.04f, 0.01f}), true);
-        shape(g, Primitive::Box, kIcon, boxAt({-s * 0.06f, 0.03f, -0.01f}, {0.12f, 0.16f, 0.01f}), true);
-        shape(g, Primitive::Box, kIcon, boxAt({s * 0.04f, -0.02f, -0.01f}, {0.12f, 0.06f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({0.0f, -0.06f, -0.01f}, {0.26f, 0.04f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({-s * 0.06f, 0.03f, -0.01f}, {0.12f, 0.16f, 0.01f}), true);
+        addMeshShape(g, Primitive::Box, kIcon, boxAt({s * 0.04f, -0.02f, -0.01f}, {0.12f, 0.06f, 0.01f}), true);
     }
     g.setActive(false);
     return g;
@@ -134,7 +123,7 @@ GameObject& catchingPart(Engine& engine, GameObject& bone, const std::string& na
     g.tag = tag;
     g.transform.localPosition = centre;
     g.add<Collider>(trigger, true);
-    shape(g, look, colour, glm::scale(Mat4{1.0f}, size));
+    addMeshShape(g, look, colour, glm::scale(Mat4{1.0f}, size));
     return g;
 }
 
@@ -151,54 +140,29 @@ GameObject& boot(Engine& engine, GameObject& foot, const std::string& name) {
 
 /// A drag handle tagged "Edit" on the pick layer (rays find it; the ball never meets it).
 GameObject& handle(Engine& engine, const std::string& name, Vec3 at) {
-    GameObject& g = point(engine, name, at);
+    GameObject& g = spawnPoint(engine, name, at);
     g.tag = "Edit";
     auto& c = g.add<Collider>(Collider::box(Vec3{kHandleSize}));
     c.layer = Layers::Pick;
     return g;
 }
 
-VirtualCamera& camera(Engine& engine, const std::string& name, Vec3 at, Vec3 lookAt, int priority, float fov,
-                      GameObject* parent = nullptr) {
-    GameObject& g = engine.spawn(name, parent);
-    if (parent) g.transform.setPosition(at);
-    else g.transform.localPosition = at;
-    auto& cam = g.add<VirtualCamera>();
-    cam.priority = priority;
-    cam.fovDegrees = fov;
-    cam.hasLookAt = true;
-    cam.lookAtPoint = lookAt;
-    return cam;
-}
-
-GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, RectTransform rect) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.add<RectTransform>(rect);
-    return g;
-}
-
-Text& label(Engine& engine, const std::string& name, GameObject& parent, Vec2 position, Vec2 size,
-            const std::string& text, float fontSize, Color color) {
-    GameObject& g = uiObject(engine, name, parent, RectTransform::at({0.5f, 0.5f}, position, size));
-    return g.add<Text>(text, fontSize, color);
-}
-
 /// The stand behind the goal: stepped tiers with a crowd, and advertising boards in front.
 void goalEnd(Engine& engine) {
-    GameObject& stand = point(engine, "goalEndStand", {kGoalX, kTurfY, 0.0f});
+    GameObject& stand = spawnPoint(engine, "goalEndStand", {kGoalX, kTurfY, 0.0f});
     for (int tier = 0; tier < 6; ++tier) {
         const float z = 26.0f + 2.0f * tier;
         const float h = 1.2f + 1.4f * tier;
-        shape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB, boxAt({0.0f, h * 0.5f, z}, {80.0f, h, 2.0f}));
+        addMeshShape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB, boxAt({0.0f, h * 0.5f, z}, {80.0f, h, 2.0f}));
         // A row of seated fans on the tier's front edge.
         for (int i = 0; i < 26; ++i) {
             const Color fan = (i + tier) % 3 == 0 ? Color::rgb(220, 50, 50) : (i + tier) % 3 == 1 ? Color::rgb(245, 245, 245)
                                                                                                : Color::rgb(40, 90, 200);
-            shape(stand, Primitive::Sphere, fan, boxAt({-30.0f + 2.4f * i + 0.8f * (tier % 2), h + 0.25f, z - 0.6f}, Vec3{0.5f}));
+            addMeshShape(stand, Primitive::Sphere, fan, boxAt({-30.0f + 2.4f * i + 0.8f * (tier % 2), h + 0.25f, z - 0.6f}, Vec3{0.5f}));
         }
     }
     for (int i = 0; i < 6; ++i)
-        shape(stand, Primitive::Box, i % 2 ? kBoard : Color::rgb(245, 245, 245), boxAt({-25.0f + 10.0f * i, 0.45f, 21.0f}, {9.8f, 0.9f, 0.1f}));
+        addMeshShape(stand, Primitive::Box, i % 2 ? kBoard : Color::rgb(245, 245, 245), boxAt({-25.0f + 10.0f * i, 0.45f, 21.0f}, {9.8f, 0.9f, 0.1f}));
 }
 
 std::vector<ScriptStep> steps(std::initializer_list<ScriptStep> list) { return std::vector<ScriptStep>(list); }
@@ -457,6 +421,243 @@ private:
     Vec3 last{0.0f};
 };
 
+
+// ---- The level, step by step ----
+
+/// What the later steps of the level need of the earlier ones.
+struct Stage {
+    LevelShell shell;
+    GameObject* controllerObject = nullptr;
+    GameController* gc = nullptr;
+    Animator* keeper = nullptr;
+    GameObject* gloveL = nullptr;
+    GameObject* gloveR = nullptr;
+    std::vector<GameObject*> limbs; ///< the gloves and boots
+    GameObject* holder = nullptr;   ///< carries the second ball while he holds it
+    BallParts second;               ///< `ballreff`, the ball in his hands
+    BallParts ball;                 ///< the shot
+    DragPlane grid;
+    GameObject* rings = nullptr;
+};
+
+/// The set-piece end of the ground: turf at the ball's rest height, the stand behind the goal, the goal.
+GoalParts buildWorld(Engine& engine) {
+    spawnTurf(engine, {kGoalX, 8.0f}, {90.0f, 80.0f});
+    goalEnd(engine);
+    GoalOptions goalOptions;
+    goalOptions.name = "kale";
+    goalOptions.lineCentre = {kGoalX, kTurfY, kGoalLineZ};
+    goalOptions.depth = kNetDepth;
+    goalOptions.netTrigger = false; // this level's ball meets only gloves and boots
+    return spawnGoal(engine, goalOptions);
+}
+
+void buildController(Engine& engine, Stage& s, const GoalParts& goal) {
+    s.controllerObject = &engine.spawn("GameController");
+    s.gc = &s.controllerObject->add<GameController>();
+    s.gc->kale = goal.kale;
+    s.gc->power = 0;
+}
+
+/// The goalkeeper (the player's side) with gloves and boots, and his two spots.
+void buildKeeper(Engine& engine, Stage& s) {
+    GameController& gc = *s.gc;
+    CharacterDef keeperDef;
+    keeperDef.name = "goalkepper";
+    keeperDef.position = {kKeeperRightX, kTurfY, kKeeperZ};
+    keeperDef.yawDegrees = 180.0f;
+    keeperDef.chooser = ClipChooser::goalkeeper();
+    keeperDef.shirt = kKeeperShirt;
+    keeperDef.shorts = kKeeperShorts;
+    keeperDef.socks = kKeeperShirt;
+    const Character keeper = spawnCharacter(engine, keeperDef);
+    s.shell.dress(keeper);
+    s.keeper = keeper.animator;
+    gc.goalkepper = keeper.root;
+    gc.goalkepperanim = keeper.animator;
+    s.gloveL = &glove(engine, *s.keeper->bone(Bone::HandL), "gloveL");
+    s.gloveR = &glove(engine, *s.keeper->bone(Bone::HandR), "gloveR");
+    GameObject& bootL = boot(engine, *s.keeper->bone(Bone::FootL), "bootL");
+    GameObject& bootR = boot(engine, *s.keeper->bone(Bone::FootR), "bootR");
+    s.limbs = {s.gloveL, s.gloveR, &bootL, &bootR};
+    gc.playerposRight = &spawnPoint(engine, "playerposRight", {kKeeperRightX, kTurfY, kKeeperZ}).transform;
+    gc.playerposLeft = &spawnPoint(engine, "playerposLeft", {kKeeperLeftX, kTurfY, kKeeperZ}).transform;
+}
+
+/// IK: handles (targets, tagged "Edit") and elbow / knee hints; off until the window opens.
+void buildKeeperIk(Engine& engine, Stage& s) {
+    GameController& gc = *s.gc;
+    Animator& keeper = *s.keeper;
+    gc.LhndRef = &handle(engine, "LhndRef", keeper.boneWorldPosition(Bone::HandL));
+    gc.RhndRef = &handle(engine, "RhndRef", keeper.boneWorldPosition(Bone::HandR));
+    gc.LfootRef = &handle(engine, "LfootRef", keeper.boneWorldPosition(Bone::FootL));
+    gc.RfootRef = &handle(engine, "RfootRef", keeper.boneWorldPosition(Bone::FootR));
+    gc.LarmRef = &spawnPoint(engine, "LarmRef", keeper.boneWorldPosition(Bone::ForearmL));
+    gc.RarmRef = &spawnPoint(engine, "RarmRef", keeper.boneWorldPosition(Bone::ForearmR));
+    gc.LlegRef = &spawnPoint(engine, "LlegRef", keeper.boneWorldPosition(Bone::ShinL));
+    gc.RlegRef = &spawnPoint(engine, "RlegRef", keeper.boneWorldPosition(Bone::ShinR));
+    keeper.ik = {
+        IKConstraint{Bone::HandL, gc.LhndRef, gc.LarmRef, 0.0f},
+        IKConstraint{Bone::HandR, gc.RhndRef, gc.RarmRef, 0.0f},
+        IKConstraint{Bone::FootL, gc.LfootRef, gc.LlegRef, 0.0f},
+        IKConstraint{Bone::FootR, gc.RfootRef, gc.RlegRef, 0.0f},
+    };
+    // The list is complete: the controller keeps pointers into it.
+    gc.lh = &keeper.ik[0];
+    gc.rh = &keeper.ik[1];
+    gc.lf = &keeper.ik[2];
+    gc.rf = &keeper.ik[3];
+}
+
+/// The second ball in the keeper's hand, hidden until he throws it out.
+void buildSecondBall(Engine& engine, Stage& s) {
+    s.holder = &engine.spawn("ballreffHolder");
+    s.holder->setActive(false);
+    s.second = spawnBall(engine, "ballreff", Vec3{0.0f}, true);
+    s.second.object->transform.setParent(&s.holder->transform, false);
+    s.second.object->transform.localPosition = Vec3{0.0f};
+    s.second.ball->fakeball = true;
+    s.second.object->get<Collider>()->enabled = false; // carried and thrown by hand: it meets nothing
+    s.gc->ballreff = s.second.object;
+}
+
+/// The shooter and his two spots.
+void buildShooter(Engine& engine, Stage& s) {
+    GameController& gc = *s.gc;
+    CharacterDef shooterDef;
+    shooterDef.name = "enemyRef";
+    shooterDef.position = kBallSpot + Vec3{-kShooterSide, 0.0f, -kShooterBack};
+    shooterDef.position.y = kTurfY;
+    shooterDef.chooser = ClipChooser::setPieceShooter();
+    shooterDef.shirt = kShooterShirt;
+    shooterDef.shorts = kShooterShorts;
+    shooterDef.socks = kShooterShirt;
+    const Character shooter = spawnCharacter(engine, shooterDef);
+    gc.enemyRef = shooter.root;
+    gc.enmyAnm = shooter.animator;
+    gc.enemyleft = &spawnPoint(engine, "enemyleft", {kBallSpot.x - kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
+    gc.enemyright = &spawnPoint(engine, "enemyright", {kBallSpot.x + kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
+}
+
+void buildBall(Engine& engine, Stage& s) {
+    GameController& gc = *s.gc;
+    // No trail: through the slow motion a trail would lie along the view as a wide pale band.
+    s.ball = spawnBall(engine, "ball", kBallSpot, false);
+    s.ball.ball->gc = &gc;
+    s.ball.ball->ballpos = &spawnPoint(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
+    s.ball.ball->poss = &spawnPoint(engine, "poss", kBallSpot).transform;
+    gc.ball = s.ball.object;
+    gc.ballrb = s.ball.rb;
+}
+
+/// The scene content of the save: the reach held for the ball, the ball in his hands, the beaten keeper
+/// kept where he lies, one drag handle at a time.
+void addSaveContent(Stage& s) {
+    GameObject& controllerObject = *s.controllerObject;
+    auto& reach = controllerObject.add<ReachUntilTheBallComes>();
+    reach.keeper = s.keeper;
+    reach.shot = s.ball.ball;
+    reach.shotObject = s.ball.object;
+    reach.limbs = s.limbs;
+    auto& held = controllerObject.add<HeldByTheKeeper>();
+    held.holder = s.holder;
+    held.keeper = s.keeper;
+    held.shot = s.ball.ball;
+    held.shotObject = s.ball.object;
+    held.thrown = s.second.object;
+    held.trail = s.second.trail;
+    held.gloveL = s.gloveL;
+    held.gloveR = s.gloveR;
+    held.limbs = s.limbs;
+    for (GameObject* limb : s.limbs) limb->add<CatchingLimb>().held = &held;
+    controllerObject.add<KeptWhereHeLies>().keeper = s.keeper;
+    auto& oneHandle = controllerObject.add<OneHandleAtATime>();
+    oneHandle.gc = s.gc;
+    oneHandle.handles = {s.gc->LhndRef, s.gc->RhndRef, s.gc->LfootRef, s.gc->RfootRef};
+}
+
+/// Shot targets and their limb markers, the drag grid (collider off until a handle is held), and the
+/// rings that follow the hands and feet while the window is open.
+void buildShotMarks(Engine& engine, Stage& s) {
+    GameController& gc = *s.gc;
+    gc.rightPos = &spawnPoint(engine, "rightPos", kRightHandTarget).transform;
+    gc.rightpos2 = &spawnPoint(engine, "rightpos2", kRightFootTarget).transform;
+    gc.leftPos = &spawnPoint(engine, "leftPos", kLeftHandTarget).transform;
+    gc.leftpos2 = &spawnPoint(engine, "leftpos2", kLeftFootTarget).transform;
+    gc.handSpriter = &limbMarker(engine, "handSpriter", kRightHandMark, true, false);
+    gc.footSpriter = &limbMarker(engine, "footSpriter", kRightFootMark, false, false);
+    gc.handSpritel = &limbMarker(engine, "handSpritel", kLeftHandMark, true, true);
+    gc.footSpritel = &limbMarker(engine, "footSpritel", kLeftFootMark, false, true);
+
+    s.grid = spawnDragPlane(engine, "gridd", {kGoalX, kTurfY + 1.4f, kGridZ + 0.02f}, {8.4f, 2.8f}, false, false);
+    gc.gridd = s.grid.object;
+
+    s.rings = &engine.spawn("limbRings");
+    auto ring = [&](const std::string& name) {
+        GameObject& g = engine.spawn(name, s.rings);
+        addMeshShape(g, Primitive::Cylinder, kRing, discFacingShooter(0.42f), true);
+        return &g;
+    };
+    gc.sphndr = ring("sphndr");
+    gc.sphndl = ring("sphndl");
+    gc.spfootr = ring("spfootr");
+    gc.spfootl = ring("spfootl");
+    s.rings->setActive(false);
+}
+
+/// Opening, flight (left / right), closing (left on its rig / right). The flight views look along the
+/// shots of their side (see kFlightViewAlong).
+void buildCameras(Engine& engine, Stage& s) {
+    GameController& gc = *s.gc;
+    gc.myCam = &virtualCamera(engine, "myCam", {.at = {kGoalX, 9.6f, 2.4f}, .lookAt = Vec3{kGoalX, 7.1f, kGoalLineZ}, .priority = 50});
+    gc.myCam2 = &virtualCamera(engine, "myCam2",
+                               {.at = flightViewSpot(kLeftHandTarget, kLeftFootTarget),
+                                .lookAt = (kLeftHandMark + kLeftFootMark) * 0.5f,
+                                .fov = kFlightViewFov});
+    gc.myCam20 = &virtualCamera(engine, "myCam20",
+                                {.at = flightViewSpot(kRightHandTarget, kRightFootTarget),
+                                 .lookAt = (kRightHandMark + kRightFootMark) * 0.5f,
+                                 .fov = kFlightViewFov});
+    auto& shotView = s.controllerObject->add<ShotView>();
+    shotView.ball = s.ball.object;
+    shotView.views = {gc.myCam2, gc.myCam20};
+    GameObject& rig = spawnPoint(engine, "mancamm", {4.3f, 9.2f, 9.0f});
+    gc.mancamm = &rig;
+    gc.myCam3 = &virtualCamera(engine, "myCam3", {.at = {4.3f, 9.2f, 9.0f}, .lookAt = Vec3{4.6f, 7.0f, kGoalLineZ}, .parent = &rig});
+    gc.myCam4 = &virtualCamera(engine, "myCam4", {.at = {7.1f, 9.2f, 9.0f}, .lookAt = Vec3{6.8f, 7.0f, kGoalLineZ}});
+}
+
+/// The level's UI: the tutorial hint and the slow-motion banner. Returns the hint.
+GameObject& buildUi(Engine& engine, Stage& s) {
+    GameObject& canvas = uiCanvas(engine, "gkCanvas", canvasLayer::kLevel);
+    GameObject& hint = uiPart(engine, "tutoOB", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -430.0f}, {900.0f, 200.0f}));
+    hint.add<Image>(Color::rgb(20, 24, 34, 0.78f), "round");
+    uiLabel(engine, "tutoText", hint, RectTransform::at({0.5f, 0.5f}, {0.0f, 25.0f}, {860.0f, 90.0f}),
+            "Drag the glove into the ball's path", 50.0f, Color::rgb(255, 255, 255));
+    uiLabel(engine, "tutoSub", hint, RectTransform::at({0.5f, 0.5f}, {0.0f, -45.0f}, {860.0f, 60.0f}),
+            "onto the marker, before time runs again", 40.0f, Color::rgb(255, 214, 40));
+    hint.setActive(false);
+    GameObject& banner = uiPart(engine, "slowMotion", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {760.0f, 130.0f}));
+    banner.add<Image>(Color::rgb(255, 214, 40, 0.92f), "round");
+    uiLabel(engine, "slowMotionText", banner, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, {740.0f, 110.0f}), "SLOW MOTION",
+            72.0f, Color::rgb(20, 24, 34));
+    banner.setActive(false);
+
+    s.gc->sps = {s.grid.look, s.rings, &banner};
+    // The controller shows the hint as the window opens and leaves it; it goes as the window closes.
+    s.shell.guard(hint, slowMotionOver(engine));
+    return hint;
+}
+
+/// The shell's fields, the hint, and what the controller has wired but does not use.
+void wire(Engine& engine, Stage& s, GameObject& hint) {
+    GameController& gc = *s.gc;
+    wireLevel(gc, s.shell, &hint);
+    GameObject& line = engine.spawn("ln");
+    gc.ln = &line.add<LineRenderer>();
+    gc.ln->enabled = false;
+    gc.fail = &engine.spawn("fail");
+}
 } // namespace
 
 std::vector<ScriptStep> goalkeeperWinPlan() {
@@ -477,196 +678,21 @@ std::vector<std::vector<ScriptStep>> goalkeeperLosePlans() {
 }
 
 void buildGoalkeeperBlock(Engine& engine) {
-    // ---- Level shell: LoadVal, pitch templates, result screens ----
-    LevelShell shell = buildLevelShell(engine);
-
-    // ---- The set-piece end of the ground: turf at the ball's rest height, stand behind the goal ----
-    spawnTurf(engine, {kGoalX, 8.0f}, {90.0f, 80.0f});
-    goalEnd(engine);
-
-    // ---- Goal (kale) ----
-    GoalOptions goalOptions;
-    goalOptions.name = "kale";
-    goalOptions.lineCentre = {kGoalX, kTurfY, kGoalLineZ};
-    goalOptions.depth = kNetDepth;
-    goalOptions.netTrigger = false; // this level's ball meets only gloves and boots
-    const GoalParts goal = spawnGoal(engine, goalOptions);
-
-    // ---- Controller ----
-    GameObject& controllerObject = engine.spawn("GameController");
-    GameController& gc = controllerObject.add<GameController>();
-    gc.loadVal = shell.loadVal;
-    gc.kale = goal.kale;
-    gc.power = 0;
-
-    // ---- Goalkeeper (the player's side) with gloves and boots ----
-    CharacterDef keeperDef;
-    keeperDef.name = "goalkepper";
-    keeperDef.position = {kKeeperRightX, kTurfY, kKeeperZ};
-    keeperDef.yawDegrees = 180.0f;
-    keeperDef.chooser = ClipChooser::goalkeeper();
-    keeperDef.shirt = kKeeperShirt;
-    keeperDef.shorts = kKeeperShorts;
-    keeperDef.socks = kKeeperShirt;
-    const Character keeper = spawnCharacter(engine, keeperDef);
-    shell.dress(keeper);
-    Animator& keeperAnim = *keeper.animator;
-    gc.goalkepper = keeper.root;
-    gc.goalkepperanim = &keeperAnim;
-    GameObject& gloveL = glove(engine, *keeperAnim.bone(Bone::HandL), "gloveL");
-    GameObject& gloveR = glove(engine, *keeperAnim.bone(Bone::HandR), "gloveR");
-    GameObject& bootL = boot(engine, *keeperAnim.bone(Bone::FootL), "bootL");
-    GameObject& bootR = boot(engine, *keeperAnim.bone(Bone::FootR), "bootR");
-    gc.playerposRight = &point(engine, "playerposRight", {kKeeperRightX, kTurfY, kKeeperZ}).transform;
-    gc.playerposLeft = &point(engine, "playerposLeft", {kKeeperLeftX, kTurfY, kKeeperZ}).transform;
-
-    // ---- IK: handles (targets, tagged "Edit") and elbow / knee hints; off until the window opens ----
-    gc.LhndRef = &handle(engine, "LhndRef", keeperAnim.boneWorldPosition(Bone::HandL));
-    gc.RhndRef = &handle(engine, "RhndRef", keeperAnim.boneWorldPosition(Bone::HandR));
-    gc.LfootRef = &handle(engine, "LfootRef", keeperAnim.boneWorldPosition(Bone::FootL));
-    gc.RfootRef = &handle(engine, "RfootRef", keeperAnim.boneWorldPosition(Bone::FootR));
-    gc.LarmRef = &point(engine, "LarmRef", keeperAnim.boneWorldPosition(Bone::ForearmL));
-    gc.RarmRef = &point(engine, "RarmRef", keeperAnim.boneWorldPosition(Bone::ForearmR));
-    gc.LlegRef = &point(engine, "LlegRef", keeperAnim.boneWorldPosition(Bone::ShinL));
-    gc.RlegRef = &point(engine, "RlegRef", keeperAnim.boneWorldPosition(Bone::ShinR));
-    keeperAnim.ik = {
-        IKConstraint{Bone::HandL, gc.LhndRef, gc.LarmRef, 0.0f},
-        IKConstraint{Bone::HandR, gc.RhndRef, gc.RarmRef, 0.0f},
-        IKConstraint{Bone::FootL, gc.LfootRef, gc.LlegRef, 0.0f},
-        IKConstraint{Bone::FootR, gc.RfootRef, gc.RlegRef, 0.0f},
-    };
-    // The list is complete: the controller keeps pointers into it.
-    gc.lh = &keeperAnim.ik[0];
-    gc.rh = &keeperAnim.ik[1];
-    gc.lf = &keeperAnim.ik[2];
-    gc.rf = &keeperAnim.ik[3];
-
-    // ---- Second ball in the keeper's hand, hidden until he throws it out ----
-    GameObject& holder = engine.spawn("ballreffHolder");
-    holder.setActive(false);
-    const BallParts second = spawnBall(engine, "ballreff", Vec3{0.0f}, true);
-    second.object->transform.setParent(&holder.transform, false);
-    second.object->transform.localPosition = Vec3{0.0f};
-    second.ball->fakeball = true;
-    second.object->get<Collider>()->enabled = false; // carried and thrown by hand: it meets nothing
-    gc.ballreff = second.object;
-
-    // ---- Shooter and his two spots ----
-    CharacterDef shooterDef;
-    shooterDef.name = "enemyRef";
-    shooterDef.position = kBallSpot + Vec3{-kShooterSide, 0.0f, -kShooterBack};
-    shooterDef.position.y = kTurfY;
-    shooterDef.chooser = ClipChooser::setPieceShooter();
-    shooterDef.shirt = kShooterShirt;
-    shooterDef.shorts = kShooterShorts;
-    shooterDef.socks = kShooterShirt;
-    const Character shooter = spawnCharacter(engine, shooterDef);
-    gc.enemyRef = shooter.root;
-    gc.enmyAnm = shooter.animator;
-    gc.enemyleft = &point(engine, "enemyleft", {kBallSpot.x - kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
-    gc.enemyright = &point(engine, "enemyright", {kBallSpot.x + kShooterSide, kTurfY, kBallSpot.z - kShooterBack}).transform;
-
-    // ---- Ball ----
-    // No trail: through the slow motion a trail would lie along the view as a wide pale band.
-    const BallParts ball = spawnBall(engine, "ball", kBallSpot, false);
-    ball.ball->gc = &gc;
-    ball.ball->ballpos = &point(engine, "ballpos", {kGoalX, Ball::kDropY, kKeeperZ}).transform;
-    ball.ball->poss = &point(engine, "poss", kBallSpot).transform;
-    gc.ball = ball.object;
-    gc.ballrb = ball.rb;
-    const std::vector<GameObject*> limbs{&gloveL, &gloveR, &bootL, &bootR};
-    auto& reach = controllerObject.add<ReachUntilTheBallComes>();
-    reach.keeper = &keeperAnim;
-    reach.shot = ball.ball;
-    reach.shotObject = ball.object;
-    reach.limbs = limbs;
-    auto& held = controllerObject.add<HeldByTheKeeper>();
-    held.holder = &holder;
-    held.keeper = &keeperAnim;
-    held.shot = ball.ball;
-    held.shotObject = ball.object;
-    held.thrown = second.object;
-    held.trail = second.trail;
-    held.gloveL = &gloveL;
-    held.gloveR = &gloveR;
-    held.limbs = limbs;
-    for (GameObject* limb : limbs) limb->add<CatchingLimb>().held = &held;
-    controllerObject.add<KeptWhereHeLies>().keeper = &keeperAnim;
-    auto& oneHandle = controllerObject.add<OneHandleAtATime>();
-    oneHandle.gc = &gc;
-    oneHandle.handles = {gc.LhndRef, gc.RhndRef, gc.LfootRef, gc.RfootRef};
-
-    // ---- Shot targets and their limb markers ----
-    gc.rightPos = &point(engine, "rightPos", kRightHandTarget).transform;
-    gc.rightpos2 = &point(engine, "rightpos2", kRightFootTarget).transform;
-    gc.leftPos = &point(engine, "leftPos", kLeftHandTarget).transform;
-    gc.leftpos2 = &point(engine, "leftpos2", kLeftFootTarget).transform;
-    gc.handSpriter = &limbMarker(engine, "handSpriter", kRightHandMark, true, false);
-    gc.footSpriter = &limbMarker(engine, "footSpriter", kRightFootMark, false, false);
-    gc.handSpritel = &limbMarker(engine, "handSpritel", kLeftHandMark, true, true);
-    gc.footSpritel = &limbMarker(engine, "footSpritel", kLeftFootMark, false, true);
-
-    // ---- Drag grid (collider off until a handle is held) ----
-    const DragPlane grid = spawnDragPlane(engine, "gridd", {kGoalX, kTurfY + 1.4f, kGridZ + 0.02f}, {8.4f, 2.8f}, false, false);
-    gc.gridd = grid.object;
-
-    // ---- Rings that follow the hands and feet while the window is open ----
-    GameObject& rings = engine.spawn("limbRings");
-    auto ring = [&](const std::string& name) {
-        GameObject& g = engine.spawn(name, &rings);
-        shape(g, Primitive::Cylinder, kRing, discFacingShooter(0.42f), true);
-        return &g;
-    };
-    gc.sphndr = ring("sphndr");
-    gc.sphndl = ring("sphndl");
-    gc.spfootr = ring("spfootr");
-    gc.spfootl = ring("spfootl");
-    rings.setActive(false);
-
-    // ---- Cameras: opening, flight (left / right), closing (left on its rig / right) ----
-    // The flight views look along the shots of their side (see kFlightViewAlong).
-    gc.myCam = &camera(engine, "myCam", {kGoalX, 9.6f, 2.4f}, {kGoalX, 7.1f, kGoalLineZ}, 50, 50.0f);
-    gc.myCam2 = &camera(engine, "myCam2", flightViewSpot(kLeftHandTarget, kLeftFootTarget),
-                        (kLeftHandMark + kLeftFootMark) * 0.5f, 10, kFlightViewFov);
-    gc.myCam20 = &camera(engine, "myCam20", flightViewSpot(kRightHandTarget, kRightFootTarget),
-                         (kRightHandMark + kRightFootMark) * 0.5f, 10, kFlightViewFov);
-    auto& shotView = controllerObject.add<ShotView>();
-    shotView.ball = ball.object;
-    shotView.views = {gc.myCam2, gc.myCam20};
-    GameObject& rig = point(engine, "mancamm", {4.3f, 9.2f, 9.0f});
-    gc.mancamm = &rig;
-    gc.myCam3 = &camera(engine, "myCam3", {4.3f, 9.2f, 9.0f}, {4.6f, 7.0f, kGoalLineZ}, 10, 50.0f, &rig);
-    gc.myCam4 = &camera(engine, "myCam4", {7.1f, 9.2f, 9.0f}, {6.8f, 7.0f, kGoalLineZ}, 10, 50.0f);
-
-    // ---- Level UI: tutorial hint and the slow-motion banner ----
-    GameObject& canvas = engine.spawn("gkCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = canvasLayer::kLevel;
-    GameObject& hint = uiObject(engine, "tutoOB", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -430.0f}, {900.0f, 200.0f}));
-    hint.add<Image>(Color::rgb(20, 24, 34, 0.78f), "round");
-    label(engine, "tutoText", hint, {0.0f, 25.0f}, {860.0f, 90.0f}, "Drag the glove into the ball's path", 50.0f,
-          Color::rgb(255, 255, 255));
-    label(engine, "tutoSub", hint, {0.0f, -45.0f}, {860.0f, 60.0f}, "onto the marker, before time runs again", 40.0f,
-          Color::rgb(255, 214, 40));
-    hint.setActive(false);
-    gc.tutoOB = &hint;
-    GameObject& banner = uiObject(engine, "slowMotion", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {760.0f, 130.0f}));
-    banner.add<Image>(Color::rgb(255, 214, 40, 0.92f), "round");
-    label(engine, "slowMotionText", banner, {0.0f, 0.0f}, {740.0f, 110.0f}, "SLOW MOTION", 72.0f, Color::rgb(20, 24, 34));
-    banner.setActive(false);
-
-    gc.sps = {grid.look, &rings, &banner};
-    // The controller shows the hint as the window opens and leaves it; it goes as the window closes.
-    shell.guard(hint, slowMotionOver(engine));
-
-    // ---- Wired, not used ----
-    GameObject& line = engine.spawn("ln");
-    gc.ln = &line.add<LineRenderer>();
-    gc.ln->enabled = false;
-    gc.winn = shell.winn;
-    gc.fail = &engine.spawn("fail");
-
-    assert(gc.loadVal && gc.ball && gc.goalkepperanim && gc.lh && gc.myCam4 && gc.mancamm);
+    Stage s;
+    s.shell = buildLevelShell(engine);
+    const GoalParts goal = buildWorld(engine);
+    buildController(engine, s, goal);
+    buildKeeper(engine, s);
+    buildKeeperIk(engine, s);
+    buildSecondBall(engine, s);
+    buildShooter(engine, s);
+    buildBall(engine, s);
+    addSaveContent(s);
+    buildShotMarks(engine, s);
+    buildCameras(engine, s);
+    GameObject& hint = buildUi(engine, s);
+    wire(engine, s, hint);
+    assert(s.gc->loadVal && s.gc->ball && s.gc->goalkepperanim && s.gc->lh && s.gc->myCam4 && s.gc->mancamm);
 }
 
 } // namespace md

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/SceneKit.h"
 
 namespace md {
 
@@ -12,9 +13,7 @@ constexpr Color kHintInk = Color::rgb(255, 255, 255);
 
 GameObject& spawnHintPanel(Engine& engine, const std::string& canvasName, const std::string& text,
                            const HintPlacement& placement) {
-    GameObject& canvas = engine.spawn(canvasName);
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
+    GameObject& canvas = uiCanvas(engine, canvasName, canvasLayer::kHints);
     return addHintPanel(engine, canvas, "tutoOB", text, placement);
 }
 

@@ -16,6 +16,8 @@
 #include "scenes/BlendShapeTransform.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
+#include "scenes/SceneKit.h"
+#include "scenes/UiParts.h"
 #include "touchline/TreatmentClock.h"
 #include "touchline/tendingController.h"
 
@@ -86,30 +88,11 @@ Mat4 alongX(float fromX, float length, float diameter) {
     return glm::scale(lying, Vec3{diameter, length * 0.5f, diameter});
 }
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit = false) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = unlit;
-    return r;
-}
-
-GameObject& child(Engine& engine, const std::string& name, GameObject& parent, Vec3 local) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.transform.localPosition = local;
-    return g;
-}
-
 /// The frame of a bone lying from `from` to `to`: x along it, y as near to world up as it allows.
 Quat frameAlong(Vec3 from, Vec3 to) {
     const Vec3 x = glm::normalize(to - from);
     const Vec3 y = glm::normalize(Vec3{0, 1, 0} - glm::dot(Vec3{0, 1, 0}, x) * x);
     return glm::quat_cast(glm::mat3{x, y, glm::cross(x, y)});
-}
-
-GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.add<RectTransform>(rect);
-    return g;
 }
 
 /// Press on `from`, move to `to` over `seconds`, let go.
@@ -130,14 +113,32 @@ std::vector<ScriptStep> sprayThenDrag(const std::string& from, const std::string
     return plan;
 }
 
-} // namespace
+/// What the later steps of the build need from the earlier ones.
+struct Treatment {
+    LevelShell shell;
+    const Character* injured = nullptr;
+    GameObject* wound = nullptr; ///< the wound's frame on his left shin
+    Vec3 centre{0.0f};
+    float shinRadius = 0.0f;
+    float wrapStart = 0.0f;
+    GameObject* scratch1 = nullptr;
+    GameObject* scratch2 = nullptr;
+    GameObject* bndgg = nullptr;
+    GameObject* spline = nullptr;
+    LineRenderer* spr = nullptr;
+    GameObject* sphr = nullptr;
+    GameObject* spray = nullptr;
+    VirtualCamera* vcam1 = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    GameObject* clockPanel = nullptr;
+    Text* clockLabel = nullptr;
+    GameObject* clockBar = nullptr;
+    GameObject* spraytuto = nullptr;
+    GameObject* bandagetuto = nullptr;
+};
 
-std::vector<ScriptStep> injuryWinPlan() { return sprayThenDrag("wrapFrom", "wrapTo"); }
-
-std::vector<std::vector<ScriptStep>> injuryLosePlans() { return {sprayTheWound(), sprayThenDrag("wrapTo", "wrapFrom")}; }
-
-void buildInjuryTreatment(Engine& engine) {
-    // ---- Shell: pitch, result screens; the hurt player is of the player's side ----
+/// Pitch and result screens; the hurt player is of the player's side.
+Treatment buildShell(Engine& engine) {
     LevelShellOptions options;
     CharacterDef injuredDef;
     injuredDef.name = "skmsh"; // the object that holds the wrap's blend shape
@@ -146,60 +147,69 @@ void buildInjuryTreatment(Engine& engine) {
     injuredDef.chooser = ClipChooser::injuredPlayer();
     injuredDef.socks = kSocks;
     options.side.push_back(injuredDef);
-    LevelShell shell = buildLevelShell(engine, options);
-    const Character& injured = shell.side[0];
+    return Treatment{.shell = buildLevelShell(engine, options)};
+}
 
-    // ---- The wound's frame on his left shin (the clip keeps that leg still) ----
-    const Vec3 knee = injured.animator->bone(Bone::ShinL)->transform.position();
-    const Vec3 ankle = injured.animator->bone(Bone::FootL)->transform.position();
-    const float shinRadius = shapeOf(Bone::ShinL).size.x * 0.5f;
+/// The wound's frame on his left shin (the clip keeps that leg still), the bare skin where the sock is
+/// rolled down, the tapped area and the wound before and after the foam.
+void buildWound(Engine& engine, Treatment& t) {
+    t.injured = &t.shell.side[0];
+    const Vec3 knee = t.injured->animator->bone(Bone::ShinL)->transform.position();
+    const Vec3 ankle = t.injured->animator->bone(Bone::FootL)->transform.position();
+    t.shinRadius = shapeOf(Bone::ShinL).size.x * 0.5f;
     GameObject& wound = engine.spawn("wound");
     wound.transform.localPosition = glm::mix(ankle, knee, 0.5f);
     wound.transform.localRotation = frameAlong(ankle, knee);
-    const Vec3 centre = wound.transform.position();
+    t.wound = &wound;
+    t.centre = wound.transform.position();
 
-    // ---- Bare skin where the sock is rolled down ----
-    GameObject& skin = child(engine, "legSkin", wound, Vec3{0.0f});
-    shape(skin, Primitive::Cylinder, kSkin, alongX(-kSkinBandLength * 0.5f, kSkinBandLength, kSkinBandDiameter));
+    GameObject& skin = spawnPoint(engine, "legSkin", Vec3{0.0f}, &wound);
+    addMeshShape(skin, Primitive::Cylinder, kSkin, alongX(-kSkinBandLength * 0.5f, kSkinBandLength, kSkinBandDiameter));
 
-    // ---- The wound area: a box over the front of the shin, tagged "Area" ----
-    GameObject& area = child(engine, "woundArea", wound, Vec3{0.0f, 0.0f, -shinRadius - 0.004f + kWoundBox.z * 0.5f});
+    // A box over the front of the shin, tagged "Area"
+    GameObject& area = spawnPoint(engine, "woundArea", Vec3{0.0f, 0.0f, -t.shinRadius - 0.004f + kWoundBox.z * 0.5f}, &wound);
     area.tag = tendingController::kAreaTag;
     area.add<Collider>(Collider::box(kWoundBox));
 
-    // ---- scratch1: the swollen, grazed wound ----
-    GameObject& scratch1 = child(engine, "scratch1", wound, Vec3{0.0f, 0.004f, -shinRadius});
-    shape(scratch1, Primitive::Sphere, kSwelling, boxAt({0.0f, 0.0f, 0.0f}, {0.13f, 0.07f, 0.035f}));
+    // scratch1: the swollen, grazed wound
+    GameObject& scratch1 = spawnPoint(engine, "scratch1", Vec3{0.0f, 0.004f, -t.shinRadius}, &wound);
+    addMeshShape(scratch1, Primitive::Sphere, kSwelling, boxAt({0.0f, 0.0f, 0.0f}, {0.13f, 0.07f, 0.035f}));
     for (int i = 0; i < 3; ++i) {
         const float x = -0.035f + 0.035f * static_cast<float>(i);
         Mat4 line = glm::rotate(glm::translate(Mat4{1.0f}, Vec3{x, 0.0f, -0.016f}), glm::radians(25.0f), Vec3{0, 0, 1});
-        shape(scratch1, Primitive::Box, kScrape, glm::scale(line, Vec3{0.006f, 0.05f, 0.006f}));
+        addMeshShape(scratch1, Primitive::Box, kScrape, glm::scale(line, Vec3{0.006f, 0.05f, 0.006f}));
     }
+    t.scratch1 = &scratch1;
 
-    // ---- scratch2: the cleaned wound, shown once the foam has done its work ----
-    GameObject& scratch2 = child(engine, "scratch2", wound, Vec3{0.0f, 0.004f, -shinRadius});
-    shape(scratch2, Primitive::Sphere, kTreated, boxAt({0.0f, 0.0f, 0.0f}, {0.09f, 0.045f, 0.012f}));
+    // scratch2: the cleaned wound, shown once the foam has done its work
+    GameObject& scratch2 = spawnPoint(engine, "scratch2", Vec3{0.0f, 0.004f, -t.shinRadius}, &wound);
+    addMeshShape(scratch2, Primitive::Sphere, kTreated, boxAt({0.0f, 0.0f, 0.0f}, {0.09f, 0.045f, 0.012f}));
     scratch2.setActive(false);
+    t.scratch2 = &scratch2;
+}
 
-    // ---- bndgg: the bandage, wrapped from the ankle side toward the knee as blend shape 0 grows ----
-    const float wrapStart = -kBandageLength * 0.5f;
-    GameObject& bndgg = child(engine, "bndgg", wound, Vec3{wrapStart, 0.0f, 0.0f});
-    GameObject& strip = child(engine, "bandageStrip", bndgg, Vec3{0.0f});
-    shape(strip, Primitive::Cylinder, kBandage, alongX(0.0f, 1.0f, kStripDiameter));
+/// bndgg: the bandage, wrapped from the ankle side toward the knee as blend shape 0 grows; then the
+/// guide along the shin for the drag (spline and spr), with an arrow at its end.
+void buildBandage(Engine& engine, Treatment& t) {
+    t.wrapStart = -kBandageLength * 0.5f;
+    GameObject& bndgg = spawnPoint(engine, "bndgg", Vec3{t.wrapStart, 0.0f, 0.0f}, t.wound);
+    t.bndgg = &bndgg;
+    GameObject& strip = spawnPoint(engine, "bandageStrip", Vec3{0.0f}, &bndgg);
+    addMeshShape(strip, Primitive::Cylinder, kBandage, alongX(0.0f, 1.0f, kStripDiameter));
     auto& stripWrap = strip.add<BlendShapeTransform>();
-    stripWrap.mesh = injured.mesh;
+    stripWrap.mesh = t.injured->mesh;
     stripWrap.emptyScale = {kUnwrappedLength, 1.0f, 1.0f};
     stripWrap.fullScale = {kBandageLength, 1.0f, 1.0f};
     stripWrap.apply();
-    GameObject& roll = child(engine, "bandageRoll", bndgg, Vec3{0.0f});
-    shape(roll, Primitive::Cylinder, kBandage, alongX(-kRollLength * 0.5f, kRollLength, kRollDiameter));
+    GameObject& roll = spawnPoint(engine, "bandageRoll", Vec3{0.0f}, &bndgg);
+    addMeshShape(roll, Primitive::Cylinder, kBandage, alongX(-kRollLength * 0.5f, kRollLength, kRollDiameter));
     auto& rollWrap = roll.add<BlendShapeTransform>();
-    rollWrap.mesh = injured.mesh;
+    rollWrap.mesh = t.injured->mesh;
     rollWrap.fullPosition = {kBandageLength, 0.0f, 0.0f};
     rollWrap.apply();
 
-    // ---- spline and spr: the guide along the shin for the drag, with an arrow at its end ----
-    GameObject& spline = child(engine, "spline", bndgg, Vec3{0.0f});
+    GameObject& spline = spawnPoint(engine, "spline", Vec3{0.0f}, &bndgg);
+    t.spline = &spline;
     auto& guidePath = spline.add<Path>();
     const Mat4 frame = bndgg.transform.worldMatrix();
     const Vec3 guideFrom = Vec3{frame * Vec4{0.0f, kGuideUp, -kGuideFront, 1.0f}};
@@ -211,32 +221,39 @@ void buildInjuryTreatment(Engine& engine) {
     spr.width = 0.008f;
     spr.color = kGuide;
     spr.endColor = kGuide;
-    GameObject& arrow = child(engine, "bandageArrow", bndgg, Vec3{kBandageLength + 0.04f, kGuideUp, -kGuideFront});
+    t.spr = &spr;
+    GameObject& arrow = spawnPoint(engine, "bandageArrow", Vec3{kBandageLength + 0.04f, kGuideUp, -kGuideFront}, &bndgg);
     for (float side : {1.0f, -1.0f}) {
         // The two strokes of a ">" meet at the arrow's tip.
         Mat4 stroke = glm::translate(Mat4{1.0f}, Vec3{-kArrowStroke * 0.35f, side * kArrowStroke * 0.35f, 0.0f});
         stroke = glm::rotate(stroke, glm::radians(side * 45.0f), Vec3{0, 0, 1});
-        shape(arrow, Primitive::Box, kGuide, glm::scale(stroke, Vec3{0.008f, kArrowStroke, 0.004f}), true);
+        addMeshShape(arrow, Primitive::Box, kGuide, glm::scale(stroke, Vec3{0.008f, kArrowStroke, 0.004f}), true);
     }
     bndgg.setActive(false);
+}
 
-    // ---- sphr: the foam puff template (inactive; each spray step shows a copy) ----
+/// sphr, the foam puff template (inactive; each spray step shows a copy), and spray, the can: its nozzle
+/// tip at the object's origin, hovering in front of the wound.
+void buildSprayProps(Engine& engine, Treatment& t) {
     GameObject& sphr = engine.spawn("sphr");
     sphr.transform.localScale = Vec3{kPuffDiameter};
-    shape(sphr, Primitive::Sphere, kFoam, Mat4{1.0f});
+    addMeshShape(sphr, Primitive::Sphere, kFoam, Mat4{1.0f});
     sphr.setActive(false);
+    t.sphr = &sphr;
 
-    // ---- spray: the can, its nozzle tip at the object's origin, hovering in front of the wound ----
     GameObject& spray = engine.spawn("spray");
-    spray.transform.localPosition = {centre.x, centre.y, centre.z - shinRadius - kSprayStandOff};
-    shape(spray, Primitive::Cylinder, kCan, boxAt({0.0f, 0.085f, -0.015f}, {0.034f, 0.045f, 0.034f}));
-    shape(spray, Primitive::Cylinder, kCanBand, boxAt({0.0f, 0.075f, -0.015f}, {0.036f, 0.014f, 0.036f}));
-    shape(spray, Primitive::Cylinder, kCanCap, boxAt({0.0f, 0.136f, -0.015f}, {0.024f, 0.008f, 0.024f}));
-    shape(spray, Primitive::Box, Color::rgb(40, 40, 48), boxAt({0.0f, 0.03f, -0.008f}, {0.01f, 0.02f, 0.022f}));
-    shape(spray, Primitive::Sphere, kMist, boxAt({0.0f, 0.0f, 0.02f}, Vec3{0.035f}), true);
+    spray.transform.localPosition = {t.centre.x, t.centre.y, t.centre.z - t.shinRadius - kSprayStandOff};
+    addMeshShape(spray, Primitive::Cylinder, kCan, boxAt({0.0f, 0.085f, -0.015f}, {0.034f, 0.045f, 0.034f}));
+    addMeshShape(spray, Primitive::Cylinder, kCanBand, boxAt({0.0f, 0.075f, -0.015f}, {0.036f, 0.014f, 0.036f}));
+    addMeshShape(spray, Primitive::Cylinder, kCanCap, boxAt({0.0f, 0.136f, -0.015f}, {0.024f, 0.008f, 0.024f}));
+    addMeshShape(spray, Primitive::Box, Color::rgb(40, 40, 48), boxAt({0.0f, 0.03f, -0.008f}, {0.01f, 0.02f, 0.022f}));
+    addMeshShape(spray, Primitive::Sphere, kMist, boxAt({0.0f, 0.0f, 0.02f}, Vec3{0.035f}), true);
     spray.setActive(false);
+    t.spray = &spray;
+}
 
-    // ---- The physio behind the player, his bag beside him, and the referee ----
+/// The physio behind the player, his bag beside him, and the referee.
+void buildBystanders(Engine& engine) {
     CharacterDef physioDef;
     physioDef.name = "physio";
     physioDef.position = kInjuredSpot + Vec3{0.9f, 0.0f, 0.75f};
@@ -246,9 +263,9 @@ void buildInjuryTreatment(Engine& engine) {
     spawnCharacter(engine, physioDef);
     GameObject& bag = engine.spawn("medBag");
     bag.transform.localPosition = kInjuredSpot + Vec3{0.35f, 0.1f, 0.95f};
-    shape(bag, Primitive::Box, kBag, boxAt({0.0f, 0.0f, 0.0f}, {0.36f, 0.2f, 0.22f}));
-    shape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.12f, 0.035f, 0.004f}));
-    shape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.035f, 0.12f, 0.004f}));
+    addMeshShape(bag, Primitive::Box, kBag, boxAt({0.0f, 0.0f, 0.0f}, {0.36f, 0.2f, 0.22f}));
+    addMeshShape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.12f, 0.035f, 0.004f}));
+    addMeshShape(bag, Primitive::Box, Color::rgb(255, 255, 255), boxAt({0.0f, 0.0f, -0.112f}, {0.035f, 0.12f, 0.004f}));
     CharacterDef refereeDef;
     refereeDef.name = "referee";
     refereeDef.position = kInjuredSpot + Vec3{1.9f, 0.0f, -0.2f};
@@ -256,85 +273,94 @@ void buildInjuryTreatment(Engine& engine) {
     refereeDef.chooser = ClipChooser::referee();
     refereeDef.shirt = refereeDef.shorts = refereeDef.socks = kReferee;
     spawnCharacter(engine, refereeDef);
+}
 
-    // ---- Cameras: the opening view of the scene, then the close-up of the wound ----
-    GameObject& cam1 = engine.spawn("vcam1");
-    cam1.transform.localPosition = kInjuredSpot + Vec3{-2.7f, 2.3f, -2.6f};
-    auto& vcam1 = cam1.add<VirtualCamera>();
-    vcam1.priority = 50;
-    vcam1.fovDegrees = 50.0f;
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = kInjuredSpot + Vec3{-0.2f, 0.45f, 0.4f};
-    GameObject& cam2 = engine.spawn("vcam2");
-    cam2.transform.localPosition = centre + kCloseUpFrom;
-    auto& vcam2 = cam2.add<VirtualCamera>();
-    vcam2.priority = 10;
-    vcam2.fovDegrees = 40.0f;
-    vcam2.hasLookAt = true;
-    vcam2.lookAtPoint = centre + kCloseUpLook;
+/// The opening view of the scene, then the close-up of the wound.
+void buildCameras(Engine& engine, Treatment& t) {
+    t.vcam1 = &virtualCamera(engine, "vcam1", {.at = kInjuredSpot + Vec3{-2.7f, 2.3f, -2.6f},
+                                               .lookAt = kInjuredSpot + Vec3{-0.2f, 0.45f, 0.4f}, .priority = 50});
+    t.vcam2 = &virtualCamera(engine, "vcam2",
+                             {.at = t.centre + kCloseUpFrom, .lookAt = t.centre + kCloseUpLook, .priority = 10, .fov = 40.0f});
+}
 
-    // ---- UI: the treatment clock at the top, the two tutorial hints at the bottom ----
-    GameObject& canvas = engine.spawn("tendingCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& clockPanel = uiObject(engine, "clockPanel", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {900.0f, 170.0f}));
+/// The treatment clock at the top, the two tutorial hints at the bottom.
+void buildUi(Engine& engine, Treatment& t) {
+    GameObject& canvas = uiCanvas(engine, "tendingCanvas", canvasLayer::kLevel);
+    GameObject& clockPanel = uiPart(engine, "clockPanel", canvas, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {900.0f, 170.0f}));
     clockPanel.add<Image>(kClockPanel, "round");
-    Text& clockLabel = uiObject(engine, "clockLabel", clockPanel, RectTransform::at({0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 70.0f}))
-        .add<Text>("TREAT HIM BEFORE PLAY RESUMES", 44.0f, Color::rgb(255, 255, 255));
-    GameObject& clockTrack = uiObject(engine, "clockTrack", clockPanel, RectTransform::at({0.5f, 0.0f}, {0.0f, 50.0f}, {820.0f, 44.0f}));
+    t.clockPanel = &clockPanel;
+    t.clockLabel = &uiLabel(engine, "clockLabel", clockPanel, RectTransform::at({0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 70.0f}),
+                            "TREAT HIM BEFORE PLAY RESUMES", 44.0f, Color::rgb(255, 255, 255));
+    GameObject& clockTrack = uiPart(engine, "clockTrack", clockPanel, RectTransform::at({0.5f, 0.0f}, {0.0f, 50.0f}, {820.0f, 44.0f}));
     clockTrack.add<Image>(kClockTrack, "round");
     RectTransform barRect = RectTransform::at({0.0f, 0.5f}, {0.0f, 0.0f}, {820.0f, 44.0f});
     barRect.pivot = {0.0f, 0.5f};
-    GameObject& clockBar = uiObject(engine, "clockBar", clockTrack, barRect);
-    clockBar.add<Image>(kClockBar, "round");
-    GameObject& spraytuto = addHintPanel(engine, canvas, "spraytuto", "Hold on the wound\nto spray the foam", kLowHint);
-    GameObject& bandagetuto =
-        addHintPanel(engine, canvas, "bandagetuto", "Now drag to the right\nto wrap the bandage  >>", kLowHint);
+    t.clockBar = &uiPart(engine, "clockBar", clockTrack, barRect);
+    t.clockBar->add<Image>(kClockBar, "round");
+    t.spraytuto = &addHintPanel(engine, canvas, "spraytuto", "Hold on the wound\nto spray the foam", kLowHint);
+    t.bandagetuto = &addHintPanel(engine, canvas, "bandagetuto", "Now drag to the right\nto wrap the bandage  >>", kLowHint);
+}
 
-    // ---- Plan targets on the front of the wound ----
-    const float front = -shinRadius;
-    child(engine, "sprayFrom[0]", wound, {-0.09f, 0.025f, front});
-    child(engine, "sprayTo[0]", wound, {0.09f, 0.025f, front});
-    child(engine, "sprayFrom[1]", wound, {0.09f, -0.02f, front});
-    child(engine, "sprayTo[1]", wound, {-0.09f, -0.02f, front});
-    child(engine, "wrapFrom", wound, {wrapStart, 0.0f, front});
-    child(engine, "wrapTo", wound, {-wrapStart + 0.04f, 0.0f, front});
+/// Where the plans press and drag, on the front of the wound.
+void placePlanTargets(Engine& engine, Treatment& t) {
+    const float front = -t.shinRadius;
+    spawnPoint(engine, "sprayFrom[0]", {-0.09f, 0.025f, front}, t.wound);
+    spawnPoint(engine, "sprayTo[0]", {0.09f, 0.025f, front}, t.wound);
+    spawnPoint(engine, "sprayFrom[1]", {0.09f, -0.02f, front}, t.wound);
+    spawnPoint(engine, "sprayTo[1]", {-0.09f, -0.02f, front}, t.wound);
+    spawnPoint(engine, "wrapFrom", {t.wrapStart, 0.0f, front}, t.wound);
+    spawnPoint(engine, "wrapTo", {-t.wrapStart + 0.04f, 0.0f, front}, t.wound);
+}
 
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("tendingController");
-    auto& c = controllerObject.add<tendingController>();
-    c.spray = &spray;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
+/// The controller, the treatment clock (the referee restarts play when it runs out), and the guard that
+/// keeps the hints from staying under the result screen (a clock run out mid-spray would leave one).
+void wire(Engine& engine, Treatment& t) {
+    auto& c = engine.spawn("tendingController").add<tendingController>();
+    c.spray = t.spray;
+    c.vcam1 = t.vcam1;
+    c.vcam2 = t.vcam2;
     c.cameraa = &engine.camera();
-    c.sphr = &sphr;
-    c.spline = &spline;
-    c.spr = &spr;
-    c.scratch1 = &scratch1;
-    c.scratch2 = &scratch2;
-    c.winn = shell.winn;
-    c.losee = shell.losee;
-    c.spraytuto = &spraytuto;
-    c.bandagetuto = &bandagetuto;
-    c.skmsh = injured.mesh;
-    c.bndgg = &bndgg;
-    c.loadVal = shell.loadVal;
+    c.sphr = t.sphr;
+    c.spline = t.spline;
+    c.spr = t.spr;
+    c.scratch1 = t.scratch1;
+    c.scratch2 = t.scratch2;
+    c.spraytuto = t.spraytuto;
+    c.bandagetuto = t.bandagetuto;
+    c.skmsh = t.injured->mesh;
+    c.bndgg = t.bndgg;
+    wireLevel(c, t.shell);
 
-    // ---- The treatment clock: the referee restarts play when it runs out ----
-    GameObject& clockObject = engine.spawn("treatmentClock");
-    auto& clock = clockObject.add<TreatmentClock>();
+    auto& clock = engine.spawn("treatmentClock").add<TreatmentClock>();
     clock.tending = &c;
-    clock.bar = clockBar.get<RectTransform>();
+    clock.bar = t.clockBar->get<RectTransform>();
     clock.limitSeconds = kTreatmentSeconds;
-    clock.caption = &clockLabel;
-    clock.failHint = shell.failHint;
+    clock.caption = t.clockLabel;
+    clock.failHint = t.shell.failHint;
 
-    // ---- The hints never stay under the result screen (a clock run out mid-spray would leave one) ----
-    shell.guard(spraytuto);
-    shell.guard(bandagetuto);
-    shell.guard(clockPanel); // the clock has nothing to say once the level is decided
+    t.shell.guard(*t.spraytuto);
+    t.shell.guard(*t.bandagetuto);
+    t.shell.guard(*t.clockPanel); // the clock has nothing to say once the level is decided
 
     assert(c.spray && c.sphr && c.skmsh && c.bndgg && c.loadVal && c.cameraa);
+}
+
+} // namespace
+
+std::vector<ScriptStep> injuryWinPlan() { return sprayThenDrag("wrapFrom", "wrapTo"); }
+
+std::vector<std::vector<ScriptStep>> injuryLosePlans() { return {sprayTheWound(), sprayThenDrag("wrapTo", "wrapFrom")}; }
+
+void buildInjuryTreatment(Engine& engine) {
+    Treatment t = buildShell(engine);
+    buildWound(engine, t);
+    buildBandage(engine, t);
+    buildSprayProps(engine, t);
+    buildBystanders(engine);
+    buildCameras(engine, t);
+    buildUi(engine, t);
+    placePlanTargets(engine, t);
+    wire(engine, t);
 }
 
 } // namespace md

@@ -49,6 +49,9 @@ struct LevelShell {
     GameObject* canvas = nullptr;            ///< the shell's canvas (canvasLayer::kShell, above level UIs)
     GameObject* resultScreen = nullptr;      ///< Normalcnv
     GameObject* roundUpScreen = nullptr;     ///< rountuppcnv
+    /// Every screen the shell lays over play when a level ends (the result and round-up screens); each
+    /// takes the level's hints down while it is up.
+    std::vector<GameObject*> endScreens;
     /// The line under "LEVEL FAILED"; a level whose loss has a reason of its own says it here.
     Text* failHint = nullptr;
     /// Empty objects for the controllers' `winn`, `losee` and `faill` fields, which every level wires and
@@ -60,8 +63,8 @@ struct LevelShell {
 
     /// Adds a character the level spawned itself to the player's side (it wears the outfit).
     void dress(const Character& character) const;
-    /// Hands a hint (or any play-time UI) to the level's HintGuard: it goes while a result screen is up,
-    /// and while `done` holds. The guard ("hintGuard") is spawned by the first call and looks late in
+    /// Hands a hint (or any play-time UI) to the level's HintGuard: it goes while any of `endScreens` is
+    /// up, and while `done` holds. The guard ("hintGuard") is spawned by the first call and looks late in
     /// every tick, after the controllers' updates and routines.
     HintGuard& guard(GameObject& hint, std::function<bool()> done = {});
 

@@ -15,7 +15,9 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
+#include "scenes/SceneKit.h"
 #include "scenes/SettingsPanel.h"
+#include "scenes/UiParts.h"
 
 namespace md {
 
@@ -69,31 +71,17 @@ constexpr Vec3 kMenuLook{0.0f, 1.6f, 0.0f};
 constexpr Vec3 kShopCamera{0.0f, 1.5f, -8.5f};
 constexpr Vec3 kShopLook{0.0f, -1.0f, 0.0f};
 
-GameObject& uiRect(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.add<RectTransform>(rt);
-    return g;
-}
-
-Text& label(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt, const std::string& text,
-            float size, Color color, TextAlign align = TextAlign::Center) {
-    GameObject& g = uiRect(engine, name, parent, rt);
-    Text& t = g.add<Text>(text, size, color);
-    t.align = align;
-    return t;
-}
-
 /// A chunky button: the tap target is the dark edge, the lighter face sits a little higher on it.
 /// Returns the tap target (the object the scene names and scripts press).
 GameObject& chunkyButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rt,
                          Color face, Color edge, std::function<void()> onClick) {
-    GameObject& b = uiRect(engine, name, parent, rt);
+    GameObject& b = uiPart(engine, name, parent, rt);
     b.add<Image>(edge, "round");
     b.add<Button>().onClick = std::move(onClick);
     RectTransform faceRect = RectTransform::fill();
     faceRect.sizeDelta = {0.0f, -14.0f};
     faceRect.anchoredPosition = {0.0f, 7.0f};
-    GameObject& f = uiRect(engine, "face", b, faceRect);
+    GameObject& f = uiPart(engine, "face", b, faceRect);
     f.add<Image>(face, "round");
     return b;
 }
@@ -132,11 +120,11 @@ private:
 
 /// A coin: a gold disc with a darker rim.
 void coin(Engine& engine, GameObject& parent, Vec2 anchor, Vec2 position, float diameter) {
-    GameObject& rim = uiRect(engine, "coin", parent, RectTransform::at(anchor, position, Vec2{diameter}));
+    GameObject& rim = uiPart(engine, "coin", parent, RectTransform::at(anchor, position, Vec2{diameter}));
     rim.add<Image>(Color::rgb(226, 152, 20), "circle");
-    GameObject& inner = uiRect(engine, "coinFace", rim, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, Vec2{diameter * 0.74f}));
+    GameObject& inner = uiPart(engine, "coinFace", rim, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, Vec2{diameter * 0.74f}));
     inner.add<Image>(kGold, "circle");
-    label(engine, "coinMark", inner, RectTransform::fill(), "$", diameter * 0.5f, Color::rgb(190, 120, 10));
+    uiLabel(engine, "coinMark", inner, RectTransform::fill(), "$", diameter * 0.5f, Color::rgb(190, 120, 10));
 }
 
 // ---- The 3D backdrop: pitch, goal, stand, podium ----
@@ -188,56 +176,79 @@ void buildWorld(Engine& engine) {
     ball.transform.localScale = Vec3{0.22f};
 }
 
+// ---- The menu character: wears the chosen outfit, previews celebrations ----
+void buildMenuPlayer(Engine& engine, MenuController& menu) {
+    CharacterDef def;
+    def.name = "msh";
+    def.position = kPlayerSpot;
+    def.yawDegrees = 180.0f; // faces the menu camera, with the sun behind it
+    def.chooser = ClipChooser::standingPlayer();
+    def.shirt = kOutfits[0].shirt;
+    def.shorts = kWhite;
+    def.socks = kWhite;
+    const Character player = spawnCharacter(engine, def);
+    menu.msh = player.mesh;
+    menu.playeranimator = player.animator;
+}
+
+// ---- Cameras: menu view and shop view ----
+void buildCameras(Engine& engine, MenuController& menu) {
+    menu.vcam1 = &virtualCamera(engine, "vcam1",
+                                {.at = kMenuCamera, .lookAt = kMenuLook, .priority = MenuController::kFrontPriority});
+    menu.vcam2 = &virtualCamera(engine, "vcam2",
+                                {.at = kShopCamera, .lookAt = kShopLook, .priority = MenuController::kBackPriority});
+}
+
 // ---- Country selection ----
 void buildCountrySelection(Engine& engine, GameObject& canvas, MenuController& menu) {
-    GameObject& screen = uiRect(engine, "CountryGO", canvas, RectTransform::fill());
+    GameObject& screen = uiPart(engine, "CountryGO", canvas, RectTransform::fill());
     screen.add<Image>(kSelectionSky);
     menu.CountryGO = &screen;
 
-    label(engine, "title", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -200.0f}, {1000.0f, 120.0f}), "CHOOSE YOUR COUNTRY",
-          84.0f, kWhite);
-    label(engine, "subtitle", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -300.0f}, {1000.0f, 80.0f}),
-          "Tap a flag, then confirm", 50.0f, Color::rgb(220, 234, 255));
+    uiLabel(engine, "title", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -200.0f}, {1000.0f, 120.0f}), "CHOOSE YOUR COUNTRY",
+            84.0f, kWhite);
+    uiLabel(engine, "subtitle", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -300.0f}, {1000.0f, 80.0f}),
+            "Tap a flag, then confirm", 50.0f, Color::rgb(220, 234, 255));
 
-    GameObject& grid = uiRect(engine, "countryGrid", screen,
+    GameObject& grid = uiPart(engine, "countryGrid", screen,
                               RectTransform::at({0.5f, 0.5f}, {0.0f, 90.0f}, {3.0f * kCountryPitchX, 3.0f * kCountryPitchY}));
     for (int i = 0; i < kCountryCount; ++i) {
         const float x = static_cast<float>(i % 3 - 1) * kCountryPitchX;
         const float y = static_cast<float>(1 - i / 3) * kCountryPitchY;
-        GameObject& card = uiRect(engine, "countryRct[" + std::to_string(i) + "]", grid,
+        GameObject& card = uiPart(engine, "countryRct[" + std::to_string(i) + "]", grid,
                                   RectTransform::at({0.5f, 0.5f}, {x, y}, kCountryCard));
         card.add<Image>(kWhite, "round");
         card.add<Button>().onClick = [&menu, i] { menu.CountrySlc(i); };
-        GameObject& flag = uiRect(engine, "flag", card, RectTransform::at({0.5f, 1.0f}, {0.0f, -95.0f}, {230.0f, 150.0f}));
+        GameObject& flag = uiPart(engine, "flag", card, RectTransform::at({0.5f, 1.0f}, {0.0f, -95.0f}, {230.0f, 150.0f}));
         flag.add<Image>(kWhite, flagSprite(i));
-        label(engine, "name", card, RectTransform::at({0.5f, 0.0f}, {0.0f, 48.0f}, {270.0f, 60.0f}), kCountryNames[i], 46.0f,
-              kInk);
+        uiLabel(engine, "name", card, RectTransform::at({0.5f, 0.0f}, {0.0f, 48.0f}, {270.0f, 60.0f}), kCountryNames[i], 46.0f,
+                kInk);
         menu.countryRct.push_back(card.get<RectTransform>());
     }
 
     // The marker sits over the chosen card: a gold wash and a tick badge.
-    GameObject& marker = uiRect(engine, "imgref", grid, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, kCountryCard + Vec2{16.0f}));
+    GameObject& marker = uiPart(engine, "imgref", grid, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, kCountryCard + Vec2{16.0f}));
     marker.add<Image>(Color{1.0f, 0.78f, 0.15f, 0.35f}, "round");
-    GameObject& badge = uiRect(engine, "tick", marker, RectTransform::at({1.0f, 1.0f}, {-16.0f, -16.0f}, Vec2{84.0f}));
+    GameObject& badge = uiPart(engine, "tick", marker, RectTransform::at({1.0f, 1.0f}, {-16.0f, -16.0f}, Vec2{84.0f}));
     badge.add<Image>(kGreen, "circle");
-    label(engine, "tickMark", badge, RectTransform::fill(), "\u2713", 60.0f, kWhite);
+    uiLabel(engine, "tickMark", badge, RectTransform::fill(), "\u2713", 60.0f, kWhite);
     marker.setActive(false);
     menu.imgref = &marker;
 
     GameObject& done = chunkyButton(engine, "DoneBtn", screen, RectTransform::at({0.5f, 0.0f}, {0.0f, 250.0f}, {620.0f, 190.0f}),
                                     kGreen, kGreenEdge, [&menu] { menu.Doneslc(); });
-    label(engine, "label", done.transform.child(0).gameObject(), RectTransform::fill(), "CONFIRM", 80.0f, kWhite);
+    uiLabel(engine, "label", done.transform.child(0).gameObject(), RectTransform::fill(), "CONFIRM", 80.0f, kWhite);
 }
 
 // ---- Main menu: ladder, play, money, shop button ----
 void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
-    GameObject& screen = uiRect(engine, "MenuGO", canvas, RectTransform::fill());
+    GameObject& screen = uiPart(engine, "MenuGO", canvas, RectTransform::fill());
     menu.MenuGO = &screen;
 
-    GameObject& board = uiRect(engine, "ladderBoard", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -470.0f}, {860.0f, 600.0f}));
+    GameObject& board = uiPart(engine, "ladderBoard", screen, RectTransform::at({0.5f, 1.0f}, {0.0f, -470.0f}, {860.0f, 600.0f}));
     board.add<Image>(Color{1.0f, 1.0f, 1.0f, 0.88f}, "round");
-    label(engine, "ladderTitle", board, RectTransform::at({0.5f, 1.0f}, {0.0f, -52.0f}, {800.0f, 70.0f}), "WORLD RANKING", 52.0f,
-          kSoftInk);
+    uiLabel(engine, "ladderTitle", board, RectTransform::at({0.5f, 1.0f}, {0.0f, -52.0f}, {800.0f, 70.0f}), "WORLD RANKING", 52.0f,
+            kSoftInk);
     CountryLadderLayout layout;
     layout.anchor = {0.5f, 0.0f};
     // Narrow enough that a climbing row's grown highlight stays inside the board.
@@ -255,7 +266,7 @@ void buildMainMenu(Engine& engine, GameObject& canvas, MenuController& menu) {
 void buildPlayButton(Engine& engine, GameObject& canvas, MenuController& menu) {
     GameObject& play = chunkyButton(engine, "playOB", canvas, RectTransform::at({0.5f, 0.0f}, {0.0f, 300.0f}, {640.0f, 220.0f}),
                                     kGreen, kGreenEdge, [&menu] { menu.PlayGames(); });
-    label(engine, "label", play.transform.child(0).gameObject(), RectTransform::fill(), "PLAY", 110.0f, kWhite);
+    uiLabel(engine, "label", play.transform.child(0).gameObject(), RectTransform::fill(), "PLAY", 110.0f, kWhite);
     play.setActive(false);
     menu.playOB = &play;
 }
@@ -264,13 +275,13 @@ void buildTopBar(Engine& engine, GameObject& canvas, MenuController& menu) {
     // Placed by its right edge (30 in from the screen's), so a longer amount widens it to the left.
     RectTransform moneyRect = RectTransform::at({1.0f, 1.0f}, {-30.0f, -100.0f}, {kMoneyPanelWidth, 116.0f});
     moneyRect.pivot.x = 1.0f;
-    GameObject& moneyOb = uiRect(engine, "MoneyOb", canvas, moneyRect);
+    GameObject& moneyOb = uiPart(engine, "MoneyOb", canvas, moneyRect);
     moneyOb.add<Image>(Color{0.08f, 0.1f, 0.2f, 0.6f}, "round");
     coin(engine, moneyOb, {0.0f, 0.5f}, {62.0f, 0.0f}, 88.0f);
     RectTransform amountRect = RectTransform::at({1.0f, 0.5f}, {-kMoneyTextEnd, 0.0f},
                                                  {kMoneyPanelWidth - kMoneyTextStart - kMoneyTextEnd, 100.0f});
     amountRect.pivot.x = 1.0f;
-    menu.MoneyT = &label(engine, "MoneyT", moneyOb, amountRect, "0", kMoneyTextSize, kWhite, TextAlign::Right);
+    menu.MoneyT = &uiLabel(engine, "MoneyT", moneyOb, amountRect, "0", kMoneyTextSize, kWhite, TextAlign::Right);
     moneyOb.add<MoneyReadout>().amount = menu.MoneyT;
     moneyOb.setActive(false);
     menu.MoneyOb = &moneyOb;
@@ -278,9 +289,9 @@ void buildTopBar(Engine& engine, GameObject& canvas, MenuController& menu) {
     GameObject& shop = chunkyButton(engine, "ShopBtn", canvas, RectTransform::at({0.0f, 1.0f}, {180.0f, -100.0f}, {300.0f, 124.0f}),
                                     kOrange, kOrangeEdge, [&menu] { menu.OpenShop(); });
     GameObject& face = shop.transform.child(0).gameObject();
-    GameObject& star = uiRect(engine, "icon", face, RectTransform::at({0.0f, 0.5f}, {62.0f, 2.0f}, Vec2{78.0f}));
+    GameObject& star = uiPart(engine, "icon", face, RectTransform::at({0.0f, 0.5f}, {62.0f, 2.0f}, Vec2{78.0f}));
     star.add<Image>(Color::rgb(255, 240, 120), "star");
-    label(engine, "label", face, RectTransform::at({1.0f, 0.5f}, {-100.0f, 0.0f}, {180.0f, 100.0f}), "SHOP", 60.0f, kWhite);
+    uiLabel(engine, "label", face, RectTransform::at({1.0f, 0.5f}, {-100.0f, 0.0f}, {180.0f, 100.0f}), "SHOP", 60.0f, kWhite);
     shop.setActive(false);
     menu.ShopBtn = &shop;
 }
@@ -312,23 +323,23 @@ public:
 GameObject& shopItem(Engine& engine, const std::string& name, GameObject& page, Vec2 position, Vec2 size, Image mark,
                      float markShare, const std::string& caption, bool unlocked, const std::string& unlockedFace,
                      std::function<void()> onClick, ChosenCard& chosen) {
-    GameObject& plate = uiRect(engine, "plate", page, RectTransform::at({0.5f, 1.0f}, position, size));
+    GameObject& plate = uiPart(engine, "plate", page, RectTransform::at({0.5f, 1.0f}, position, size));
     plate.add<Image>(kLockedPlate, "round");
-    GameObject& item = uiRect(engine, name, page, RectTransform::at({0.5f, 1.0f}, position, size));
+    GameObject& item = uiPart(engine, name, page, RectTransform::at({0.5f, 1.0f}, position, size));
     item.add<Image>(kWhite, unlocked ? unlockedFace : std::string("lock"));
     item.add<Button>().onClick = std::move(onClick);
-    GameObject& markObject = uiRect(engine, "mark", item, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size * markShare));
+    GameObject& markObject = uiPart(engine, "mark", item, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size * markShare));
     Image& markImage = markObject.add<Image>(mark);
     markImage.enabled = unlocked;
-    label(engine, "caption", item, RectTransform::at({0.5f, 0.0f}, {0.0f, -34.0f}, {size.x + 40.0f, 50.0f}), caption, 34.0f,
-          kSoftInk);
+    uiLabel(engine, "caption", item, RectTransform::at({0.5f, 0.0f}, {0.0f, -34.0f}, {size.x + 40.0f, 50.0f}), caption, 34.0f,
+            kSoftInk);
     // The chosen one's marks, hidden until ChosenCard shows them: a frame behind the card, a tick on it.
-    uiRect(engine, "chosenFrame", plate, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size + Vec2{2.0f * kChosenFrame}))
+    uiPart(engine, "chosenFrame", plate, RectTransform::at({0.5f, 0.5f}, {0.0f, 0.0f}, size + Vec2{2.0f * kChosenFrame}))
         .add<Image>(kGold, "round");
-    GameObject& badge = uiRect(engine, "chosenBadge", item,
+    GameObject& badge = uiPart(engine, "chosenBadge", item,
                                RectTransform::at({1.0f, 1.0f}, {-kChosenBadge * 0.2f, -kChosenBadge * 0.2f}, Vec2{kChosenBadge}));
     badge.add<Image>(kGold, "circle");
-    label(engine, "tick", badge, RectTransform::fill(), "\u2713", kChosenBadge * 0.62f, kInk);
+    uiLabel(engine, "tick", badge, RectTransform::fill(), "\u2713", kChosenBadge * 0.62f, kInk);
     GameObject& frame = plate.transform.child(0).gameObject();
     frame.setActive(false);
     badge.setActive(false);
@@ -341,9 +352,9 @@ GameObject& shopPage(Engine& engine, const std::string& name, GameObject& panel,
     RectTransform rt = RectTransform::fill();
     rt.sizeDelta = {0.0f, -kPageTop};
     rt.anchoredPosition = {0.0f, -kPageTop * 0.5f};
-    GameObject& page = uiRect(engine, name, panel, rt);
+    GameObject& page = uiPart(engine, name, panel, rt);
     // The tab of the shown page is underlined.
-    GameObject& underline = uiRect(engine, "tabMark", page, RectTransform::at({0.5f, 1.0f}, {tabX, 18.0f}, {300.0f, 12.0f}));
+    GameObject& underline = uiPart(engine, "tabMark", page, RectTransform::at({0.5f, 1.0f}, {tabX, 18.0f}, {300.0f, 12.0f}));
     underline.add<Image>(kGold, "round");
     return page;
 }
@@ -355,44 +366,29 @@ GameObject& buyButton(Engine& engine, const std::string& name, GameObject& page,
     // Left to right with the same margin at both ends: the words, the coin, the price.
     RectTransform words = RectTransform::at({0.0f, 0.5f}, {kBuyMargin, 0.0f}, {kBuyWordsWidth, 100.0f});
     words.pivot.x = 0.0f;
-    label(engine, "label", face, words, "BUY RANDOM", kBuyTextSize, kWhite, TextAlign::Left);
+    uiLabel(engine, "label", face, words, "BUY RANDOM", kBuyTextSize, kWhite, TextAlign::Left);
     coin(engine, face, {1.0f, 0.5f}, {-kBuyMargin - kBuyPriceWidth - kBuyGap - kBuyCoin * 0.5f, 0.0f}, kBuyCoin);
     RectTransform price = RectTransform::at({1.0f, 0.5f}, {-kBuyMargin, 0.0f}, {kBuyPriceWidth, 100.0f});
     price.pivot.x = 1.0f;
-    label(engine, "price", face, price, std::to_string(MenuController::kPrice), kBuyTextSize, kWhite, TextAlign::Right);
+    uiLabel(engine, "price", face, price, std::to_string(MenuController::kPrice), kBuyTextSize, kWhite, TextAlign::Right);
     return buy;
 }
 
-void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
-    RectTransform panelRect = RectTransform::at({0.5f, 0.0f}, {0.0f, MenuController::kShopClosedY}, kShopPanelSize);
-    panelRect.pivot = {0.5f, 0.0f};
-    GameObject& panel = uiRect(engine, "ShopGO", canvas, panelRect);
-    // Rounded at the top only: a rounded lip over a square body.
-    GameObject& lip = uiRect(engine, "panelTop", panel, RectTransform::at({0.5f, 1.0f}, {0.0f, -120.0f}, {kShopPanelSize.x, 240.0f}));
-    lip.add<Image>(kPanel, "round");
-    RectTransform bodyRect = RectTransform::fill();
-    bodyRect.sizeDelta = {0.0f, -100.0f};
-    bodyRect.anchoredPosition = {0.0f, -50.0f};
-    uiRect(engine, "panelBody", panel, bodyRect).add<Image>(kPanel);
-    menu.ShopGO = &panel;
-
+/// The tabs along the panel's top: outfits, celebrations, and the close button.
+void buildShopTabs(Engine& engine, GameObject& panel, MenuController& menu) {
     GameObject& clothesTab = chunkyButton(engine, "ClothesTab", panel, RectTransform::at({0.5f, 1.0f}, {-270.0f, -90.0f}, {400.0f, 110.0f}),
                                           kBlue, kBlueEdge, [&menu] { menu.ClothesToggle(); });
-    label(engine, "label", clothesTab.transform.child(0).gameObject(), RectTransform::fill(), "OUTFITS", 52.0f, kWhite);
+    uiLabel(engine, "label", clothesTab.transform.child(0).gameObject(), RectTransform::fill(), "OUTFITS", 52.0f, kWhite);
     GameObject& animTab = chunkyButton(engine, "AnimationTab", panel, RectTransform::at({0.5f, 1.0f}, {150.0f, -90.0f}, {400.0f, 110.0f}),
                                        kBlue, kBlueEdge, [&menu] { menu.AnimationToggle(); });
-    label(engine, "label", animTab.transform.child(0).gameObject(), RectTransform::fill(), "CELEBRATIONS", 48.0f, kWhite);
+    uiLabel(engine, "label", animTab.transform.child(0).gameObject(), RectTransform::fill(), "CELEBRATIONS", 48.0f, kWhite);
     GameObject& close = chunkyButton(engine, "ShopCloseBtn", panel, RectTransform::at({0.5f, 1.0f}, {430.0f, -90.0f}, {110.0f, 110.0f}),
                                      Color::rgb(240, 80, 80), Color::rgb(190, 50, 50), [&menu] { menu.OpenShop(); });
-    label(engine, "label", close.transform.child(0).gameObject(), RectTransform::fill(), "X", 64.0f, kWhite);
+    uiLabel(engine, "label", close.transform.child(0).gameObject(), RectTransform::fill(), "X", 64.0f, kWhite);
+}
 
-    // The worn outfit's card and the chosen celebration's carry a mark.
-    ChosenCard& wornCard = panel.add<ChosenCard>();
-    wornCard.chosen = &menu.SelectedClothesMats;
-    ChosenCard& chosenCelebration = panel.add<ChosenCard>();
-    chosenCelebration.chosen = &menu.SelectedAnim;
-
-    // Outfit page: four by two kit cards.
+/// Outfit page: four by two kit cards.
+void buildOutfitPage(Engine& engine, GameObject& panel, MenuController& menu, ChosenCard& wornCard) {
     GameObject& outfits = shopPage(engine, "ClothesBtn", panel, -270.0f);
     menu.ClothesBtn = &outfits;
     menu.mats = outfitMaterials();
@@ -403,11 +399,13 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
                                     i == 0, menu.btim, [&menu, i] { menu.UseClothes(i); }, wornCard);
         menu.clothes.push_back(&item);
     }
-    label(engine, "hint", outfits, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}), "Tap an outfit to wear it",
-          40.0f, kSoftInk);
+    uiLabel(engine, "hint", outfits, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}), "Tap an outfit to wear it",
+            40.0f, kSoftInk);
     buyButton(engine, "BuyClothesBtn", outfits, [&menu] { menu.UnlockRandomClothes(); });
+}
 
-    // Celebration page: three and two cards.
+/// Celebration page: three and two cards (hidden until its tab is tapped).
+void buildCelebrationPage(Engine& engine, GameObject& panel, MenuController& menu, ChosenCard& chosenCelebration) {
     GameObject& celebrations = shopPage(engine, "AnimationBtn", panel, 150.0f);
     menu.AnimationBtn = &celebrations;
     for (int i = 0; i < kCelebrationCount; ++i) {
@@ -419,15 +417,38 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
                                     menu.btim, [&menu, i] { menu.UseAnim(i); }, chosenCelebration);
         menu.animators.push_back(&item);
     }
-    label(engine, "hint", celebrations, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}),
-          "Tap a celebration to try it", 40.0f, kSoftInk);
+    uiLabel(engine, "hint", celebrations, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {900.0f, 60.0f}),
+            "Tap a celebration to try it", 40.0f, kSoftInk);
     buyButton(engine, "BuyAnimBtn", celebrations, [&menu] { menu.UnlockRandomAnimator(); });
     celebrations.setActive(false);
+}
+
+void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
+    RectTransform panelRect = RectTransform::at({0.5f, 0.0f}, {0.0f, MenuController::kShopClosedY}, kShopPanelSize);
+    panelRect.pivot = {0.5f, 0.0f};
+    GameObject& panel = uiPart(engine, "ShopGO", canvas, panelRect);
+    // Rounded at the top only: a rounded lip over a square body.
+    GameObject& lip = uiPart(engine, "panelTop", panel, RectTransform::at({0.5f, 1.0f}, {0.0f, -120.0f}, {kShopPanelSize.x, 240.0f}));
+    lip.add<Image>(kPanel, "round");
+    RectTransform bodyRect = RectTransform::fill();
+    bodyRect.sizeDelta = {0.0f, -100.0f};
+    bodyRect.anchoredPosition = {0.0f, -50.0f};
+    uiPart(engine, "panelBody", panel, bodyRect).add<Image>(kPanel);
+    menu.ShopGO = &panel;
+    buildShopTabs(engine, panel, menu);
+
+    // The worn outfit's card and the chosen celebration's carry a mark.
+    ChosenCard& wornCard = panel.add<ChosenCard>();
+    wornCard.chosen = &menu.SelectedClothesMats;
+    ChosenCard& chosenCelebration = panel.add<ChosenCard>();
+    chosenCelebration.chosen = &menu.SelectedAnim;
+    buildOutfitPage(engine, panel, menu, wornCard);
+    buildCelebrationPage(engine, panel, menu, chosenCelebration);
 
     // The note over the page hint that says why a buy bought nothing.
-    GameObject& note = uiRect(engine, "shopNote", panel, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {940.0f, 96.0f}));
+    GameObject& note = uiPart(engine, "shopNote", panel, RectTransform::at({0.5f, 0.0f}, {0.0f, 420.0f}, {940.0f, 96.0f}));
     note.add<Image>(kNoteBack, "round");
-    menu.shopNoteText = &label(engine, "shopNoteText", note, RectTransform::fill(), "", 42.0f, kWhite);
+    menu.shopNoteText = &uiLabel(engine, "shopNoteText", note, RectTransform::fill(), "", 42.0f, kWhite);
     note.setActive(false);
     menu.shopNote = &note;
 }
@@ -436,47 +457,14 @@ void buildShop(Engine& engine, GameObject& canvas, MenuController& menu) {
 
 void buildMenuScene(Engine& engine) {
     buildWorld(engine);
-
-    // ---- Start-up: frame-rate cap and the social client's activation ----
-    placeStartupComponents(engine);
-
-    // ---- Controller ----
-    GameObject& controllerObject = engine.spawn("MenuController");
-    MenuController& menu = controllerObject.add<MenuController>();
+    placeStartupComponents(engine); // frame-rate cap and the social client's activation
+    MenuController& menu = engine.spawn("MenuController").add<MenuController>();
     menu.btim = "round";
-
-    // ---- Menu character: wears the chosen outfit, previews celebrations ----
-    CharacterDef def;
-    def.name = "msh";
-    def.position = kPlayerSpot;
-    def.yawDegrees = 180.0f; // faces the menu camera, with the sun behind it
-    def.chooser = ClipChooser::standingPlayer();
-    def.shirt = kOutfits[0].shirt;
-    def.shorts = kWhite;
-    def.socks = kWhite;
-    const Character player = spawnCharacter(engine, def);
-    menu.msh = player.mesh;
-    menu.playeranimator = player.animator;
-
-    // ---- Cameras: menu view and shop view ----
-    GameObject& cam1 = engine.spawn("vcam1");
-    cam1.transform.localPosition = kMenuCamera;
-    VirtualCamera& v1 = cam1.add<VirtualCamera>();
-    v1.priority = MenuController::kFrontPriority;
-    v1.hasLookAt = true;
-    v1.lookAtPoint = kMenuLook;
-    menu.vcam1 = &v1;
-    GameObject& cam2 = engine.spawn("vcam2");
-    cam2.transform.localPosition = kShopCamera;
-    VirtualCamera& v2 = cam2.add<VirtualCamera>();
-    v2.priority = MenuController::kBackPriority;
-    v2.hasLookAt = true;
-    v2.lookAtPoint = kShopLook;
-    menu.vcam2 = &v2;
+    buildMenuPlayer(engine, menu);
+    buildCameras(engine, menu);
 
     // ---- UI, in drawing order: menu, play, shop panel, top bar, then the selection over all ----
-    GameObject& canvas = engine.spawn("MenuCanvas");
-    canvas.add<Canvas>();
+    GameObject& canvas = uiCanvas(engine, "MenuCanvas", canvasLayer::kLevel);
     buildMainMenu(engine, canvas, menu);
     buildPlayButton(engine, canvas, menu);
     buildShop(engine, canvas, menu);

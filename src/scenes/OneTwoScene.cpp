@@ -1,6 +1,7 @@
 #include "scenes/OneTwoScene.h"
 
 #include <algorithm>
+#include <optional>
 #include <cassert>
 #include <string>
 #include <utility>
@@ -9,7 +10,6 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "career/LoadVal.h"
 #include "passing/passing2Controller.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/VirtualCamera.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/Ui.h"
 #include "scenes/BodyClearance.h"
 #include "scenes/HintPanel.h"
+#include "scenes/SceneKit.h"
 #include "scenes/SetPieceParts.h"
 #include "scenes/SlowMotionCue.h"
 #include "setpiece/Ball.h"
@@ -158,6 +159,137 @@ private:
     float withheld = 0.0f;
 };
 
+/// What the later steps of the build need of the earlier ones.
+struct OneTwoScene {
+    LevelShell shell;
+    Character enemy1{};
+    Character enemy2{};
+    Character keeper{};
+    GameObject* ballposlast = nullptr;
+    GameObject* emp = nullptr;
+    BallParts ball{};
+    GameObject* fr2ballpos = nullptr;
+    GameObject* frballpos = nullptr;
+    GameObject* tutoOB = nullptr;
+    SlowMotionCue* cue = nullptr;
+    GameObject& friend1() const { return *shell.side[0].root; }
+    GameObject& friend2() const { return *shell.side[1].root; }
+};
+
+/// Level shell: the two attackers (the player's side), LoadVal, pitch templates, result screens.
+LevelShell buildShell(Engine& engine) {
+    LevelShellOptions options;
+    options.side.push_back(player("friend1", laneStart(true), 180.0f));
+    options.side.push_back(player("friend2", laneStart(false), 180.0f));
+    return buildLevelShell(engine, options);
+}
+
+/// The defenders (the first in the first attacker's lane, the second in the second's), the goal at the far
+/// end facing the run, its keeper on his line facing the attackers, and where the shot goes.
+void buildDefence(Engine& engine, OneTwoScene& s) {
+    s.enemy1 = spawnCharacter(engine, defender("enemy1", true, 0));
+    s.enemy2 = spawnCharacter(engine, defender("enemy2", false, 1));
+
+    GoalOptions goalOptions;
+    goalOptions.name = "goal";
+    goalOptions.lineCentre = kGoalLine;
+    goalOptions.netTrigger = false;  // the shot is a tween to its target; nothing needs to meet the net
+    goalOptions.penaltyArea = false; // the league's pitch draws its own lines
+    const GoalParts goal = spawnGoal(engine, goalOptions);
+    faceUpThePitch(*goal.root);
+
+    CharacterDef keeperDef = goalkeeperDef("goalkeeper", kGoalLine + Vec3{0.0f, 0.0f, kKeeperOffLine});
+    keeperDef.yawDegrees = 0.0f; // the goal faces up the pitch
+    keeperDef.shirt = keeperDef.socks = kKeeperShirt;
+    keeperDef.shorts = kKeeperShorts;
+    s.keeper = spawnCharacter(engine, keeperDef);
+    s.ballposlast = &point(engine, "ballposlast", kShotTarget);
+}
+
+/// The run: emp rides with the attackers and carries the ball at the first attacker's feet and the pass
+/// targets (where each receiver's feet will be when the ball gets there); the stop volumes lie across it,
+/// and the sensor meets each after its distance.
+void buildRun(Engine& engine, OneTwoScene& s) {
+    s.emp = &point(engine, "emp", kRunStart);
+
+    s.ball = spawnBall(engine, "ball", ballAtFeet(true));
+    s.ball.object->transform.setParent(&s.emp->transform, true);
+    s.ball.rb->isKinematic = false; // it rolls on the turf until a stop ends the run
+    s.ball.ball->fakeball = true;   // no set-piece contacts in open play
+
+    s.fr2ballpos = &point(engine, "fr2ballpos", ballAtFeet(false, kPassLag), s.emp);
+    s.frballpos = &point(engine, "frballpos", ballAtFeet(true, kPassLag), s.emp);
+
+    for (int i = 0; i < 3; ++i) {
+        const float frontZ = kRunStart.z - kStopDistance[i] - kSensorSize * 0.5f;
+        GameObject& stop = point(engine, "Stopp[" + std::to_string(i) + "]",
+                                 {kRunStart.x, kGrassTopY + kSensorLocal.y, frontZ - kStopDepth * 0.5f});
+        stop.tag = "Stopp";
+        stop.add<Collider>(Collider::box({10.0f, 3.0f, kStopDepth}), true);
+    }
+}
+
+/// Behind and above the attackers, carried by emp.
+void buildCameras(Engine& engine, OneTwoScene& s) {
+    VirtualCamera& vcam = virtualCamera(engine, "vcam", {.at = kRunStart + kCameraLocal, .lookAt = std::nullopt, .fov = 58.0f, .parent = s.emp});
+    vcam.transform().lookAt(kRunStart + kCameraLooksAtLocal);
+}
+
+/// Level UI: the tutorial hint and the tap cue of the slow-motion stops.
+void buildUi(Engine& engine, OneTwoScene& s) {
+    GameObject& canvas = uiCanvas(engine, "otCanvas", canvasLayer::kLevel);
+    s.tutoOB = &addHintPanel(engine, canvas, "tutoOB", "Tap before the tackle\nto pass and jump it",
+                             {.position = {0.0f, -330.0f}, .size = {900.0f, 210.0f}, .fontSize = 58.0f});
+    s.cue = &addSlowMotionCue(engine, canvas, "tapCue", "TAP!");
+}
+
+/// The controller, its sensor riding on emp.
+passing2Controller& wire(Engine& engine, OneTwoScene& s) {
+    GameObject& controllerObject = point(engine, "passing2Controller", kRunStart + kSensorLocal, s.emp);
+    controllerObject.add<Collider>(Collider::box(Vec3{kSensorSize}), true);
+    auto& sensorBody = controllerObject.add<Rigidbody>();
+    sensorBody.isKinematic = true;
+    sensorBody.useGravity = false;
+    auto& c = controllerObject.add<passing2Controller>();
+    c.friend1 = &s.friend1();
+    c.friend2 = &s.friend2();
+    c.enemy1 = s.enemy1.root;
+    c.enemy2 = s.enemy2.root;
+    c.frballpos = &s.frballpos->transform;
+    c.fr2ballpos = &s.fr2ballpos->transform;
+    c.ballposlast = &s.ballposlast->transform;
+    c.ball = s.ball.object;
+    c.emp = s.emp;
+    c.goalkeeper = s.keeper.animator;
+    wireLevel(c, s.shell, s.tutoOB);
+    return c;
+}
+
+/// Every stop: a tap answered holds the slide back until its man is off the ground, and a missed one
+/// ends where it meets him, not inside him. The cue goes the moment the tap is taken; the hint once the
+/// stop is over or the level has ended.
+void addPlayAids(Engine& engine, OneTwoScene& s, const passing2Controller& c) {
+    GameObject& friend1 = s.friend1();
+    GameObject& friend2 = s.friend2();
+    auto& firstStop = friend1.add<SlideWaitsForTheJump>();
+    firstStop.attacker = friend1.get<Animator>();
+    firstStop.defender = s.enemy1.root;
+    auto& secondStop = friend2.add<SlideWaitsForTheJump>();
+    secondStop.attacker = friend2.get<Animator>();
+    secondStop.passBool = "Pass2";
+    secondStop.defender = s.enemy2.root;
+    for (const auto& [man, slider] : {std::pair{&friend1, &s.enemy1}, std::pair{&friend2, &s.enemy2}}) {
+        auto& clear = slider->root->add<KeepsClearOf>();
+        clear.mover = slider->animator;
+        Animator* fallen = man->get<Animator>();
+        clear.other = fallen;
+        clear.when = [fallen] { return fallen->getBool("Hit"); };
+        clear.back = {0.0f, 0.0f, -1.0f}; // the defenders run along +z
+    }
+    s.cue->open = [&c] { return c.acceptsTap(); };
+    s.shell.guard(*s.tutoOB, slowMotionOver(engine));
+}
+
 std::vector<ScriptStep> tapsAt(std::initializer_list<double> seconds) {
     std::vector<ScriptStep> steps;
     for (double s : seconds) steps.push_back(ScriptStep{s, "tap", {"0.5", "0.6"}});
@@ -180,114 +312,13 @@ std::vector<std::vector<ScriptStep>> oneTwoLosePlans() {
 }
 
 void buildOneTwo(Engine& engine) {
-    // ---- Level shell: the two attackers (the player's side), LoadVal, pitch templates, result screens ----
-    LevelShellOptions options;
-    options.side.push_back(player("friend1", laneStart(true), 180.0f));
-    options.side.push_back(player("friend2", laneStart(false), 180.0f));
-    LevelShell shell = buildLevelShell(engine, options);
-    GameObject& friend1 = *shell.side[0].root;
-    GameObject& friend2 = *shell.side[1].root;
-
-    // ---- Defenders: the first in the first attacker's lane, the second in the second's ----
-    const Character enemy1 = spawnCharacter(engine, defender("enemy1", true, 0));
-    const Character enemy2 = spawnCharacter(engine, defender("enemy2", false, 1));
-
-    // ---- Goal at the far end, facing the run ----
-    GoalOptions goalOptions;
-    goalOptions.name = "goal";
-    goalOptions.lineCentre = kGoalLine;
-    goalOptions.netTrigger = false;  // the shot is a tween to its target; nothing needs to meet the net
-    goalOptions.penaltyArea = false; // the league's pitch draws its own lines
-    const GoalParts goal = spawnGoal(engine, goalOptions);
-    faceUpThePitch(*goal.root);
-
-    // ---- Goalkeeper on his line, facing the attackers ----
-    CharacterDef keeperDef;
-    keeperDef.name = "goalkeeper";
-    keeperDef.position = kGoalLine + Vec3{0.0f, 0.0f, kKeeperOffLine};
-    keeperDef.chooser = ClipChooser::goalkeeper();
-    keeperDef.shirt = kKeeperShirt;
-    keeperDef.shorts = kKeeperShorts;
-    keeperDef.socks = kKeeperShirt;
-    const Character keeper = spawnCharacter(engine, keeperDef);
-    GameObject& ballposlast = point(engine, "ballposlast", kShotTarget);
-
-    // ---- emp: rides with the attackers ----
-    GameObject& emp = point(engine, "emp", kRunStart);
-
-    // ---- Ball at the first attacker's feet, carried along with the run ----
-    const BallParts ball = spawnBall(engine, "ball", ballAtFeet(true));
-    ball.object->transform.setParent(&emp.transform, true);
-    ball.rb->isKinematic = false; // it rolls on the turf until a stop ends the run
-    ball.ball->fakeball = true;   // no set-piece contacts in open play
-
-    // ---- Pass targets, where each receiver's feet will be when the ball gets there ----
-    GameObject& fr2ballpos = point(engine, "fr2ballpos", ballAtFeet(false, kPassLag), &emp);
-    GameObject& frballpos = point(engine, "frballpos", ballAtFeet(true, kPassLag), &emp);
-
-    // ---- Stop volumes across the run: the sensor meets each after its distance ----
-    for (int i = 0; i < 3; ++i) {
-        const float frontZ = kRunStart.z - kStopDistance[i] - kSensorSize * 0.5f;
-        GameObject& stop = point(engine, "Stopp[" + std::to_string(i) + "]",
-                                 {kRunStart.x, kGrassTopY + kSensorLocal.y, frontZ - kStopDepth * 0.5f});
-        stop.tag = "Stopp";
-        stop.add<Collider>(Collider::box({10.0f, 3.0f, kStopDepth}), true);
-    }
-
-    // ---- Camera behind and above the attackers, carried by emp ----
-    GameObject& cam = point(engine, "vcam", kRunStart + kCameraLocal, &emp);
-    cam.transform.lookAt(kRunStart + kCameraLooksAtLocal);
-    auto& vcam = cam.add<VirtualCamera>();
-    vcam.fovDegrees = 58.0f;
-
-    // ---- Level UI: the tutorial hint and the tap cue of the slow-motion stops ----
-    GameObject& canvas = engine.spawn("otCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>();
-    GameObject& tutoOB = addHintPanel(engine, canvas, "tutoOB", "Tap before the tackle\nto pass and jump it",
-                                      {.position = {0.0f, -330.0f}, .size = {900.0f, 210.0f}, .fontSize = 58.0f});
-    SlowMotionCue& cue = addSlowMotionCue(engine, canvas, "tapCue", "TAP!");
-
-    // ---- The controller, its sensor riding on emp ----
-    GameObject& controllerObject = point(engine, "passing2Controller", kRunStart + kSensorLocal, &emp);
-    controllerObject.add<Collider>(Collider::box(Vec3{kSensorSize}), true);
-    auto& sensorBody = controllerObject.add<Rigidbody>();
-    sensorBody.isKinematic = true;
-    sensorBody.useGravity = false;
-    auto& c = controllerObject.add<passing2Controller>();
-    c.friend1 = &friend1;
-    c.friend2 = &friend2;
-    c.enemy1 = enemy1.root;
-    c.enemy2 = enemy2.root;
-    c.frballpos = &frballpos.transform;
-    c.fr2ballpos = &fr2ballpos.transform;
-    c.ballposlast = &ballposlast.transform;
-    c.ball = ball.object;
-    c.emp = &emp;
-    c.goalkeeper = keeper.animator;
-    c.winn = shell.winn;
-    c.losee = shell.losee;
-    c.tutoOB = &tutoOB;
-    c.loadVal = shell.loadVal;
-    // The cue goes the moment the tap is taken; the hint once the stop is over or the level has ended.
-    auto& firstStop = friend1.add<SlideWaitsForTheJump>();
-    firstStop.attacker = friend1.get<Animator>();
-    firstStop.defender = enemy1.root;
-    auto& secondStop = friend2.add<SlideWaitsForTheJump>();
-    secondStop.attacker = friend2.get<Animator>();
-    secondStop.passBool = "Pass2";
-    secondStop.defender = enemy2.root;
-    // A missed stop: the slide that brings the man down ends where it meets him, not inside him.
-    for (const auto& [man, slider] : {std::pair{&friend1, &enemy1}, std::pair{&friend2, &enemy2}}) {
-        auto& clear = slider->root->add<KeepsClearOf>();
-        clear.mover = slider->animator;
-        Animator* fallen = man->get<Animator>();
-        clear.other = fallen;
-        clear.when = [fallen] { return fallen->getBool("Hit"); };
-        clear.back = {0.0f, 0.0f, -1.0f}; // the defenders run along +z
-    }
-    cue.open = [&c] { return c.acceptsTap(); };
-    shell.guard(tutoOB, slowMotionOver(engine));
+    OneTwoScene s{buildShell(engine)};
+    buildDefence(engine, s);
+    buildRun(engine, s);
+    buildCameras(engine, s);
+    buildUi(engine, s);
+    passing2Controller& c = wire(engine, s);
+    addPlayAids(engine, s, c);
 
     assert(c.friend1->get<Animator>() && c.friend2->get<Animator>() && c.enemy1->get<Animator>() &&
            c.enemy2->get<Animator>() && c.ball->get<Rigidbody>() && c.loadVal);

@@ -19,6 +19,7 @@
 #include "platform/ui/Ui.h"
 #include "scenes/HintPanel.h"
 #include "scenes/LevelShell.h"
+#include "scenes/SceneKit.h"
 #include "touchline/nakedController.h"
 #include "touchline/ragdolll.h"
 #include "touchline/triggerCont.h"
@@ -73,26 +74,13 @@ constexpr float kPlanY = 0.75f;
 constexpr float kPlanLeftX = 0.3f;
 constexpr float kPlanRightX = 0.7f;
 
-MeshRenderer& shape(GameObject& g, Primitive p, Color c, Mat4 offset, bool unlit) {
-    auto& r = g.add<MeshRenderer>(p, c);
-    r.offset = offset;
-    r.unlit = unlit;
-    return r;
-}
-
-GameObject& point(Engine& engine, const std::string& name, Vec3 at, GameObject* parent = nullptr) {
-    GameObject& g = engine.spawn(name, parent);
-    g.transform.localPosition = at;
-    return g;
-}
-
 /// A chevron on the grass pointing toward `side` (−1 = −x, +1 = +x), under `parent`.
 void chevron(Engine& engine, GameObject& parent, const std::string& name, float x, float side) {
-    GameObject& g = point(engine, name, {x, kMarkLift, 0.0f}, &parent);
+    GameObject& g = spawnPoint(engine, name, {x, kMarkLift, 0.0f}, &parent);
     for (float arm : {-1.0f, 1.0f}) {
         Mat4 m = glm::translate(Mat4{1.0f}, Vec3{-side * 0.09f, 0.0f, arm * 0.13f});
         m = glm::rotate(m, glm::radians(side * arm * 45.0f), Vec3{0, 1, 0});
-        shape(g, Primitive::Box, kMarker, glm::scale(m, Vec3{0.38f, 0.01f, 0.08f}), true);
+        addMeshShape(g, Primitive::Box, kMarker, glm::scale(m, Vec3{0.38f, 0.01f, 0.08f}), true);
     }
 }
 
@@ -153,6 +141,196 @@ float easeShare(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
 Vec3 flat(Vec3 v) { return Vec3{v.x, 0.0f, v.z}; }
 
 float yawOf(Vec3 forward) { return std::atan2(forward.x, forward.z); }
+
+/// What the later steps of the build need from the earlier ones.
+struct Chase {
+    LevelShell shell;
+    GoalOptions goal{};
+    GameObject* pos1 = nullptr; ///< the landing spot
+    GameObject* pos2 = nullptr; ///< the escape point
+    GameObject* zone = nullptr;
+    GameObject* flag = nullptr;
+    Character invader{};
+    GameObject* naked = nullptr;
+    GameObject* ragdoll = nullptr;
+    Rigidbody* ragdollBody = nullptr;
+    Character limp{};
+    Character steward{};
+    triggerCont* trigger = nullptr;
+    GameObject* gc = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    VirtualCamera* vcam1 = nullptr;
+    VirtualCamera* catchCam = nullptr;
+    GameObject* tutoOB = nullptr;
+};
+
+/// Ground under the chase (a collider only: the grass is the league's pitch), the goal at this end and
+/// the hoarding left of it that the invader climbed, the landing spot (pos1) and the escape point (pos2)
+/// with its red zone and flag.
+void buildWorld(Engine& engine, Chase& ch) {
+    spawnTurf(engine, {kLanding.x, 8.0f}, {40.0f, 40.0f});
+    ch.goal.name = "goal";
+    ch.goal.netTrigger = false;
+    ch.goal.penaltyArea = false; // the pitch has its own markings
+    spawnGoal(engine, ch.goal);
+
+    GameObject& board = spawnPoint(engine, "hoarding", {(kBoardLeftX + kBoardRightX) * 0.5f, kTurfY, kBoardZ});
+    const float boardLength = kBoardRightX - kBoardLeftX;
+    addMeshShape(board, Primitive::Box, kBoard,
+                 glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, kBoardHeight * 0.5f, 0.0f}), Vec3{boardLength, kBoardHeight, 0.2f}));
+    for (float x : {-2.4f, 0.0f, 2.4f})
+        addMeshShape(board, Primitive::Box, kBoardLogo,
+                     glm::scale(glm::translate(Mat4{1.0f}, Vec3{x, kBoardHeight * 0.5f, -0.11f}), Vec3{1.4f, 0.34f, 0.02f}));
+
+    ch.pos1 = &spawnPoint(engine, "pos1", kLanding);
+    ch.pos2 = &spawnPoint(engine, "pos2", kEscape);
+    GameObject& zone = spawnPoint(engine, "escapeZone", {0.0f, kMarkLift, 0.0f}, ch.pos2);
+    const float zoneDiameter = 2.0f * nakedController::kEscapeDistance;
+    addMeshShape(zone, Primitive::Cylinder, kEscapeZone, glm::scale(Mat4{1.0f}, Vec3{zoneDiameter, 0.004f, zoneDiameter}), true);
+    auto& edge = zone.add<LineRenderer>();
+    for (int i = 0; i <= kEdgeSegments; ++i) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kEdgeSegments;
+        edge.points.push_back(kEscape + Vec3{std::cos(a), 0.0f, std::sin(a)} * nakedController::kEscapeDistance +
+                              Vec3{0.0f, kMarkLift * 2.0f, 0.0f});
+    }
+    edge.width = 0.09f;
+    edge.color = edge.endColor = kEscapeEdge;
+    ch.zone = &zone;
+    GameObject& flag = spawnPoint(engine, "escapeFlag", {0.0f, 0.0f, 0.0f}, ch.pos2);
+    addMeshShape(flag, Primitive::Cylinder, kFlagPole,
+                 glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, 0.8f, 0.0f}), Vec3{0.05f, 0.8f, 0.05f}));
+    addMeshShape(flag, Primitive::Box, kEscapeEdge,
+                 glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.22f, 1.4f, 0.0f}), Vec3{0.42f, 0.3f, 0.02f}), true);
+    ch.flag = &flag;
+}
+
+/// The invader (naked): shirtless in loud shorts, on the hoarding, a "Naked" trigger round him; and the
+/// ragdoll piece, his first child, inactive: a sliding body with a falling figure.
+void buildInvader(Engine& engine, Chase& ch) {
+    const CharacterDef invaderDef = upThePitch("naked", kNakedStart, ClipChooser::pitchInvader(), kInvaderLook);
+    ch.invader = spawnCharacter(engine, invaderDef);
+    GameObject& naked = *ch.invader.root;
+    ch.naked = &naked;
+    naked.tag = "Naked";
+    naked.get<BlobShadow>()->groundY = kTurfY;
+    naked.add<Collider>(Collider::capsule(kNakedRadius, kNakedHeight, {0.0f, kNakedHeight * 0.5f + 0.05f, 0.0f}), true);
+
+    GameObject& ragdoll = engine.spawn("ragdoll", &naked);
+    ch.ragdoll = &ragdoll;
+    auto& ragdollBox = ragdoll.add<Collider>(Collider::box({0.5f, 0.24f, 0.5f}, {0.0f, 0.13f, 0.0f}));
+    ragdollBox.friction = 1.0f;
+    ch.ragdollBody = &ragdoll.add<Rigidbody>();
+    ch.ragdollBody->mass = kRagdollMass;
+    ragdoll.add<ragdolll>().rb = ch.ragdollBody;
+    CharacterDef limpDef = invaderDef;
+    limpDef.name = "ragdollFigure";
+    limpDef.parent = &ragdoll;
+    limpDef.position = Vec3{0.0f};
+    limpDef.yawDegrees = 0.0f;
+    limpDef.chooser = ClipChooser{Clip::HitFall, {}};
+    ch.limp = spawnCharacter(engine, limpDef);
+    ch.limp.root->get<BlobShadow>()->groundY = kTurfY;
+    ragdoll.setActive(false);
+    // The rig went in first: move it behind the piece so the piece is child 0.
+    Transform& hips = ch.invader.animator->bone(Bone::Hips)->transform;
+    hips.setParent(nullptr, false);
+    hips.setParent(&naked.transform, false);
+}
+
+/// The steward (friend) in his bib, with the trigger volume that reaches ahead of him.
+void buildSteward(Engine& engine, Chase& ch) {
+    const CharacterDef stewardDef = upThePitch("friend", kFriendStart, stewardClips(), kStewardLook);
+    ch.steward = spawnCharacter(engine, stewardDef);
+    GameObject& reach = spawnPoint(engine, "friendReach", {0.0f, 0.2f + kReachHeight * 0.5f, kReachAhead * 0.5f}, ch.steward.root);
+    reach.add<Collider>(Collider::box({kReachWidth, kReachHeight, kReachAhead}), true);
+    auto& reachBody = reach.add<Rigidbody>();
+    reachBody.isKinematic = true;
+    reachBody.useGravity = false;
+    ch.trigger = &reach.add<triggerCont>();
+}
+
+/// gc: the chase rig on the steward's feet — his marker, steer chevrons and the chase view.
+void buildChaseRig(Engine& engine, Chase& ch) {
+    GameObject& gc = spawnPoint(engine, "gc", kFriendStart);
+    ch.gc = &gc;
+    GameObject& disc = spawnPoint(engine, "friendMarker", {0.0f, kMarkLift, 0.0f}, &gc);
+    addMeshShape(disc, Primitive::Cylinder, kMarker, glm::scale(Mat4{1.0f}, Vec3{0.9f, 0.004f, 0.9f}), true);
+    chevron(engine, gc, "steerLeft", 0.85f, 1.0f);    // +x: left on screen, as the view looks along −z
+    chevron(engine, gc, "steerRight", -0.85f, -1.0f);
+    ch.vcam2 = &virtualCamera(engine, "vcam2",
+                              {.at = kChaseOffset, .priority = nakedController::kBackPriority,
+                               .fov = 62.0f, .parent = &gc, .atIsLocal = true});
+    ch.vcam2->transform().localRotation = lookRotation(kChaseLookAhead - kChaseOffset);
+}
+
+/// The opening view, and the catch view: placed and live when the steward lunges.
+void buildViews(Engine& engine, Chase& ch) {
+    ch.vcam1 = &virtualCamera(engine, "vcam1", {.at = kOpeningAt, .lookAt = kOpeningLook,
+                                               .priority = nakedController::kLivePriority, .fov = 58.0f});
+    // (CatchView aims it every tick once it is live)
+    ch.catchCam = &virtualCamera(engine, "catchView", {.at = kFriendStart, .lookAt = Vec3{0.0f}, .priority = 0});
+}
+
+nakedController& wireController(Engine& engine, Chase& ch) {
+    auto& c = engine.spawn("nakedController").add<nakedController>();
+    c.naked = ch.naked;
+    c.friend_ = ch.steward.root;
+    c.pos1 = &ch.pos1->transform;
+    c.pos2 = &ch.pos2->transform;
+    c.vcam1 = ch.vcam1;
+    c.vcam2 = ch.vcam2;
+    c.gc = ch.gc;
+    wireLevel(c, ch.shell, ch.tutoOB);
+    ch.trigger->nkcnt = &c;
+    return c;
+}
+
+/// The catch view frames both men once the steward lunges; the chase view keeps both in the picture and
+/// clear of the goal.
+void wireCameraWork(Chase& ch, nakedController& c) {
+    auto& catchView = ch.catchCam->gameObject().add<CatchView>();
+    catchView.steward = ch.steward.animator;
+    catchView.stewardObject = ch.steward.root;
+    catchView.level = &c;
+    catchView.invader = ch.invader.animator;
+    catchView.fallen = ch.limp.animator;
+    catchView.view = ch.catchCam;
+
+    auto& chase = ch.vcam2->gameObject().add<ChaseFraming>();
+    chase.steward = ch.steward.root;
+    chase.invader = ch.naked;
+    chase.level = &c;
+    chase.view = ch.vcam2;
+    chase.offset = kChaseOffset;
+    chase.lookAhead = -kChaseLookAhead.z;
+    chase.nearPostX = ch.goal.lineCentre.x - kGoalWidth * 0.5f;
+    chase.goalLineZ = ch.goal.lineCentre.z;
+}
+
+/// The falling figure takes over from the running man, the escape zone goes once he cannot get away,
+/// the steward carries him off after the catch, and the hint goes once he has been steered (and under
+/// the result screen).
+void wireAftermath(Chase& ch, nakedController& c) {
+    auto& fall = ch.pos1->add<FallFromTheRun>();
+    fall.level = &c;
+    fall.runner = ch.invader.animator;
+    fall.fallen = ch.limp.animator;
+
+    auto& fade = ch.pos2->add<EscapeZoneFade>();
+    fade.level = &c;
+    fade.parts = {ch.zone, ch.flag};
+
+    auto& carry = ch.steward.root->add<CarryOff>();
+    carry.steward = ch.steward.root;
+    carry.stewardAnim = ch.steward.animator;
+    carry.piece = ch.ragdoll;
+    carry.fallen = ch.limp.animator;
+    carry.body = ch.ragdollBody;
+    carry.gc = ch.gc;
+
+    const GameObject* stewardRoot = ch.steward.root;
+    ch.shell.guard(*ch.tutoOB, [stewardRoot] { return std::fabs(stewardRoot->transform.position().x - kFriendStart.x) > kSteeredX; });
+}
 
 } // namespace
 
@@ -346,178 +524,17 @@ std::vector<std::vector<ScriptStep>> invaderLosePlans() {
 }
 
 void buildPitchInvader(Engine& engine) {
-    // ---- Level shell: LoadVal, pitch templates, result screens ----
-    LevelShell shell = buildLevelShell(engine);
-
-    // ---- Ground under the chase (a collider only: the grass is the league's pitch) ----
-    spawnTurf(engine, {kLanding.x, 8.0f}, {40.0f, 40.0f});
-
-    // ---- The goal at this end, and the hoarding left of it that the invader climbed ----
-    GoalOptions goalOptions;
-    goalOptions.name = "goal";
-    goalOptions.netTrigger = false;
-    goalOptions.penaltyArea = false; // the pitch has its own markings
-    spawnGoal(engine, goalOptions);
-
-    GameObject& board = point(engine, "hoarding", {(kBoardLeftX + kBoardRightX) * 0.5f, kTurfY, kBoardZ});
-    const float boardLength = kBoardRightX - kBoardLeftX;
-    shape(board, Primitive::Box, kBoard,
-          glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, kBoardHeight * 0.5f, 0.0f}), Vec3{boardLength, kBoardHeight, 0.2f}),
-          false);
-    for (float x : {-2.4f, 0.0f, 2.4f})
-        shape(board, Primitive::Box, kBoardLogo,
-              glm::scale(glm::translate(Mat4{1.0f}, Vec3{x, kBoardHeight * 0.5f, -0.11f}), Vec3{1.4f, 0.34f, 0.02f}), false);
-
-    // ---- Landing spot (pos1) and escape point (pos2) with its red zone and flag ----
-    GameObject& pos1 = point(engine, "pos1", kLanding);
-    GameObject& pos2 = point(engine, "pos2", kEscape);
-    GameObject& zone = point(engine, "escapeZone", {0.0f, kMarkLift, 0.0f}, &pos2);
-    const float zoneDiameter = 2.0f * nakedController::kEscapeDistance;
-    shape(zone, Primitive::Cylinder, kEscapeZone, glm::scale(Mat4{1.0f}, Vec3{zoneDiameter, 0.004f, zoneDiameter}), true);
-    auto& edge = zone.add<LineRenderer>();
-    for (int i = 0; i <= kEdgeSegments; ++i) {
-        const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kEdgeSegments;
-        edge.points.push_back(kEscape + Vec3{std::cos(a), 0.0f, std::sin(a)} * nakedController::kEscapeDistance +
-                              Vec3{0.0f, kMarkLift * 2.0f, 0.0f});
-    }
-    edge.width = 0.09f;
-    edge.color = edge.endColor = kEscapeEdge;
-    GameObject& flag = point(engine, "escapeFlag", {0.0f, 0.0f, 0.0f}, &pos2);
-    shape(flag, Primitive::Cylinder, kFlagPole, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.0f, 0.8f, 0.0f}), Vec3{0.05f, 0.8f, 0.05f}),
-          false);
-    shape(flag, Primitive::Box, kEscapeEdge, glm::scale(glm::translate(Mat4{1.0f}, Vec3{0.22f, 1.4f, 0.0f}), Vec3{0.42f, 0.3f, 0.02f}),
-          true);
-
-    // ---- The invader (naked): shirtless in loud shorts, on the hoarding, a "Naked" trigger round him ----
-    const CharacterDef invaderDef = upThePitch("naked", kNakedStart, ClipChooser::pitchInvader(), kInvaderLook);
-    const Character invader = spawnCharacter(engine, invaderDef);
-    GameObject& naked = *invader.root;
-    naked.tag = "Naked";
-    naked.get<BlobShadow>()->groundY = kTurfY;
-    naked.add<Collider>(Collider::capsule(kNakedRadius, kNakedHeight, {0.0f, kNakedHeight * 0.5f + 0.05f, 0.0f}), true);
-
-    // ---- The ragdoll piece: the invader's first child, inactive; a sliding body with a falling figure ----
-    GameObject& ragdoll = engine.spawn("ragdoll", &naked);
-    auto& ragdollBox = ragdoll.add<Collider>(Collider::box({0.5f, 0.24f, 0.5f}, {0.0f, 0.13f, 0.0f}));
-    ragdollBox.friction = 1.0f;
-    auto& ragdollBody = ragdoll.add<Rigidbody>();
-    ragdollBody.mass = kRagdollMass;
-    ragdoll.add<ragdolll>().rb = &ragdollBody;
-    CharacterDef limpDef = invaderDef;
-    limpDef.name = "ragdollFigure";
-    limpDef.parent = &ragdoll;
-    limpDef.position = Vec3{0.0f};
-    limpDef.yawDegrees = 0.0f;
-    limpDef.chooser = ClipChooser{Clip::HitFall, {}};
-    const Character limp = spawnCharacter(engine, limpDef);
-    limp.root->get<BlobShadow>()->groundY = kTurfY;
-    ragdoll.setActive(false);
-    // The rig went in first: move it behind the piece so the piece is child 0.
-    Transform& hips = invader.animator->bone(Bone::Hips)->transform;
-    hips.setParent(nullptr, false);
-    hips.setParent(&naked.transform, false);
-
-    // ---- The steward (friend) in his bib, with the trigger volume that reaches ahead of him ----
-    const CharacterDef stewardDef = upThePitch("friend", kFriendStart, stewardClips(), kStewardLook);
-    const Character steward = spawnCharacter(engine, stewardDef);
-    GameObject& reach = point(engine, "friendReach", {0.0f, 0.2f + kReachHeight * 0.5f, kReachAhead * 0.5f}, steward.root);
-    reach.add<Collider>(Collider::box({kReachWidth, kReachHeight, kReachAhead}), true);
-    auto& reachBody = reach.add<Rigidbody>();
-    reachBody.isKinematic = true;
-    reachBody.useGravity = false;
-    auto& trigger = reach.add<triggerCont>();
-
-    // ---- gc: the chase rig on the steward's feet — his marker, steer chevrons and the chase view ----
-    GameObject& gc = point(engine, "gc", kFriendStart);
-    GameObject& disc = point(engine, "friendMarker", {0.0f, kMarkLift, 0.0f}, &gc);
-    shape(disc, Primitive::Cylinder, kMarker, glm::scale(Mat4{1.0f}, Vec3{0.9f, 0.004f, 0.9f}), true);
-    chevron(engine, gc, "steerLeft", 0.85f, 1.0f);    // +x: left on screen, as the view looks along −z
-    chevron(engine, gc, "steerRight", -0.85f, -1.0f);
-    GameObject& cam2 = point(engine, "vcam2", kChaseOffset, &gc);
-    cam2.transform.localRotation = lookRotation(kChaseLookAhead - kChaseOffset);
-    auto& vcam2 = cam2.add<VirtualCamera>();
-    vcam2.priority = nakedController::kBackPriority;
-    vcam2.fovDegrees = 62.0f;
-
-    // ---- The opening view ----
-    GameObject& cam1 = point(engine, "vcam1", kOpeningAt);
-    auto& vcam1 = cam1.add<VirtualCamera>();
-    vcam1.priority = nakedController::kLivePriority;
-    vcam1.fovDegrees = 58.0f;
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = kOpeningLook;
-
-    // ---- The catch view: placed and live when the steward lunges ----
-    GameObject& cam3 = point(engine, "catchView", kFriendStart);
-    auto& catchCam = cam3.add<VirtualCamera>();
-    catchCam.priority = 0;
-    catchCam.fovDegrees = 50.0f;
-    catchCam.hasLookAt = true;
-
-    // ---- UI: the tutorial hint ----
-    GameObject& tutoOB =
-        spawnHintPanel(engine, "invaderCanvas", "Touch, then slide left or right\nto steer the steward into him!");
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("nakedController");
-    auto& c = controllerObject.add<nakedController>();
-    c.naked = &naked;
-    c.friend_ = steward.root;
-    c.pos1 = &pos1.transform;
-    c.pos2 = &pos2.transform;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
-    c.gc = &gc;
-    c.winn = shell.winn;
-    c.losee = shell.losee;
-    c.tutoOB = &tutoOB;
-    c.loadVal = shell.loadVal;
-    trigger.nkcnt = &c;
-
-    auto& catchView = cam3.add<CatchView>();
-    catchView.steward = steward.animator;
-    catchView.stewardObject = steward.root;
-    catchView.level = &c;
-    catchView.invader = invader.animator;
-    catchView.fallen = limp.animator;
-    catchView.view = &catchCam;
-
-    // ---- The chase view keeps both men in the picture and clear of the goal ----
-    auto& chase = cam2.add<ChaseFraming>();
-    chase.steward = steward.root;
-    chase.invader = &naked;
-    chase.level = &c;
-    chase.view = &vcam2;
-    chase.offset = kChaseOffset;
-    chase.lookAhead = -kChaseLookAhead.z;
-    chase.nearPostX = goalOptions.lineCentre.x - kGoalWidth * 0.5f;
-    chase.goalLineZ = goalOptions.lineCentre.z;
-
-    // ---- The falling figure takes over from the running man ----
-    auto& fall = pos1.add<FallFromTheRun>();
-    fall.level = &c;
-    fall.runner = invader.animator;
-    fall.fallen = limp.animator;
-
-    // ---- The escape zone goes once he cannot get away ----
-    auto& fade = pos2.add<EscapeZoneFade>();
-    fade.level = &c;
-    fade.parts = {&zone, &flag};
-
-    // ---- After the catch the steward carries him off ----
-    auto& carry = steward.root->add<CarryOff>();
-    carry.steward = steward.root;
-    carry.stewardAnim = steward.animator;
-    carry.piece = &ragdoll;
-    carry.fallen = limp.animator;
-    carry.body = &ragdollBody;
-    carry.gc = &gc;
-
-    // ---- The hint goes once he has been steered, and under the result screen ----
-    const GameObject* stewardRoot = steward.root;
-    shell.guard(tutoOB, [stewardRoot] { return std::fabs(stewardRoot->transform.position().x - kFriendStart.x) > kSteeredX; });
-
-    assert(c.loadVal && c.naked && c.friend_ && &naked.transform.child(0).gameObject() == &ragdoll);
+    Chase ch{.shell = buildLevelShell(engine)}; // LoadVal, pitch templates, result screens
+    buildWorld(engine, ch);
+    buildInvader(engine, ch);
+    buildSteward(engine, ch);
+    buildChaseRig(engine, ch);
+    buildViews(engine, ch);
+    ch.tutoOB = &spawnHintPanel(engine, "invaderCanvas", "Touch, then slide left or right\nto steer the steward into him!");
+    nakedController& c = wireController(engine, ch);
+    wireCameraWork(ch, c);
+    wireAftermath(ch, c);
+    assert(c.loadVal && c.naked && c.friend_ && &ch.naked->transform.child(0).gameObject() == ch.ragdoll);
 }
 
 } // namespace md

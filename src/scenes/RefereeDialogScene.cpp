@@ -12,6 +12,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 #include "scenes/LevelShell.h"
+#include "scenes/SceneKit.h"
+#include "scenes/UiParts.h"
 #include "scenes/SetPieceParts.h"
 #include "touchline/dialogController.h"
 
@@ -47,20 +49,142 @@ float yawToward(Vec3 from, Vec3 to) {
     return glm::degrees(std::atan2(d.x, d.z));
 }
 
-GameObject& uiObject(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect) {
-    GameObject& g = engine.spawn(name, &parent);
-    g.add<RectTransform>(rect);
-    return g;
-}
-
-Text& label(Engine& engine, const std::string& name, GameObject& parent, const std::string& text, float size,
-            Color color) {
-    return uiObject(engine, name, parent, RectTransform::fill()).add<Text>(text, size, color);
-}
-
 std::string buttonName(int i) { return "buttons[" + std::to_string(i) + "]"; }
 
 ScriptStep answer(double at, int i) { return ScriptStep{at, "press-button", {buttonName(i)}}; }
+
+/// What the later steps of the build need from the earlier ones.
+struct Foul {
+    LevelShell shell;
+    GameObject* poss = nullptr;
+    Character opponent{};
+    Character referee{};
+    GameObject* crd = nullptr;
+    AudioSource* audioSource = nullptr;
+    VirtualCamera* vcam1 = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    GameObject* cnvs = nullptr;
+    std::vector<Button*> buttons{};
+    GameObject* tutoobject = nullptr;
+};
+
+/// Pitch and result screens; the fouled player is the player's side.
+Foul buildShell(Engine& engine) {
+    LevelShellOptions shellOptions;
+    CharacterDef friendDef;
+    friendDef.name = "friendOB";
+    friendDef.position = kRunStart;
+    friendDef.yawDegrees = yawToward(kRunStart, kFoulSpot);
+    friendDef.chooser = ClipChooser::runningPlayer();
+    shellOptions.side.push_back(friendDef);
+    return Foul{.shell = buildLevelShell(engine, shellOptions)};
+}
+
+/// The goal at the end the run heads for (the pitch draws the box), and the foul's spot.
+void buildWorld(Engine& engine, Foul& f) {
+    GoalOptions goalOptions;
+    goalOptions.netTrigger = false;
+    goalOptions.penaltyArea = false;
+    spawnGoal(engine, goalOptions);
+    f.poss = &engine.spawn("poss");
+    f.poss->transform.localPosition = kFoulSpot;
+}
+
+/// The opponent, waiting beside the spot to slide in; the referee, and the red card in his right hand
+/// (hidden until a wrong call).
+void buildCast(Engine& engine, Foul& f) {
+    CharacterDef enemyDef;
+    enemyDef.name = "enemy";
+    enemyDef.position = kEnemySpot;
+    enemyDef.yawDegrees = yawToward(kEnemySpot, kFoulSpot);
+    enemyDef.chooser = ClipChooser::standingPlayer();
+    enemyDef.shirt = kEnemyShirt;
+    enemyDef.shorts = kWhite;
+    enemyDef.socks = kEnemyShirt;
+    enemyDef.hair = Color::rgb(20, 20, 20);
+    f.opponent = spawnCharacter(engine, enemyDef);
+
+    CharacterDef refereeDef;
+    refereeDef.name = "judge";
+    refereeDef.position = kRefereeSpot;
+    refereeDef.yawDegrees = yawToward(kRefereeSpot, kFoulSpot);
+    refereeDef.chooser = ClipChooser::referee();
+    refereeDef.shirt = kRefereeKit;
+    refereeDef.shorts = kRefereeKit;
+    refereeDef.socks = kRefereeKit;
+    refereeDef.hair = Color::rgb(90, 60, 30);
+    f.referee = spawnCharacter(engine, refereeDef);
+    GameObject& crd = engine.spawn("crd", f.referee.animator->bone(Bone::HandR));
+    crd.transform.localPosition = {0.0f, -0.17f, 0.0f};
+    crd.transform.localScale = {0.1f, 0.15f, 0.012f};
+    crd.add<MeshRenderer>(Primitive::Box, kCardRed).unlit = true;
+    crd.setActive(false);
+    f.crd = &crd;
+}
+
+/// The scene view from behind the run (it drives the view until the question), then the referee view
+/// from in front of him, a little beside the foul so the two players on the turf stay out of the picture.
+void buildCameras(Engine& engine, Foul& f) {
+    f.vcam1 = &virtualCamera(engine, "vcam1", {.at = {5.2f, kGrassTopY + 3.4f, -15.5f},
+                                               .lookAt = Vec3{7.0f, kGrassTopY + 0.3f, 1.0f}, .priority = 100});
+    const Vec3 towardFoul = glm::normalize(kFoulSpot + Vec3{0.0f, 0.0f, -2.5f} - kRefereeSpot);
+    f.vcam2 = &virtualCamera(engine, "vcam2", {.at = kRefereeSpot + towardFoul * 6.0f + Vec3{0.0f, 1.6f, 0.0f},
+                                               .lookAt = kRefereeSpot + Vec3{0.0f, 0.7f, 0.0f}, .priority = 10, .fov = 45.0f});
+}
+
+/// The answer panel: the question on top, the answers under the referee, the hint below them.
+void buildAnswerPanel(Engine& engine, Foul& f) {
+    GameObject& cnvs = uiCanvas(engine, "cnvs", canvasLayer::kLevel);
+    f.cnvs = &cnvs;
+    GameObject& question = uiPart(engine, "question", cnvs, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {960.0f, 190.0f}));
+    question.add<Image>(kPanel, "round");
+    uiLabel(engine, "questionText", question, RectTransform::fill(), "FOUL!\nWhat should the ref give?", 60.0f, kWhite);
+
+    for (int i = 0; i < kAnswerCount; ++i) {
+        const Vec2 at{(i % 2 == 0 ? -1.0f : 1.0f) * kAnswerColumnX,
+                      kAnswerTopRowY - static_cast<float>(i / 2) * kAnswerRowStep};
+        GameObject& b = uiPart(engine, buttonName(i), cnvs, RectTransform::at({0.5f, 0.0f}, at, kAnswerSize));
+        b.add<Image>(kAnswerColor, "round");
+        f.buttons.push_back(&b.add<Button>());
+        uiLabel(engine, "answerText[" + std::to_string(i) + "]", b, RectTransform::fill(), kAnswers[i], 62.0f, kAnswerInk);
+    }
+
+    GameObject& tutoobject =
+        uiPart(engine, "tutoobject", cnvs, RectTransform::at({0.5f, 0.0f}, {0.0f, kAnswerTopRowY - 390.0f}, {720.0f, 110.0f}));
+    tutoobject.add<Image>(kPanel, "round");
+    uiLabel(engine, "tutoText", tutoobject, RectTransform::fill(), "Tap the right call", 54.0f, kWhite);
+    tutoobject.setActive(false);
+    f.tutoobject = &tutoobject;
+    cnvs.setActive(false);
+}
+
+/// The controller and the answers' taps; the hint goes with the answer (the controller's doing) and
+/// never stays under the result.
+void wire(Engine& engine, Foul& f) {
+    auto& c = engine.spawn("dialogController").add<dialogController>();
+    const Character& fouled = f.shell.side[0];
+    c.enemy = f.opponent.animator;
+    c.friend_ = fouled.animator;
+    c.friendOB = fouled.root;
+    c.poss = &f.poss->transform;
+    c.vcam1 = f.vcam1;
+    c.vcam2 = f.vcam2;
+    c.audioSource = f.audioSource;
+    c.cnvs = f.cnvs;
+    c.rightinx = kRightAnswer;
+    c.buttons = f.buttons;
+    c.greenn = kGreen;
+    c.redd = kRed;
+    c.judge = f.referee.animator;
+    c.crd = f.crd;
+    c.tutoobject = f.tutoobject;
+    wireLevel(c, f.shell);
+    for (int i = 0; i < kAnswerCount; ++i) f.buttons[static_cast<std::size_t>(i)]->onClick = [&c, i] { c.ChooseRight(i); };
+
+    f.shell.guard(*f.tutoobject, [&c] { return c.answered(); });
+
+    assert(c.enemy && c.friend_ && c.friendOB && c.judge && c.loadVal);
+}
 
 } // namespace
 
@@ -76,131 +200,14 @@ std::vector<std::vector<ScriptStep>> refereeLosePlans() {
 }
 
 void buildRefereeDialog(Engine& engine) {
-    // ---- Shell: pitch, result screens; the fouled player is the player's side ----
-    LevelShellOptions shellOptions;
-    CharacterDef friendDef;
-    friendDef.name = "friendOB";
-    friendDef.position = kRunStart;
-    friendDef.yawDegrees = yawToward(kRunStart, kFoulSpot);
-    friendDef.chooser = ClipChooser::runningPlayer();
-    shellOptions.side.push_back(friendDef);
-    LevelShell shell = buildLevelShell(engine, shellOptions);
-    const Character& fouled = shell.side[0];
-
-    // ---- Goal at the end the run heads for (the pitch draws the box) ----
-    GoalOptions goalOptions;
-    goalOptions.netTrigger = false;
-    goalOptions.penaltyArea = false;
-    spawnGoal(engine, goalOptions);
-
-    // ---- The foul's spot ----
-    GameObject& poss = engine.spawn("poss");
-    poss.transform.localPosition = kFoulSpot;
-
-    // ---- The opponent, waiting beside the spot to slide in ----
-    CharacterDef enemyDef;
-    enemyDef.name = "enemy";
-    enemyDef.position = kEnemySpot;
-    enemyDef.yawDegrees = yawToward(kEnemySpot, kFoulSpot);
-    enemyDef.chooser = ClipChooser::standingPlayer();
-    enemyDef.shirt = kEnemyShirt;
-    enemyDef.shorts = kWhite;
-    enemyDef.socks = kEnemyShirt;
-    enemyDef.hair = Color::rgb(20, 20, 20);
-    const Character opponent = spawnCharacter(engine, enemyDef);
-
-    // ---- The referee, and the red card in his right hand (hidden until a wrong call) ----
-    CharacterDef refereeDef;
-    refereeDef.name = "judge";
-    refereeDef.position = kRefereeSpot;
-    refereeDef.yawDegrees = yawToward(kRefereeSpot, kFoulSpot);
-    refereeDef.chooser = ClipChooser::referee();
-    refereeDef.shirt = kRefereeKit;
-    refereeDef.shorts = kRefereeKit;
-    refereeDef.socks = kRefereeKit;
-    refereeDef.hair = Color::rgb(90, 60, 30);
-    const Character referee = spawnCharacter(engine, refereeDef);
-    GameObject& crd = engine.spawn("crd", referee.animator->bone(Bone::HandR));
-    crd.transform.localPosition = {0.0f, -0.17f, 0.0f};
-    crd.transform.localScale = {0.1f, 0.15f, 0.012f};
-    crd.add<MeshRenderer>(Primitive::Box, kCardRed).unlit = true;
-    crd.setActive(false);
-
-    // ---- The whistle ----
-    GameObject& whistle = engine.spawn("audioSource");
-    auto& audioSource = whistle.add<AudioSource>();
-    audioSource.sound = "whistle";
-
-    // ---- Cameras: the scene view from behind the run, the referee view from in front of him ----
-    GameObject& cam1 = engine.spawn("vcam1");
-    cam1.transform.localPosition = {5.2f, kGrassTopY + 3.4f, -15.5f};
-    auto& vcam1 = cam1.add<VirtualCamera>();
-    vcam1.priority = 100; // drives the view until the question
-    vcam1.fovDegrees = 50.0f;
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {7.0f, kGrassTopY + 0.3f, 1.0f};
-    // (from a little beside the foul, so the two players on the turf stay out of the picture)
-    const Vec3 towardFoul = glm::normalize(kFoulSpot + Vec3{0.0f, 0.0f, -2.5f} - kRefereeSpot);
-    GameObject& cam2 = engine.spawn("vcam2");
-    cam2.transform.localPosition = kRefereeSpot + towardFoul * 6.0f + Vec3{0.0f, 1.6f, 0.0f};
-    auto& vcam2 = cam2.add<VirtualCamera>();
-    vcam2.priority = 10;
-    vcam2.fovDegrees = 45.0f;
-    vcam2.hasLookAt = true;
-    vcam2.lookAtPoint = kRefereeSpot + Vec3{0.0f, 0.7f, 0.0f};
-
-    // ---- The answer panel: the question on top, the answers under the referee, the hint below them ----
-    GameObject& cnvs = engine.spawn("cnvs");
-    cnvs.add<RectTransform>(RectTransform::fill());
-    cnvs.add<Canvas>();
-    GameObject& question = uiObject(engine, "question", cnvs, RectTransform::at({0.5f, 1.0f}, {0.0f, -170.0f}, {960.0f, 190.0f}));
-    question.add<Image>(kPanel, "round");
-    label(engine, "questionText", question, "FOUL!\nWhat should the ref give?", 60.0f, kWhite);
-
-    std::vector<Button*> buttons;
-    for (int i = 0; i < kAnswerCount; ++i) {
-        const Vec2 at{(i % 2 == 0 ? -1.0f : 1.0f) * kAnswerColumnX,
-                      kAnswerTopRowY - static_cast<float>(i / 2) * kAnswerRowStep};
-        GameObject& b = uiObject(engine, buttonName(i), cnvs, RectTransform::at({0.5f, 0.0f}, at, kAnswerSize));
-        b.add<Image>(kAnswerColor, "round");
-        buttons.push_back(&b.add<Button>());
-        label(engine, "answerText[" + std::to_string(i) + "]", b, kAnswers[i], 62.0f, kAnswerInk);
-    }
-
-    GameObject& tutoobject =
-        uiObject(engine, "tutoobject", cnvs, RectTransform::at({0.5f, 0.0f}, {0.0f, kAnswerTopRowY - 390.0f}, {720.0f, 110.0f}));
-    tutoobject.add<Image>(kPanel, "round");
-    label(engine, "tutoText", tutoobject, "Tap the right call", 54.0f, kWhite);
-    tutoobject.setActive(false);
-    cnvs.setActive(false);
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("dialogController");
-    auto& c = controllerObject.add<dialogController>();
-    c.enemy = opponent.animator;
-    c.friend_ = fouled.animator;
-    c.friendOB = fouled.root;
-    c.poss = &poss.transform;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
-    c.audioSource = &audioSource;
-    c.cnvs = &cnvs;
-    c.rightinx = kRightAnswer;
-    c.buttons = buttons;
-    c.greenn = kGreen;
-    c.redd = kRed;
-    c.winn = shell.winn;
-    c.losee = shell.losee;
-    c.judge = referee.animator;
-    c.crd = &crd;
-    c.tutoobject = &tutoobject;
-    c.loadVal = shell.loadVal;
-    for (int i = 0; i < kAnswerCount; ++i) buttons[static_cast<std::size_t>(i)]->onClick = [&c, i] { c.ChooseRight(i); };
-
-    // ---- The hint goes with the answer (the controller's doing) and never stays under the result ----
-    shell.guard(tutoobject, [&c] { return c.answered(); });
-
-    assert(c.enemy && c.friend_ && c.friendOB && c.judge && c.loadVal);
+    Foul f = buildShell(engine);
+    buildWorld(engine, f);
+    buildCast(engine, f);
+    f.audioSource = &engine.spawn("audioSource").add<AudioSource>(); // the whistle
+    f.audioSource->sound = "whistle";
+    buildCameras(engine, f);
+    buildAnswerPanel(engine, f);
+    wire(engine, f);
 }
 
 } // namespace md

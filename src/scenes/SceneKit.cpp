@@ -1,6 +1,7 @@
 #include "scenes/SceneKit.h"
 
 #include "platform/camera/VirtualCamera.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Ui.h"
 
@@ -22,6 +23,19 @@ VirtualCamera& virtualCamera(Engine& engine, const std::string& name, const Came
     cam.hasLookAt = shot.lookAt.has_value();
     if (shot.lookAt) cam.lookAtPoint = *shot.lookAt;
     return cam;
+}
+
+GameObject& spawnPoint(Engine& engine, const std::string& name, Vec3 at, GameObject* parent) {
+    GameObject& g = engine.spawn(name, parent);
+    g.transform.localPosition = at;
+    return g;
+}
+
+MeshRenderer& addMeshShape(GameObject& g, Primitive primitive, Color color, const Mat4& offset, bool unlit) {
+    auto& r = g.add<MeshRenderer>(primitive, color);
+    r.offset = offset;
+    r.unlit = unlit;
+    return r;
 }
 
 CharacterDef goalkeeperDef(const std::string& name, Vec3 position) {

@@ -19,7 +19,9 @@ namespace md {
 
 class Engine;
 class GameObject;
+class MeshRenderer;
 class VirtualCamera;
+enum class Primitive;
 
 /// How a scene's canvases are layered, bottom to top (Canvas::sortOrder). Canvases of one layer draw, and
 /// are hit backwards, in the order they were made.
@@ -36,7 +38,7 @@ GameObject& uiCanvas(Engine& engine, const std::string& name, int layer);
 /// Where a virtual camera stands and what it keeps in view.
 struct CameraShot {
     Vec3 at{0.0f};               ///< world position (local to `parent` when `atIsLocal`)
-    std::optional<Vec3> lookAt;  ///< a point kept in view; without, the object's own rotation
+    std::optional<Vec3> lookAt{}; ///< a point kept in view; without, the object's own rotation
     int priority = 10;           ///< the highest live one drives the view; of equal ones, the last made
     float fov = 50.0f;           ///< vertical field of view, degrees
     GameObject* parent = nullptr;
@@ -44,6 +46,11 @@ struct CameraShot {
 };
 /// A virtual camera on an object named `name`.
 VirtualCamera& virtualCamera(Engine& engine, const std::string& name, const CameraShot& shot);
+
+/// An empty object at `at` (local to `parent` when there is one): a spot, a plan target, a rig's root.
+GameObject& spawnPoint(Engine& engine, const std::string& name, Vec3 at, GameObject* parent = nullptr);
+/// A mesh of `g`'s, placed and sized in its frame by `offset`; `unlit` for marks that keep their colour.
+MeshRenderer& addMeshShape(GameObject& g, Primitive primitive, Color color, const Mat4& offset, bool unlit = false);
 
 /// The set pieces' goalkeeper: green kit, facing the kicker, the goalkeeper's clips.
 CharacterDef goalkeeperDef(const std::string& name, Vec3 position);

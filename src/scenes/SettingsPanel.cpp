@@ -37,9 +37,7 @@ public:
 } // namespace
 
 SettingsController& buildSettingsPanel(Engine& engine, MenuController& menu) {
-    GameObject& canvas = engine.spawn("settingsCanvas");
-    canvas.add<RectTransform>(RectTransform::fill());
-    canvas.add<Canvas>().sortOrder = canvasLayer::kPanel; // above the menu's canvas
+    GameObject& canvas = uiCanvas(engine, "settingsCanvas", canvasLayer::kPanel); // above the menu's canvas
     SettingsController& settings = canvas.add<SettingsController>();
 
     // ---- The gear, in the corner the levels keep their pause button ----

@@ -3,13 +3,13 @@
 #include <cassert>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "career/LoadVal.h"
 #include "passing/ThrowController.h"
 #include "platform/anim/Character.h"
 #include "platform/camera/Camera.h"
@@ -25,6 +25,7 @@
 #include "scenes/LevelShell.h"
 #include "scenes/LooseBall.h"
 #include "scenes/PathEndMarker.h"
+#include "scenes/SceneKit.h"
 #include "setpiece/Ball.h"
 
 namespace md {
@@ -87,13 +88,15 @@ private:
 };
 
 /// Scene content of the flight view: wherever the controller's move puts the camera (behind the landing
-/// point), it turns to the middle of the ball and the two runners (looking along the throw, turned no more
-/// than a little to either side, down to almost straight down) and narrows its view to the least that
-/// still holds all three with a margin, so they stay on screen and as large as they can be. When the
-/// widest view cannot hold all three, it holds the ball and the runner nearer to it; when no view along
-/// the throw can (a long throw: the camera is there long before the ball), it turns round, smoothly, to
-/// face them. The view widens at once when something would leave it and narrows gently; the point it
-/// looks at and its heading follow smoothly.
+/// point), the view looks at the middle of the ball and the two runners along the throw, turned no more
+/// than a little to either side and never round, and narrows to the least view that still holds all three
+/// with a margin, so they stay on screen and as large as they can be. When no view from the camera's place
+/// holds them (it races ahead of the ball and the runners on a long throw, and they are then behind it),
+/// the eye pulls back along the throw's line, a little up and over behind them, until they are framed from
+/// behind and above, in the middle of the picture; it comes back in gently as they catch up. The picture
+/// never turns round: the heading stays within 20 degrees of the throw's line and turns slowly. When even the furthest eye cannot hold all three, it holds the ball
+/// and the runner nearer to it. The view widens and the eye pulls back at once when something would leave
+/// the picture; the point it looks at, the heading and the way back in follow smoothly.
 class FlightFraming : public Cloneable<FlightFraming, Behaviour> {
 public:
     VirtualCamera* view = nullptr;
@@ -103,43 +106,78 @@ public:
     /// The narrowest and widest vertical views (degrees).
     static constexpr float kNarrowest = 24.0f;
     static constexpr float kWidest = 80.0f;
+    /// The eye pulls back until this view holds what it shows (degrees): wide, not stretched at the edges.
+    static constexpr float kPulledBackView = 60.0f;
     /// Room round what it holds: the share of the half-view it may fill.
     static constexpr float kFill = 0.9f;
-    /// How fast the look point follows and the view narrows, and how fast the heading follows (per second).
+    /// How fast the look point follows and the view narrows, and how fast the eye comes back in (per second).
     static constexpr float kFollowRate = 5.0f;
-    static constexpr float kTurnRate = 10.0f;
-    /// The most it turns off the line of the throw while that holds what it shows (radians, 20 degrees).
+    static constexpr float kComeInRate = 1.5f;
+    /// The heading follows at this rate (per second), never faster than kMostTurnSpeed (radians a second).
+    static constexpr float kTurnRate = 3.0f;
+    static constexpr float kMostTurnSpeed = 0.45f;
+    /// The most it turns off the line of the throw (radians, 20 degrees each way).
     static constexpr float kMostTurn = 0.35f;
     /// Its steepest look: this much ahead for each metre down (about 87 degrees down).
     static constexpr float kSteepest = 0.05f;
+    /// The eye pulls back along the throw's line and rises kRise for each metre back, at most kMostPullBack
+    /// (metres, searched in steps).
+    static constexpr float kRise = 0.15f;
+    static constexpr float kMostPullBack = 40.0f;
+    static constexpr float kPullStep = 0.1f;
+    /// Pulled back this far (metres), the eye is right behind what it shows.
+    static constexpr float kOverWithin = 10.0f;
+    /// A pulled-back eye must see what it shows this near the middle of the picture (tangent of the angle).
+    static constexpr float kCentred = 0.05f;
 
     void update() override {
-        const Vec3 eye = view->transform().position();
+        const float dt = engine().deltaTime();
+        // The controller's move steps the camera after this update: frame from where it will be.
+        const Vec3 now = view->transform().position();
+        const Vec3 body = started ? now + (now - lastBody) : now;
+        lastBody = now;
         const Vec3 at = ball->transform.position();
         const float toReceiver = glm::distance(receiver->transform.position(), at);
         const float toOpponent = glm::distance(opponent->transform.position(), at);
         const GameObject* nearer = toReceiver <= toOpponent ? receiver : opponent;
         const std::vector<Vec3> all = held({receiver, opponent}), two = held({nearer});
-        const bool allFit = fovFor(all, aimAt(eye, middleOf(all), headingTo(eye, middleOf(all), true))) <= kWidest;
-        const std::vector<Vec3>& shown = allFit ? all : two;
-        const float k = 1.0f - std::exp(-kFollowRate * engine().deltaTime());
-        const Vec3 middle = middleOf(shown);
-        look = started ? look + (middle - look) * k : middle;
-        // Along the throw when that holds them, else facing them.
-        float wanted = headingTo(eye, look, true);
-        if (fovFor(shown, aimAt(eye, look, wanted)) > kWidest) wanted = headingTo(eye, look, false);
-        const float turn = std::remainder(wanted - heading, 2.0f * glm::pi<float>());
-        heading = started ? heading + turn * (1.0f - std::exp(-kTurnRate * engine().deltaTime())) : wanted;
-        const Vec3 aim = aimAt(eye, look, heading);
-        const float fit = std::clamp(fovFor(shown, aim), kNarrowest, kWidest);
-        fov = !started || fit > fov ? fit : fov + (fit - fov) * k;
+        if (!started) {
+            look = middleOf(all);
+            heading = headingTo(body, look);
+        }
+        const auto pullFor = [&](const std::vector<Vec3>& points) {
+            return pullBackFor(points, body, started ? look + (middleOf(points) - look) * follow(dt) : middleOf(points));
+        };
+        const float pullAll = pullFor(all);
+        const std::vector<Vec3>& shown = pullAll <= kMostPullBack ? all : two;
+        const float wantedPull = &shown == &all ? pullAll : std::min(pullFor(two), kMostPullBack);
+        look = look + (middleOf(shown) - look) * (started ? follow(dt) : 1.0f);
+        // Out at once, back in gently.
+        pull = !started || wantedPull > pull ? wantedPull : pull + (wantedPull - pull) * (1.0f - std::exp(-kComeInRate * dt));
+        const Vec3 eye = eyeAt(body, pull, look.x);
+        // The heading turns gently towards the look point, kept near the throw's line.
+        if (started && look.z < eye.z - 0.5f) {
+            const float turn = headingTo(eye, look) - heading;
+            const float step = turn * (1.0f - std::exp(-kTurnRate * dt));
+            heading += std::clamp(step, -kMostTurnSpeed * dt, kMostTurnSpeed * dt);
+        }
+        // Tipped up or down so what it shows sits in the middle of the picture; the tip follows smoothly.
+        const Vec3 straight = aimAt(eye, look, heading);
+        const float wantedTilt = centringTilt(shown, eye, straight);
+        tilt = started ? tilt + (wantedTilt - tilt) * follow(dt) : wantedTilt;
+        const Vec3 aim = tipped(eye, straight, tilt);
+        const float fit = std::clamp(fovFor(shown, eye, aim), kNarrowest, kWidest);
+        fov = !started || fit > fov ? fit : fov + (fit - fov) * follow(dt);
         started = true;
-        view->hasLookAt = true;
-        view->lookAtPoint = aim;
+        view->eyeOffset = eye - body;
+        // A turn, not a point to look at, so the view cannot flip if the eye ends a little off.
+        view->hasLookAt = false;
+        view->transform().setRotation(lookRotation(aim - eye));
         view->fovDegrees = fov;
     }
 
 private:
+    static float follow(float dt) { return 1.0f - std::exp(-kFollowRate * dt); }
     /// The ball and the feet and heads of `runners`.
     std::vector<Vec3> held(std::initializer_list<const GameObject*> runners) const {
         std::vector<Vec3> points{ball->transform.position()};
@@ -158,24 +196,79 @@ private:
         }
         return (low + high) * 0.5f;
     }
-    /// Heading (radians from −z towards +x) from the camera to `target`, kept near the throw's line if
-    /// `alongThrow`.
-    static float headingTo(Vec3 eye, Vec3 target, bool alongThrow) {
-        const float h = std::atan2(target.x - eye.x, eye.z - target.z);
-        return alongThrow ? std::clamp(h, -kMostTurn, kMostTurn) : h;
+    /// Heading (radians from −z towards +x) from the eye to `target`, kept near the throw's line.
+    static float headingTo(Vec3 eye, Vec3 target) {
+        return std::clamp(std::atan2(target.x - eye.x, eye.z - target.z), -kMostTurn, kMostTurn);
     }
-    /// The point to look at: `target`'s depth below the camera, on `heading`, tipped down no further than
+    /// The eye pulled back `by` metres from the camera's body, along the throw's line (+z) and rising, and
+    /// over towards the line of what it shows (at `sideX`) as it goes back: behind them, not off to a side.
+    static Vec3 eyeAt(Vec3 body, float by, float sideX) {
+        const float back = by / std::sqrt(1.0f + kRise * kRise);
+        const float over = std::min(1.0f, by / kOverWithin);
+        return body + Vec3{(sideX - body.x) * over, back * kRise, back};
+    }
+    /// The least pull-back (in steps) from which the pulled-back view holds `points` looking at `target`
+    /// on the heading; past kMostPullBack when none does.
+    float pullBackFor(const std::vector<Vec3>& points, Vec3 body, Vec3 target) const {
+        for (float by = 0.0f; by <= kMostPullBack; by += kPullStep) {
+            const Vec3 eye = eyeAt(body, by, target.x);
+            const Vec3 straight = aimAt(eye, target, heading);
+            const Vec3 aim = tipped(eye, straight, centringTilt(points, eye, straight));
+            if (by == 0.0f ? fovFor(points, eye, aim) <= kWidest
+                           : fovFor(points, eye, aim) <= kPulledBackView && offCentre(points, eye, aim) < kCentred)
+                return by;
+        }
+        return kMostPullBack + 1.0f;
+    }
+    /// The point to look at: `target`'s depth below the eye, on `heading`, tipped down no further than
     /// the steepest look.
     static Vec3 aimAt(Vec3 eye, Vec3 target, float heading) {
         const Vec3 ahead = target - eye;
         const float reach = std::max(std::hypot(ahead.x, ahead.z), kSteepest * std::fabs(ahead.y));
         return eye + Vec3{reach * std::sin(heading), ahead.y, -reach * std::cos(heading)};
     }
-    /// The vertical view (degrees) that holds `points` looking from the camera at `aim` (the horizontal view
+    /// How much further down (radians) to tip the look at `aim` so `points` are as far above the picture's
+    /// middle as below it, if all are in front of the eye; the tipped look no steeper than the steepest.
+    static float centringTilt(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        float tilt = 0.0f;
+        for (int pass = 0; pass < 2; ++pass) {
+            const float off = offCentreBy(points, eye, tipped(eye, aim, tilt));
+            if (std::isnan(off)) break;
+            tilt -= std::atan(off);
+        }
+        return tilt;
+    }
+    /// How far (as the tangent of the angle) the middle of `points` sits above the middle of the look at
+    /// `aim`; not a number when one is behind the eye.
+    static float offCentreBy(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        const Quat turn = glm::inverse(lookRotation(aim - eye));
+        float low = 1e9f, high = -1e9f;
+        for (const Vec3& p : points) {
+            const Vec3 local = turn * (p - eye);
+            if (local.z <= 0.1f) return std::nanf("");
+            low = std::min(low, local.y / local.z);
+            high = std::max(high, local.y / local.z);
+        }
+        return (low + high) * 0.5f;
+    }
+    static float offCentre(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
+        const float off = offCentreBy(points, eye, aim);
+        return std::isnan(off) ? 1e9f : std::fabs(off);
+    }
+    /// `aim` tipped `tilt` radians further down about the eye, on the same heading, no steeper than the
+    /// steepest look.
+    static Vec3 tipped(Vec3 eye, Vec3 aim, float tilt) {
+        const Vec3 ahead = aim - eye;
+        const float reach = std::hypot(ahead.x, ahead.z);
+        const float down = std::clamp(std::atan2(-ahead.y, reach) + tilt, -1.2f, std::atan(1.0f / kSteepest));
+        const float length = glm::length(ahead);
+        const Vec3 along = Vec3{ahead.x, 0.0f, ahead.z} / reach;
+        return eye + (along * std::cos(down) + Vec3{0.0f, -std::sin(down), 0.0f}) * length;
+    }
+    /// The vertical view (degrees) that holds `points` looking from `eye` at `aim` (the horizontal view
     /// of the portrait screen the levels are laid out for is the narrower one); past kWidest when one is
-    /// behind the camera.
-    float fovFor(const std::vector<Vec3>& points, Vec3 aim) const {
-        const Vec3 eye = view->transform().position();
+    /// behind the eye.
+    static float fovFor(const std::vector<Vec3>& points, Vec3 eye, Vec3 aim) {
         const Quat turn = glm::inverse(lookRotation(aim - eye));
         float needed = 0.0f;
         for (const Vec3& p : points) {
@@ -187,8 +280,11 @@ private:
     }
 
     bool started = false;
+    Vec3 lastBody{0.0f};
     Vec3 look{0.0f};
     float heading = 0.0f;
+    float pull = 0.0f;
+    float tilt = 0.0f;
     float fov = kWidest;
 };
 
@@ -215,6 +311,172 @@ void runnerTrigger(GameObject& runner, const std::string& tag) {
     runner.add<Collider>(Collider::capsule(kRunnerRadius, kRunnerHeight, {0.0f, kRunnerHeight * 0.5f, 0.0f}), true);
 }
 
+/// What the later steps of the build need of the earlier ones.
+struct ThrowInScene {
+    LevelShell shell;
+    Character opponent{};
+    GameObject* goalkpref = nullptr;
+    GameObject* grid = nullptr;
+    Collider* gridBox = nullptr;
+    GameObject* refpoint = nullptr;
+    Path* pathSpline = nullptr;
+    LineRenderer* linemeshren = nullptr;
+    GameObject* ballposref = nullptr;
+    BallParts shown{};
+    GameObject* ball = nullptr;
+    BallParts flying{};
+    PathFollower* follower = nullptr;
+    VirtualCamera* vcam1 = nullptr;
+    GameObject* vcam2ref = nullptr;
+    VirtualCamera* vcam2 = nullptr;
+    GameObject* tutoOB = nullptr;
+    const Character& thrower() const { return shell.side[0]; }
+    const Character& receiver() const { return shell.side[1]; }
+};
+
+/// Shell: pitch, result screens; the thrower and the receiver are the player's side.
+LevelShell buildShell(Engine& engine) {
+    LevelShellOptions options;
+    CharacterDef thrower;
+    thrower.name = "playerAnim";
+    thrower.position = kThrowerSpot;
+    thrower.yawDegrees = 180.0f;
+    options.side.push_back(thrower);
+    CharacterDef receiver;
+    receiver.name = "friendref";
+    receiver.position = kReceiverSpot;
+    receiver.yawDegrees = yawTowards(kReceiverSpot, kThrowerSpot);
+    options.side.push_back(receiver);
+    return buildLevelShell(engine, options);
+}
+
+/// The receiver is the ball's "Friend", with a ring at his feet; the opponent marking him is its "Enemy";
+/// and when the opponent has the ball, the receiver turns to his own goal, far left (goalkpref).
+void buildCast(Engine& engine, ThrowInScene& s) {
+    runnerTrigger(*s.receiver().root, "Friend");
+    ring(engine.spawn("receiverRing", s.receiver().root), 1.1f, kReceiverRing);
+
+    CharacterDef opponentDef;
+    opponentDef.name = "enemyref";
+    opponentDef.position = kOpponentSpot;
+    opponentDef.yawDegrees = yawTowards(kOpponentSpot, kThrowerSpot);
+    opponentDef.shirt = Color::rgb(30, 90, 200);
+    opponentDef.shorts = Color::rgb(250, 250, 250);
+    opponentDef.socks = Color::rgb(30, 90, 200);
+    opponentDef.hair = Color::rgb(20, 20, 20);
+    s.opponent = spawnCharacter(engine, opponentDef);
+    runnerTrigger(*s.opponent.root, "Enemy");
+    ring(engine.spawn("opponentRing", s.opponent.root), 1.1f, kOpponentRing);
+
+    s.goalkpref = &point(engine, "goalkpref", {-46.0f, kGroundY, -19.0f});
+}
+
+/// The aiming grid over the grass in front of the thrower (rays only; the ball never meets it), the throw
+/// path (the code sets both points when aiming opens), and the drawn path with the landing mark at its end.
+void buildAim(Engine& engine, ThrowInScene& s) {
+    s.grid = &point(engine, "Gridd", kGridCentre);
+    s.grid->tag = "Gridd";
+    s.gridBox = &s.grid->add<Collider>(Collider::box({kGridSize.x, 0.04f, kGridSize.y}, {0.0f, -0.02f, 0.0f}));
+    s.gridBox->layer = Layers::Pick;
+    s.grid->add<MeshRenderer>(Primitive::Box, kGridTint).offset =
+        glm::scale(glm::translate(Mat4{1.0f}, {0.0f, -kBallRadius + 0.008f, 0.0f}), Vec3{kGridSize.x, 0.004f, kGridSize.y});
+
+    s.refpoint = &point(engine, "refpoint", kDefaultLanding);
+
+    s.pathSpline = &engine.spawn("pathSpline").add<Path>();
+    s.pathSpline->points = {PathPoint{kBallHidden, kBallHidden, kBallHidden},
+                            PathPoint{kDefaultLanding, kDefaultLanding, kDefaultLanding}};
+
+    s.linemeshren = &engine.spawn("linemeshren").add<LineRenderer>();
+    s.linemeshren->width = 0.09f;
+    s.linemeshren->color = kAimLine;
+    s.linemeshren->endColor = kAimLineEnd;
+    s.ballposref = &point(engine, "ballposref", {kDefaultLanding.x, kGroundY, kDefaultLanding.z});
+    ring(*s.ballposref, 0.7f, kLandingMark);
+    auto& followEnd = s.ballposref->add<PathEndMarker>();
+    followEnd.path = s.pathSpline;
+    followEnd.offset = {0.0f, -kBallRadius, 0.0f};
+}
+
+/// The ball the thrower lifts in the intro (a copy that ignores every contact), and the ball that flies:
+/// held by the thrower, still at the path's start until the release. A touch lets it go from the path:
+/// the receiver's push (along the ball's forward, which turns as he faces) carries it on ahead of him at a
+/// running pace; after the opponent's it drops at his feet.
+void buildBalls(Engine& engine, ThrowInScene& s) {
+    s.shown = spawnBall(engine, "fakeball", kThrowerSpot + Vec3{0.0f, 1.3f, -0.3f});
+    s.shown.ball->fakeball = true;
+    s.shown.object->get<BlobShadow>()->groundY = kGroundY;
+    s.shown.object->add<HeldBetweenHands>().holder = s.thrower().animator;
+    s.ball = &point(engine, "ball", s.shown.object->transform.position(), s.shown.object);
+
+    s.flying = spawnBall(engine, "ballref", kBallHidden);
+    s.flying.object->transform.setParent(&s.thrower().root->transform, true);
+    s.flying.object->get<BlobShadow>()->groundY = kGroundY;
+    s.follower = &s.flying.object->add<PathFollower>();
+    s.follower->path = s.pathSpline;
+    s.follower->speedPerSecond = 0.0f;
+    auto& loose = s.flying.object->add<LooseBall>();
+    loose.follower = s.follower;
+    loose.rb = s.flying.rb;
+    loose.keepWhenStopped = 0.0f;
+    loose.liftWhenStopped = 0.0f;
+    loose.facing = &s.receiver().root->transform;
+    loose.maxSpeed = kTakenOnSpeed;
+}
+
+/// The aiming view over the thrower's shoulder, and the flight view that follows the throw (FlightFraming
+/// turns and narrows it).
+void buildCameras(Engine& engine, ThrowInScene& s) {
+    s.vcam1 = &virtualCamera(engine, "vcam1", {.at = {6.2f, kGroundY + 5.2f, 21.5f}, .lookAt = Vec3{5.6f, kGroundY, 6.0f},
+                                               .priority = 100, .fov = 55.0f});
+    s.vcam2 = &virtualCamera(engine, "vcam2ref", {.at = {6.0f, kGroundY + 9.0f, 19.5f}, .lookAt = std::nullopt,
+                                                  .priority = 10, .fov = FlightFraming::kWidest});
+    s.vcam2ref = &s.vcam2->gameObject();
+
+    auto& framing = s.vcam2ref->add<FlightFraming>();
+    framing.view = s.vcam2;
+    framing.ball = s.flying.object;
+    framing.receiver = s.receiver().root;
+    framing.opponent = s.opponent.root;
+}
+
+/// Plain points on the grid that the scripted plans aim at.
+void buildPlanTargets(Engine& engine) {
+    point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});
+    point(engine, "aimOpponent", {kOpponentSpot.x - 0.1f, kRestY, kOpponentSpot.z + 0.5f});
+    point(engine, "aimWideOfOpponent", {10.5f, kRestY, 6.0f});
+}
+
+/// The controller, wired to the scene; the landing mark pulses while a press is off the grid.
+ThrowController& wire(Engine& engine, ThrowInScene& s) {
+    auto& c = engine.spawn("ThrowController").add<ThrowController>();
+    c.goalkpref = s.goalkpref;
+    c.playerAnim = s.thrower().animator;
+    c.ball = &s.ball->transform;
+    c.refpoint = &s.refpoint->transform;
+    c.ballref = s.flying.object;
+    c.pathSpline = s.pathSpline;
+    c.enemyref = s.opponent.root;
+    c.friendref = s.receiver().root;
+    c.fakeball = s.shown.object;
+    c.ballposref = s.ballposref;
+    c.vcam2ref = s.vcam2ref;
+    c.vcam1 = s.vcam1;
+    c.vcam2 = s.vcam2;
+    c.pathFollower = s.follower;
+    c.friend_ = s.receiver().animator;
+    c.enemy = s.opponent.animator;
+    c.linemeshren = s.linemeshren;
+    wireLevel(c, s.shell, s.tutoOB);
+    auto& offGrid = s.grid->add<OffGridAim>();
+    offGrid.thrower = &c;
+    offGrid.grid = s.gridBox;
+    offGrid.mark = s.ballposref;
+
+    s.flying.ball->thrw = &c;
+    return c;
+}
+
 /// Press on the grid, drag to `target` and let go.
 std::vector<ScriptStep> throwTo(const std::string& target) {
     return {ScriptStep{kPlanDragAt, "drag-object", {"Gridd", target, std::to_string(kPlanDragSeconds)}}};
@@ -227,153 +489,17 @@ std::vector<ScriptStep> throwInWinPlan() { return throwTo("aimPastReceiver"); }
 std::vector<std::vector<ScriptStep>> throwInLosePlans() { return {throwTo("aimOpponent"), throwTo("aimWideOfOpponent")}; }
 
 void buildThrowIn(Engine& engine) {
-    // ---- Shell: pitch, result screens; the thrower and the receiver are the player's side ----
-    LevelShellOptions options;
-    CharacterDef thrower;
-    thrower.name = "playerAnim";
-    thrower.position = kThrowerSpot;
-    thrower.yawDegrees = 180.0f;
-    options.side.push_back(thrower);
-    CharacterDef receiver;
-    receiver.name = "friendref";
-    receiver.position = kReceiverSpot;
-    receiver.yawDegrees = yawTowards(kReceiverSpot, kThrowerSpot);
-    options.side.push_back(receiver);
-    LevelShell shell = buildLevelShell(engine, options);
-    const Character& throwerChar = shell.side[0];
-    const Character& receiverChar = shell.side[1];
-
-    // ---- The receiver: the ball's "Friend", with a ring at his feet ----
-    runnerTrigger(*receiverChar.root, "Friend");
-    ring(engine.spawn("receiverRing", receiverChar.root), 1.1f, kReceiverRing);
-
-    // ---- The opponent, marking him: "Enemy" ----
-    CharacterDef opponentDef;
-    opponentDef.name = "enemyref";
-    opponentDef.position = kOpponentSpot;
-    opponentDef.yawDegrees = yawTowards(kOpponentSpot, kThrowerSpot);
-    opponentDef.shirt = Color::rgb(30, 90, 200);
-    opponentDef.shorts = Color::rgb(250, 250, 250);
-    opponentDef.socks = Color::rgb(30, 90, 200);
-    opponentDef.hair = Color::rgb(20, 20, 20);
-    const Character opponent = spawnCharacter(engine, opponentDef);
-    runnerTrigger(*opponent.root, "Enemy");
-    ring(engine.spawn("opponentRing", opponent.root), 1.1f, kOpponentRing);
-
-    // ---- What the receiver turns to when the opponent has the ball: his own goal, far left ----
-    GameObject& goalkpref = point(engine, "goalkpref", {-46.0f, kGroundY, -19.0f});
-
-    // ---- Aiming grid over the grass in front of the thrower (rays only; the ball never meets it) ----
-    GameObject& grid = point(engine, "Gridd", kGridCentre);
-    grid.tag = "Gridd";
-    auto& gridBox = grid.add<Collider>(Collider::box({kGridSize.x, 0.04f, kGridSize.y}, {0.0f, -0.02f, 0.0f}));
-    gridBox.layer = Layers::Pick;
-    grid.add<MeshRenderer>(Primitive::Box, kGridTint).offset =
-        glm::scale(glm::translate(Mat4{1.0f}, {0.0f, -kBallRadius + 0.008f, 0.0f}), Vec3{kGridSize.x, 0.004f, kGridSize.y});
-
-    GameObject& refpoint = point(engine, "refpoint", kDefaultLanding);
-
-    // ---- The throw path: the code sets both points when aiming opens ----
-    GameObject& pathObject = engine.spawn("pathSpline");
-    auto& pathSpline = pathObject.add<Path>();
-    pathSpline.points = {PathPoint{kBallHidden, kBallHidden, kBallHidden},
-                         PathPoint{kDefaultLanding, kDefaultLanding, kDefaultLanding}};
-
-    // ---- The drawn path and the landing mark at its end ----
-    GameObject& lineObject = engine.spawn("linemeshren");
-    auto& linemeshren = lineObject.add<LineRenderer>();
-    linemeshren.width = 0.09f;
-    linemeshren.color = kAimLine;
-    linemeshren.endColor = kAimLineEnd;
-    GameObject& ballposref = point(engine, "ballposref", {kDefaultLanding.x, kGroundY, kDefaultLanding.z});
-    ring(ballposref, 0.7f, kLandingMark);
-    auto& followEnd = ballposref.add<PathEndMarker>();
-    followEnd.path = &pathSpline;
-    followEnd.offset = {0.0f, -kBallRadius, 0.0f};
-
-    // ---- The ball the thrower lifts in the intro (a copy that ignores every contact) ----
-    const BallParts shown = spawnBall(engine, "fakeball", kThrowerSpot + Vec3{0.0f, 1.3f, -0.3f});
-    shown.ball->fakeball = true;
-    shown.object->get<BlobShadow>()->groundY = kGroundY;
-    shown.object->add<HeldBetweenHands>().holder = throwerChar.animator;
-    GameObject& ball = point(engine, "ball", shown.object->transform.position(), shown.object);
-
-    // ---- The ball that flies: held by the thrower, still at the path's start until the release ----
-    const BallParts flying = spawnBall(engine, "ballref", kBallHidden);
-    flying.object->transform.setParent(&throwerChar.root->transform, true);
-    flying.object->get<BlobShadow>()->groundY = kGroundY;
-    auto& follower = flying.object->add<PathFollower>();
-    follower.path = &pathSpline;
-    follower.speedPerSecond = 0.0f;
-    // A touch lets the ball go from the path: the receiver's push (along the ball's forward, which turns
-    // as he faces) carries it on ahead of him at a running pace; after the opponent's it drops at his feet.
-    auto& loose = flying.object->add<LooseBall>();
-    loose.follower = &follower;
-    loose.rb = flying.rb;
-    loose.keepWhenStopped = 0.0f;
-    loose.liftWhenStopped = 0.0f;
-    loose.facing = &receiverChar.root->transform;
-    loose.maxSpeed = kTakenOnSpeed;
-
-    // ---- Cameras: the aiming view over the thrower's shoulder, the flight view that follows the throw ----
-    GameObject& cam1 = point(engine, "vcam1", {6.2f, kGroundY + 5.2f, 21.5f});
-    auto& vcam1 = cam1.add<VirtualCamera>();
-    vcam1.priority = 100;
-    vcam1.fovDegrees = 55.0f;
-    vcam1.hasLookAt = true;
-    vcam1.lookAtPoint = {5.6f, kGroundY, 6.0f};
-    const Vec3 flightStart{6.0f, kGroundY + 9.0f, 19.5f};
-    GameObject& vcam2ref = point(engine, "vcam2ref", flightStart);
-    auto& vcam2 = vcam2ref.add<VirtualCamera>();
-    vcam2.priority = 10;
-    vcam2.fovDegrees = FlightFraming::kWidest; // FlightFraming turns and narrows it
-
-    auto& framing = vcam2ref.add<FlightFraming>();
-    framing.view = &vcam2;
-    framing.ball = flying.object;
-    framing.receiver = receiverChar.root;
-    framing.opponent = opponent.root;
-
-    // ---- Tutorial hint (shown on a first play) ----
-    GameObject& tutoOB = spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
-    // The hint goes with the aim at the throw (the controller leaves it up through the flight).
-    shell.guard(tutoOB, [&ballposref] { return !ballposref.activeSelf(); });
-
-    // ---- Plan targets for scripted input (plain points on the grid) ----
-    point(engine, "aimPastReceiver", {3.0f, kRestY, 2.0f});
-    point(engine, "aimOpponent", {kOpponentSpot.x - 0.1f, kRestY, kOpponentSpot.z + 0.5f});
-    point(engine, "aimWideOfOpponent", {10.5f, kRestY, 6.0f});
-
-    // ---- The controller ----
-    GameObject& controllerObject = engine.spawn("ThrowController");
-    auto& c = controllerObject.add<ThrowController>();
-    c.goalkpref = &goalkpref;
-    c.playerAnim = throwerChar.animator;
-    c.ball = &ball.transform;
-    c.refpoint = &refpoint.transform;
-    c.ballref = flying.object;
-    c.pathSpline = &pathSpline;
-    c.enemyref = opponent.root;
-    c.friendref = receiverChar.root;
-    c.fakeball = shown.object;
-    c.ballposref = &ballposref;
-    c.vcam2ref = &vcam2ref;
-    c.vcam1 = &vcam1;
-    c.vcam2 = &vcam2;
-    c.pathFollower = &follower;
-    c.friend_ = receiverChar.animator;
-    c.enemy = opponent.animator;
-    c.linemeshren = &linemeshren;
-    c.winn = shell.winn;
-    c.faill = shell.faill;
-    c.tutoOB = &tutoOB;
-    c.loadVal = shell.loadVal;
-    auto& offGrid = grid.add<OffGridAim>();
-    offGrid.thrower = &c;
-    offGrid.grid = &gridBox;
-    offGrid.mark = &ballposref;
-
-    flying.ball->thrw = &c;
+    ThrowInScene s{buildShell(engine)};
+    buildCast(engine, s);
+    buildAim(engine, s);
+    buildBalls(engine, s);
+    buildCameras(engine, s);
+    // Tutorial hint (shown on a first play); it goes with the aim at the throw (the controller leaves it
+    // up through the flight).
+    s.tutoOB = &spawnHintPanel(engine, "throwCanvas", "Hold and drag to aim\nLet go to throw");
+    s.shell.guard(*s.tutoOB, [mark = s.ballposref] { return !mark->activeSelf(); });
+    buildPlanTargets(engine);
+    [[maybe_unused]] const ThrowController& c = wire(engine, s);
 
     assert(c.loadVal && c.ballref && c.pathSpline && c.linemeshren && c.friend_ && c.enemy);
 }

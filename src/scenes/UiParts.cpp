@@ -18,12 +18,24 @@ Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const
     return uiPart(engine, name, parent, rect).add<Text>(text, fontSize, color);
 }
 
+Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
+              const std::string& text, float fontSize, Color color, TextAlign align) {
+    Text& t = uiLabel(engine, name, parent, rect, text, fontSize, color);
+    t.align = align;
+    return t;
+}
+
 GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
                      const std::string& caption, Color color, std::function<void()> onClick) {
+    return uiButton(engine, name, parent, rect, caption, rect.sizeDelta.y * 0.42f, color, std::move(onClick));
+}
+
+GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
+                     const std::string& caption, float captionSize, Color color, std::function<void()> onClick) {
     GameObject& g = uiPart(engine, name, parent, rect);
     g.add<Image>(color, "round");
     g.add<Button>().onClick = std::move(onClick);
-    uiLabel(engine, "caption", g, RectTransform::fill(), caption, rect.sizeDelta.y * 0.42f, panelLook::kWhite);
+    uiLabel(engine, "caption", g, RectTransform::fill(), caption, captionSize, panelLook::kWhite);
     return g;
 }
 

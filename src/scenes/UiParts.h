@@ -13,6 +13,7 @@ class Engine;
 class GameObject;
 class RectTransform;
 class Text;
+enum class TextAlign;
 
 /// The look of the panels over play and menu (pause, settings).
 namespace panelLook {
@@ -39,9 +40,15 @@ GameObject& uiPart(Engine& engine, const std::string& name, GameObject& parent, 
 /// A label centred in its rect.
 Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
               const std::string& text, float fontSize, Color color);
+/// A label set to one side of its rect (or centred), as `align` says.
+Text& uiLabel(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
+              const std::string& text, float fontSize, Color color, TextAlign align);
 /// A rounded button in `color` with a white caption (child "caption"); returns the tapped object.
 GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
                      const std::string& caption, Color color, std::function<void()> onClick);
+/// The same with the caption at `captionSize`.
+GameObject& uiButton(Engine& engine, const std::string& name, GameObject& parent, const RectTransform& rect,
+                     const std::string& caption, float captionSize, Color color, std::function<void()> onClick);
 
 /// The dark round button of the bottom-right corner (its picture is the caller's); returns it.
 GameObject& uiCornerButton(Engine& engine, const std::string& name, GameObject& parent, std::function<void()> onClick);

@@ -10,14 +10,14 @@
 #include "platform/scene/Engine.h"
 #include "scenes/BodyClearance.h"
 #include "scenes/LevelPlans.h"
+#include "support/BodyMotion.h"
 #include "support/LevelRun.h"
-#include "support/PassingMotion.h"
 #include "support/TestEngine.h"
 
 namespace md {
 namespace {
 
-using test::PassingMotion;
+using test::BodyMotion;
 
 struct MotionCase {
     std::string name;
@@ -66,27 +66,34 @@ TEST_P(PassingMotionTest, NoBodyJumpsOrGoesIntoAStillOneToTheEnd) {
     o.sceneName = c.scene;
     o.plan = c.plan;
     test::LevelRun run(o);
-    PassingMotion watch(run.engine(), c.characters);
-    ASSERT_EQ(watch.watched(), c.characters.size());
+    // The named characters; at rest when the hips and head move slower than 0.12 m/s of game time (a
+    // slide frozen mid-way by slow motion is not at rest); a body may not go into one at rest.
+    BodyMotion::Watch w;
+    w.only = c.characters;
+    w.restParts = BodyMotion::Parts::HipsOrHead;
+    w.stillSpeed = 0.12f;
+    w.restGaps = BodyMotion::Rest::Either;
+    BodyMotion watch(run.engine(), w);
+    ASSERT_EQ(watch.foundNamed(), c.characters.size());
     // To the hand-over and on for a second under the result screen.
     while (!run.result && run.session.realTime() < test::LevelRun::kLimitSeconds) {
         run.tick();
-        watch.sample(run.now(), run.engine().deltaTime());
+        watch.sample(run.now());
     }
     ASSERT_TRUE(run.result.has_value());
     const double end = run.session.realTime() + 1.0;
     while (run.session.realTime() < end && !run.left()) {
         run.tick();
-        watch.sample(run.now(), run.engine().deltaTime());
+        watch.sample(run.now());
     }
     // One-frame moves through the level's end (the tackle, the contact, the goal) and after it.
     ASSERT_GE(run.progressions.size(), 2u);
-    const PassingMotion::Worst step = watch.largestStepSince(run.progressions[1].at - c.stepsBefore);
-    EXPECT_LE(step.value, PassingMotion::kMostPerFrame) << step.who << " at " << step.at << " s";
-    EXPECT_GE(watch.smallestRestGap.value, 0.0f)
-        << watch.smallestRestGap.who << " at " << watch.smallestRestGap.at << " s";
-    RecordProperty("largestStepMetres", std::to_string(step.value));
-    RecordProperty("smallestStillGapMetres", std::to_string(watch.smallestRestGap.value));
+    const BodyMotion::Step step = watch.worst(BodyMotion::Parts::HipsOrHead, run.progressions[1].at - c.stepsBefore);
+    EXPECT_LE(step.metres, BodyMotion::kHipsOrHeadPerTick) << step.describe();
+    const BodyMotion::Gap gap = watch.smallestRestGap();
+    EXPECT_GE(gap.metres, 0.0f) << gap.describe();
+    RecordProperty("largestStepMetres", std::to_string(step.metres));
+    RecordProperty("smallestStillGapMetres", std::to_string(gap.metres));
 }
 
 // The body gap the watch and the tackles use: two players standing side by side, their arms hanging, are

@@ -303,17 +303,21 @@ TEST(ThrowInSceneTest, TheFlightViewCutsInAndEndsBehindTheLandingPoint) {
     EXPECT_NEAR(end.z, aim.y + 5.0f, 1e-3f);
 }
 
-// The flight view keeps the ball, and the runner nearer to it, on screen from the cut to the first contact,
-// both runners whenever the widest view holds them (all the way on the level's own throws), and big
-// enough to follow: a metre at that runner is never under kLeastPixelsPerMetre across on a 540 x 960
-// screen (the old fixed view's size all through the flight) and mostly well over it.
+// The flight view keeps the ball and both runners on screen from the cut to the result, short, wide and
+// long throws alike (a long one carries the camera far past them), and, in flight, big enough to follow: a metre at that runner is never under kLeastPixelsPerMetre across on a 540 x 960
+// screen (the old fixed view's size all through the flight) and mostly well over it. The picture never
+// spins: from the release to the result the way up the screen points along the grass within
+// kMostHeadingSpread of every other frame's (the throw's line, give or take), and never turns faster
+// than kMostHeadingSpeed.
 TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
     constexpr float kLeastPixelsPerMetre = 50.0f;
     constexpr float kMedianPixelsPerMetre = 80.0f;
+    constexpr float kMostHeadingSpread = 45.0f;  // degrees
+    constexpr float kMostHeadingSpeed = 60.0f;   // degrees a second
     struct Row {
         const char* name;
         std::vector<ScriptStep> plan;
-        bool bothAllTheWay;
+        float least = kLeastPixelsPerMetre, median = kMedianPixelsPerMetre;
     };
     const LevelPlans* plans = levelPlans(2);
     // A long throw: from the middle of the screen up towards the far end of the grid.
@@ -321,17 +325,47 @@ TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
                                             {2.2, "move", {"0.5", "0.36"}},
                                             {2.4, "move", {"0.45", "0.3"}},
                                             {2.6, "up", {}}};
-    const Row rows[] = {{"win", plans->win, true},
-                        {"at the opponent", plans->lose[0], true},
-                        {"wide of the opponent", plans->lose[1], true},
-                        {"long", longThrow, false}};
+    // A short one, just past the inner handle, and a long one wide on the opponent's side that he takes in
+    // flight, 18 m short of where the camera goes: framed from behind, all three, a little smaller.
+    const std::vector<ScriptStep> shortThrow{{2.0, "tap", {"0.5", "0.62"}}};
+    const std::vector<ScriptStep> longWide{{2.0, "down", {"0.5", "0.5"}},
+                                           {2.2, "move", {"0.3", "0.36"}},
+                                           {2.4, "move", {"0.2", "0.31"}},
+                                           {2.6, "up", {}}};
+    const Row rows[] = {{"win", plans->win},
+                        {"at the opponent", plans->lose[0]},
+                        {"wide of the opponent", plans->lose[1]},
+                        {"short", shortThrow},
+                        {"long", longThrow},
+                        {"long and wide", longWide, kLeastPixelsPerMetre, 70.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ThrowInRun run(row.plan);
         Engine& e = run.engine();
+        // The way up the screen along the grass (degrees from −z towards +x), unwrapped frame to frame.
+        float heading = 0.0f, lowest = 0.0f, highest = 0.0f, fastest = 0.0f;
+        bool headingKnown = false;
+        const auto watchHeading = [&] {
+            const Vec3 along = e.camera().rotation * Vec3{0.0f, 1.0f, 1.0f};
+            const float now = glm::degrees(std::atan2(along.x, -along.z));
+            if (!headingKnown) {
+                heading = lowest = highest = now;
+                headingKnown = true;
+                return;
+            }
+            const float turn = std::remainder(now - heading, 360.0f);
+            heading += turn;
+            lowest = std::min(lowest, heading);
+            highest = std::max(highest, heading);
+            fastest = std::max(fastest, std::fabs(turn) / static_cast<float>(e.deltaTime()));
+        };
         while (!run.releaseAt && run.session.realTime() < 10.0) run.tick();
         ASSERT_TRUE(run.releaseAt.has_value());
-        run.runUntilAfterRelease(e.cameraBrain().blendSeconds);
+        watchHeading();
+        while (run.now() - *run.releaseAt < e.cameraBrain().blendSeconds) {
+            run.tick();
+            watchHeading();
+        }
         const Vec2 screen = e.screenSize();
         const auto onScreen = [&](Vec3 p) {
             const auto at = e.camera().worldToScreen(p, screen);
@@ -342,10 +376,13 @@ TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
             const auto a = e.camera().worldToScreen(p, screen), b = e.camera().worldToScreen(p + right, screen);
             return a && b ? glm::distance(*a, *b) : 0.0f;
         };
+        // Through the flight to the first contact (the sizes), and on to the result.
         int frames = 0, ballOut = 0, nearerOut = 0, bothIn = 0;
         std::vector<float> sizes;
-        while (!run.firstRunnerContact() && run.session.realTime() < 20.0) {
+        while (!run.result && run.session.realTime() < 30.0) {
+            const bool flying = !run.firstRunnerContact();
             run.tick();
+            watchHeading();
             ++frames;
             const Vec3 ball = run.ball->transform.position();
             const Vec3 waist{0.0f, 1.0f, 0.0f};
@@ -354,20 +391,22 @@ TEST(ThrowInSceneTest, TheFlightViewKeepsTheBallAndTheRunnersInViewAndLarge) {
             ballOut += !onScreen(ball);
             nearerOut += !onScreen(nearer);
             bothIn += onScreen(receiver) && onScreen(opponent);
-            sizes.push_back(pixelsPerMetre(nearer));
+            if (flying) sizes.push_back(pixelsPerMetre(nearer));
         }
         ASSERT_TRUE(run.firstRunnerContact().has_value());
         EXPECT_EQ(ballOut, 0);
         EXPECT_EQ(nearerOut, 0);
-        if (row.bothAllTheWay) {
-            EXPECT_EQ(bothIn, frames);
-        }
+        EXPECT_EQ(bothIn, frames);
         ASSERT_FALSE(sizes.empty());
         std::sort(sizes.begin(), sizes.end());
-        EXPECT_GE(sizes.front(), kLeastPixelsPerMetre);
-        EXPECT_GE(sizes[sizes.size() / 2], kMedianPixelsPerMetre);
-        RecordProperty(std::string(row.name) + " pixels per metre, least and median",
-                       std::to_string(sizes.front()) + " " + std::to_string(sizes[sizes.size() / 2]));
+        EXPECT_GE(sizes.front(), row.least);
+        EXPECT_GE(sizes[sizes.size() / 2], row.median);
+        EXPECT_TRUE(run.result.has_value());
+        EXPECT_LE(highest - lowest, kMostHeadingSpread) << "the picture turns round";
+        EXPECT_LE(fastest, kMostHeadingSpeed) << "the picture swings";
+        RecordProperty(std::string(row.name) + " pixels per metre, least and median; heading spread and fastest turn",
+                       std::to_string(sizes.front()) + " " + std::to_string(sizes[sizes.size() / 2]) + "; " +
+                           std::to_string(highest - lowest) + " " + std::to_string(fastest));
     }
 }
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "scenes/LevelPlans.h"
-#include "support/BodyJumps.h"
+#include "support/BodyMotion.h"
 #include "support/LevelRun.h"
 
 namespace md {
@@ -53,13 +53,13 @@ TEST_P(TouchlineBodies, NoBodyPartMovesFartherInOneTickThanABodyCan) {
     o.plan = c.plan;
     o.sets = c.sets;
     test::LevelRun run(o);
-    test::BodyJumps jumps(run.engine());
-    jumps.continues("ragdollFigure", "naked");
+    test::BodyMotion motion(run.engine());
+    motion.continues("ragdollFigure", "naked");
     int ticks = 0;
     while (!run.left() && (!run.result || run.now() < run.resultAt + 2.0) && run.session.realTime() < 40.0) {
         run.tick();
         if (run.left()) break;
-        jumps.sample(run.now());
+        motion.sample(run.now());
         ++ticks;
     }
     ASSERT_TRUE(run.result.has_value()) << "the level decided";
@@ -67,8 +67,8 @@ TEST_P(TouchlineBodies, NoBodyPartMovesFartherInOneTickThanABodyCan) {
     // Decided at the complete or fail event; the crowd wave's loss sends none and is handed over at once.
     const double decided = run.progressions.size() >= 2 ? run.progressions[1].at : run.resultAt;
     const double from = decided - kBeforeTheDecision;
-    EXPECT_LT(jumps.worstSince(from).metres, test::BodyJumps::kLimitMetres)
-        << "steps over " << test::BodyJumps::kNotedMetres << " m from " << from << " s:\n" << jumps.describeSince(from);
+    EXPECT_LT(motion.worst(test::BodyMotion::Parts::Drawn, from).metres, test::BodyMotion::kAnyPartPerTick)
+        << "steps over " << test::BodyMotion::kNotedMetres << " m from " << from << " s:\n" << motion.describeSince(from);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, TouchlineBodies, ::testing::ValuesIn(bodiesCases()),

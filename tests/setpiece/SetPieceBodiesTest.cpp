@@ -46,6 +46,14 @@ std::vector<Ending> endings() {
     };
 }
 
+/// Every character; slow motion (a finger dragging the keeper's dive) followed but not judged; at rest
+/// when no drawn part moved 5 mm in the tick.
+BodyMotion::Watch setPieceWatch() {
+    BodyMotion::Watch w;
+    w.judgeSlowMotion = false;
+    return w;
+}
+
 /// After the scene's start has placed everyone.
 constexpr double kPlacedSeconds = 0.2;
 /// Past the hand-over: the endings' last moves under the result screen.
@@ -57,22 +65,27 @@ TEST(SetPieceBodies, NoBodyMovesMoreInOneFrameThanABodyCan) {
         SCOPED_TRACE(ending.name);
         std::unique_ptr<LevelRun> run = ending.play();
         run->runUntil(kPlacedSeconds);
-        BodyMotion motion(run->engine());
-        motion.sample();
+        BodyMotion motion(run->engine(), setPieceWatch());
+        motion.sample(run->now());
         while (!run->result && run->session.realTime() < LevelRun::kLimitSeconds) {
             run->tick();
-            motion.sample();
+            motion.sample(run->now());
         }
         ASSERT_TRUE(run->result.has_value());
         const double until = run->session.realTime() + kAfterResultSeconds;
         while (run->session.realTime() < until) {
             run->tick();
-            motion.sample();
+            motion.sample(run->now());
         }
-        for (const auto& [hips, bone] : motion.table())
-            std::printf("%-34s %-22s %9.3f %-10s %9.3f\n", ending.name, hips.who.c_str(), hips.metres, bone.bone.c_str(), bone.metres);
-        EXPECT_LE(motion.worstHips().metres, BodyMotion::kHipsPerTick) << motion.worstHips().describe();
-        EXPECT_LE(motion.worstBone().metres, BodyMotion::kBonePerTick) << motion.worstBone().describe();
+        const std::vector<BodyMotion::Step> hipsRows = motion.table(BodyMotion::Parts::Hips);
+        const std::vector<BodyMotion::Step> boneRows = motion.table(BodyMotion::Parts::Drawn);
+        for (std::size_t i = 0; i < hipsRows.size() && i < boneRows.size(); ++i)
+            std::printf("%-34s %-22s %9.3f %-10s %9.3f\n", ending.name, hipsRows[i].who.c_str(), hipsRows[i].metres,
+                        boneRows[i].bone.c_str(), boneRows[i].metres);
+        const BodyMotion::Step hips = motion.worst(BodyMotion::Parts::Hips);
+        const BodyMotion::Step bone = motion.worst(BodyMotion::Parts::Drawn);
+        EXPECT_LE(hips.metres, BodyMotion::kHipsPerTick) << hips.describe();
+        EXPECT_LE(bone.metres, BodyMotion::kBonePerTick) << bone.describe();
     }
 }
 
@@ -80,17 +93,17 @@ TEST(SetPieceBodies, NoTwoBodiesStandInsideEachOtherAtRest) {
     for (const Ending& ending : endings()) {
         SCOPED_TRACE(ending.name);
         std::unique_ptr<LevelRun> run = ending.play();
-        BodyMotion motion(run->engine());
+        BodyMotion motion(run->engine(), setPieceWatch());
         auto tickWatched = [&] {
             run->tick();
-            motion.sample();
+            motion.sample(run->now());
         };
         while (run->session.realTime() < 1.0) tickWatched();
-        EXPECT_EQ(motion.bodiesInsideEachOther(false), std::vector<std::string>{}) << "before the shot";
+        EXPECT_EQ(motion.insideEachOther(BodyMotion::Rest::Any), std::vector<std::string>{}) << "before the shot";
         while (!run->result && run->session.realTime() < LevelRun::kLimitSeconds) tickWatched();
         ASSERT_TRUE(run->result.has_value());
         // Those still standing or lying as the level hands over (a celebration jumps on).
-        EXPECT_EQ(motion.bodiesInsideEachOther(true), std::vector<std::string>{}) << "as the level hands over";
+        EXPECT_EQ(motion.insideEachOther(BodyMotion::Rest::Both), std::vector<std::string>{}) << "as the level hands over";
     }
 }
 

@@ -72,7 +72,7 @@ public:
     void tick();
     /// Ticks until `seconds` of real time have passed since the start.
     void runUntil(double seconds);
-    double realTime() const { return eng->realTime(); }
+    ClockTime realTime() const { return eng->realTime(); }
 
     // Real input from a window (also recorded with --record).
     void pointerDown(Vec2 at);

@@ -43,7 +43,7 @@ void WindowedGame::feedPointerForTick() {
     }
 }
 
-bool WindowedGame::frame(double now) {
+bool WindowedGame::frame(ClockTime now) {
     if (!running) return false;
     Engine& engine = session.engine();
     PlatformEvents events;

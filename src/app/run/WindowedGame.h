@@ -16,6 +16,7 @@
 #include "app/backend/PlatformEvents.h"
 #include "app/run/Session.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/core/Types.h"
 
 namespace md {
 
@@ -33,7 +34,7 @@ public:
 
     /// One frame at `now` (seconds on any steady clock). False once the run is over: the window was
     /// closed, --seconds have passed or the bot is done (the last frame is drawn and shown first).
-    bool frame(double now);
+    bool frame(ClockTime now);
     /// The run's exit status (the bot's with --autoplay, else 0).
     int exitStatus() const;
     /// Ticks run so far; frames drawn so far.

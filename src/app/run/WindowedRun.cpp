@@ -23,7 +23,7 @@ double secondsOf(Clock::time_point t) { return std::chrono::duration<double>(t.t
 FramePacer::FramePacer(double refreshHz, bool vsyncGranted)
     : interval(1.0 / (refreshHz > 0.0 ? refreshHz : kUnknownRefreshHz)), capping(!vsyncGranted) {}
 
-double FramePacer::frameDone(double now) {
+double FramePacer::frameDone(ClockTime now) {
     if (!started) {
         started = true;
         next = now;

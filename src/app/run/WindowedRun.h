@@ -6,6 +6,7 @@
 
 #include "app/run/CommandLine.h"
 #include "app/run/Session.h"
+#include "platform/core/Types.h"
 
 namespace md {
 
@@ -46,7 +47,7 @@ public:
     /// `refreshHz` <= 0 when the display does not say.
     FramePacer(double refreshHz, bool vsyncGranted);
     /// Call as a frame has been shown, with the time (seconds, steady clock); returns seconds to sleep.
-    double frameDone(double now);
+    double frameDone(ClockTime now);
     bool capped() const { return capping; }
     double frameInterval() const { return interval; }
 

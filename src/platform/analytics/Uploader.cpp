@@ -140,7 +140,7 @@ Uploader::Uploader(SqliteAnalytics& queue, UploadSettings settings, Log& log)
     config.maxBackoffSeconds = std::max(config.firstBackoffSeconds, config.maxBackoffSeconds);
 }
 
-std::optional<Uploader::Batch> Uploader::next(double now) {
+std::optional<Uploader::Batch> Uploader::next(ClockTime now) {
     if (backingOff(now)) return std::nullopt;
     return oldestBatch();
 }
@@ -155,7 +155,7 @@ std::optional<Uploader::Batch> Uploader::oldestBatch() {
     return batch;
 }
 
-void Uploader::answered(const Batch& batch, const HttpAnswer& answer, double now) {
+void Uploader::answered(const Batch& batch, const HttpAnswer& answer, ClockTime now) {
     if (answer.ok()) {
         queue.acknowledge(batch.lastId);
         delivered += batch.count;

@@ -13,6 +13,7 @@
 // sender. Nothing of it runs on the tick: the game's thread only hands an event over and wakes the writer. The web build drives Uploader from the browser's timers
 // and fetch instead (app/WebSender).
 #include "platform/analytics/SqliteAnalytics.h"
+#include "platform/core/Types.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -78,14 +79,14 @@ public:
 
     /// The next batch to send at `now` (seconds on a steady clock), or nothing while the queue is empty or a
     /// back-off runs.
-    std::optional<Batch> next(double now);
+    std::optional<Batch> next(ClockTime now);
     /// The oldest batch whatever the back-off, for a send whose answer never comes back (a page's beacon).
     std::optional<Batch> oldestBatch();
     /// The answer to `batch`: acknowledges it on success, else starts the next back-off from `now`.
-    void answered(const Batch& batch, const HttpAnswer& answer, double now);
+    void answered(const Batch& batch, const HttpAnswer& answer, ClockTime now);
     /// When the current back-off ends (a time of next()'s clock); now or earlier when none runs.
     double retryAt() const { return retryTime; }
-    bool backingOff(double now) const { return failures > 0 && now < retryTime; }
+    bool backingOff(ClockTime now) const { return failures > 0 && now < retryTime; }
     const UploadSettings& settings() const { return config; }
     std::int64_t deliveredCount() const { return delivered; } ///< events acknowledged in this run
 

@@ -29,7 +29,7 @@ VirtualCamera* CameraBrain::live() const {
 namespace {
 Camera poseOf(const VirtualCamera& v) {
     Camera c;
-    c.position = v.transform().position();
+    c.position = v.transform().position() + v.eyeOffset;
     c.rotation = v.hasLookAt ? lookRotation(v.lookAtPoint - c.position) : v.transform().rotation();
     c.fovDegrees = v.fovDegrees;
     return c;

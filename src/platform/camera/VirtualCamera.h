@@ -14,6 +14,9 @@ public:
     /// Optional point to keep in view; the camera's own rotation is used when unset.
     bool hasLookAt = false;
     Vec3 lookAtPoint{0.0f};
+    /// Where the view is seen from, relative to the camera's own place (world axes): lets scene content
+    /// frame from further back than wherever the camera is moved.
+    Vec3 eyeOffset{0.0f};
     void onAttach() override;
     void onDetach() override;
 };

@@ -11,8 +11,11 @@ using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
-/// Durations and clock readings, in seconds.
+/// Durations in seconds: waits, tween and blend lengths, a tick's step.
 using Seconds = float;
+/// A reading of a clock in seconds (game time, a run's real time, the uploader's clock): a double, so a
+/// run of hours still tells two ticks apart.
+using ClockTime = double;
 
 /// Length of one fixed tick of real time: the game runs at 60 ticks per second.
 inline constexpr Seconds kTickSeconds = 1.0f / 60.0f;

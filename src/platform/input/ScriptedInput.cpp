@@ -142,7 +142,7 @@ void ScriptPlayer::problem(Engine& engine, const std::string& text) {
     engine.log().info("input script: " + text);
 }
 
-void ScriptPlayer::feed(double now, Engine& engine, PointerTracker& pointer) {
+void ScriptPlayer::feed(ClockTime now, Engine& engine, PointerTracker& pointer) {
     if (pendingUpTicks > 0 && --pendingUpTicks == 0) pointer.up();
     if (drag) {
         GameObject* fromObject = findAgain(engine, drag->from, drag->fromId);
@@ -169,7 +169,7 @@ GameObject* ScriptPlayer::findAgain(Engine& engine, const std::string& name, std
     return g;
 }
 
-void ScriptPlayer::run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now) {
+void ScriptPlayer::run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, ClockTime now) {
     const std::string where = "line " + std::to_string(step.line) + ": ";
     // Steps made in code skip parseScript; they are checked here the same way.
     if (const std::string why = stepProblem(step); !why.empty()) return problem(engine, where + why);

@@ -19,7 +19,7 @@ class Engine;
 class GameObject;
 
 struct ScriptStep {
-    double at = 0.0;
+    ClockTime at = 0.0;
     std::string verb;
     std::vector<std::string> args;
     int line = 0;
@@ -45,7 +45,7 @@ public:
     explicit ScriptPlayer(std::vector<ScriptStep> steps = {});
     void add(ScriptStep step);
     /// Plays every step due by real time `now` into `pointer` (call once per tick, before taking the frame).
-    void feed(double now, Engine& engine, PointerTracker& pointer);
+    void feed(ClockTime now, Engine& engine, PointerTracker& pointer);
     bool finished() const;
     /// Problems met while playing (an unknown object, say); each also goes to the engine's log.
     const std::vector<std::string>& problems() const { return issues; }
@@ -59,7 +59,7 @@ private:
     /// The first live object named `name`, found again only when the one found before (`id`) is gone or
     /// renamed: a drag asks every tick, and a stadium has over a thousand objects to look through.
     static GameObject* findAgain(Engine& engine, const std::string& name, std::uint64_t& id);
-    void run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, double now);
+    void run(const ScriptStep& step, Engine& engine, PointerTracker& pointer, ClockTime now);
     void problem(Engine& engine, const std::string& text);
 
     std::vector<ScriptStep> steps;

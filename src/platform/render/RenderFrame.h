@@ -18,9 +18,10 @@ struct DrawMesh {
     Mat4 model{1.0f};
     Vec4 color{1.0f};
     bool unlit = false; ///< drawn in its flat colour, without sun or ambient (markers, aim dots)
-    /// Parts of one character share a non-zero number (its body keeps the detail its parts' sizes give it);
+    /// Parts of one character share a non-zero key, the address of its materials (its body keeps the detail
+    /// its parts' sizes give it);
     /// 0: no character's part.
-    std::uintptr_t figure = 0;
+    std::uintptr_t characterKey = 0;
 };
 
 /// A camera-facing ribbon through world points (trails, aim lines, drawn shot paths).

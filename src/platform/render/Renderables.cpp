@@ -46,7 +46,7 @@ void buildRenderFrame(Engine& engine, RenderFrame& frame) {
                 Color col = m->color;
                 if (m->materials && m->slot >= 0 && static_cast<std::size_t>(m->slot) < m->materials->materials.size())
                     col = m->materials->materials[m->slot];
-                // A character's parts share its mesh's materials, and so are one figure.
+                // A character's parts share its mesh's materials: their address is the character's key.
                 frame.meshes.push_back({m->primitive, g->transform.worldMatrix() * m->offset, col.vec(), m->unlit,
                                         reinterpret_cast<std::uintptr_t>(m->materials)});
             } else if (type == shadowType) {

@@ -92,7 +92,7 @@ std::size_t RoutineScheduler::count() const {
     return n;
 }
 
-void RoutineScheduler::resumeDue(double now, std::uint64_t tick) {
+void RoutineScheduler::resumeDue(ClockTime now, std::uint64_t tick) {
     setClock(now, tick);
     // Half a microsecond of slack so that waits which add up to a whole number of ticks land on that tick.
     constexpr double slack = 5e-7;

@@ -103,7 +103,7 @@ public:
     /// Ends every routine of an object.
     void stopOwner(std::uint64_t ownerId);
     /// Resumes every routine whose wait ran out at game time `now` on tick `tick`.
-    void resumeDue(double now, std::uint64_t tick);
+    void resumeDue(ClockTime now, std::uint64_t tick);
     bool running(RoutineHandle handle) const;
     std::size_t count() const;
     void clear();
@@ -113,7 +113,7 @@ public:
     void suspendUntil(Routine::Handle h, std::function<bool()> condition);
 
     /// Clock as the scheduler last saw it (set by the engine before updates run).
-    void setClock(double now, std::uint64_t tick) {
+    void setClock(ClockTime now, std::uint64_t tick) {
         this->now = now;
         this->tick = tick;
     }
@@ -135,7 +135,7 @@ private:
 
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
-    double now = 0.0;
+    ClockTime now = 0.0;
     std::uint64_t tick = 0;
 };
 

@@ -93,11 +93,11 @@ public:
     /// Runs one fixed tick with this tick's input.
     void tick(InputFrame input);
     /// Game time in seconds since the engine started (real time × time scale, summed per tick).
-    double time() const { return gameTime; }
+    ClockTime time() const { return gameTime; }
     /// Game time of the current tick's step.
     Seconds deltaTime() const { return gameStep; }
     /// Real time in seconds: ticks × 1/60.
-    double realTime() const { return static_cast<double>(ticks) / 60.0; }
+    ClockTime realTime() const { return static_cast<ClockTime>(ticks) / 60.0; }
     std::uint64_t tickCount() const { return ticks; }
     /// Ticks the game has played: tickCount() less the ticks held by a pause.
     std::uint64_t playTickCount() const { return ticks - heldTicks; }

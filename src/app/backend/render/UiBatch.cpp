@@ -10,14 +10,14 @@ namespace md {
 
 void UiBatch::clear() {
     verts.clear();
-    shapes.clear();
+    pieceList.clear();
 }
 
-void UiBatch::beginPiece() { shapes.push_back({verts.size(), 0, Vec2{0.0f}, Vec2{0.0f}, 0, true}); }
+void UiBatch::beginPiece() { pieceList.push_back({verts.size(), 0, Vec2{0.0f}, Vec2{0.0f}, 0, true}); }
 
 void UiBatch::push(const Vertex& v, int pagePixelSize) {
-    if (shapes.empty()) beginPiece();
-    Piece& piece = shapes.back();
+    if (pieceList.empty()) beginPiece();
+    Piece& piece = pieceList.back();
     piece.min = piece.count == 0 ? v.position : glm::min(piece.min, v.position);
     piece.max = piece.count == 0 ? v.position : glm::max(piece.max, v.position);
     if (pagePixelSize != 0) piece.pagePixelSize = pagePixelSize;
@@ -36,8 +36,8 @@ std::vector<UiBatch::Batch> UiBatch::batches(Vec2 screenSize) const {
         return aMin.x < bMax.x + 1.0f && bMin.x < aMax.x + 1.0f && aMin.y < bMax.y + 1.0f && bMin.y < aMax.y + 1.0f;
     };
     std::vector<Open> open;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const Piece& p = shapes[i];
+    for (std::size_t i = 0; i < pieceList.size(); ++i) {
+        const Piece& p = pieceList[i];
         if (p.count == 0 || !overlap(p.min, p.max, Vec2{0.0f}, screenSize - 1.0f)) continue; // empty or off screen
         // Walk back from the last batch to the first one with a piece under this one (which must be drawn
         // before it), and join the earliest batch of this kind on the way, that one included: a card's
@@ -52,7 +52,7 @@ std::vector<UiBatch::Batch> UiBatch::batches(Vec2 screenSize) const {
             if (!overlap(p.min, p.max, o.min, o.max)) continue;
             bool blocked = false;
             for (std::size_t q : o.batch.pieces)
-                if (overlap(p.min, p.max, shapes[q].min, shapes[q].max)) {
+                if (overlap(p.min, p.max, pieceList[q].min, pieceList[q].max)) {
                     blocked = true;
                     break;
                 }

@@ -67,7 +67,7 @@ public:
     void glyphs(const std::vector<FontAtlas::Quad>& quads, int pagePixelSize, Vec4 color);
 
     const std::vector<Vertex>& vertices() const { return verts; }
-    const std::vector<Piece>& pieces() const { return shapes; }
+    const std::vector<Piece>& pieces() const { return pieceList; }
     /// The pieces that reach into a screen of `screenSize` pixels, in as few batches as keep every two that
     /// overlap in list order: a piece joins the earliest batch of its kind after which no batch has a piece
     /// it overlaps. Drawn batch by batch, the picture is the one list order gives, since
@@ -82,7 +82,7 @@ private:
     void push(const Vertex& v, int pagePixelSize);
 
     std::vector<Vertex> verts;
-    std::vector<Piece> shapes;
+    std::vector<Piece> pieceList;
 };
 
 } // namespace md

@@ -58,7 +58,7 @@ PrimitiveMesh::Detail DetailPolicy::detail(const std::vector<Part>& parts, std::
     const float pixels = parts[i].screenRadius;
     if (pixels < tinyBelowPixels) return PrimitiveMesh::Detail::Tiny;
     if (pixels < coarseBelowPixels) return PrimitiveMesh::Detail::Coarse;
-    if (pixels < mediumBelowPixels && parts[i].figure == 0 && !sharesPlace(parts, i)) return PrimitiveMesh::Detail::Medium;
+    if (pixels < mediumBelowPixels && parts[i].characterKey == 0 && !sharesPlace(parts, i)) return PrimitiveMesh::Detail::Medium;
     return PrimitiveMesh::Detail::Full;
 }
 
@@ -80,7 +80,7 @@ void WorldStream::build(const RenderFrame& frame) {
         const float radius = 0.5f * std::max(across, deep);
         const bool shown = m.color.a > 0.0f && !outsideView(viewProj * m.model, m.primitive);
         parts.push_back({Vec3(m.model[3]), !shown ? -1.0f : w > 0.0f ? radius * pixelsPerUnitAtOne / w : 0.0f,
-                         std::max({across, up, deep}), m.figure});
+                         std::max({across, up, deep}), m.characterKey});
     }
     sent.clear();
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {

@@ -30,7 +30,7 @@ namespace md {
 /// Which cut of its primitive a mesh is drawn with, and whether it counts as scenery. Sizes are the
 /// mesh's radius on screen in pixels: half the larger of its x and z extents, at its centre's depth.
 ///  - below `tinyBelowPixels`: the tiny cut; below `coarseBelowPixels`: the coarse cut;
-///  - below `mediumBelowPixels`: the medium cut, but only for a mesh that is no character's part (figure 0)
+///  - below `mediumBelowPixels`: the medium cut, but only for a mesh that is no character's part (characterKey 0)
 ///    and shares its place with nothing (see sharesPlace): a ball fan in the stand takes it, a player's leg
 ///    or the ball and the patches on it keep the full cut, because a coarser cut of one of two meshes that
 ///    sit in each other sinks its faces into the other (or lifts them out) and changes what shows of both;
@@ -51,7 +51,7 @@ struct DetailPolicy {
         Vec3 center{0.0f};
         float screenRadius = 0.0f; ///< pixels; below 0: not in view
         float longest = 0.0f;      ///< its longest axis, metres
-        std::uintptr_t figure = 0; ///< the character it belongs to; 0: none
+        std::uintptr_t characterKey = 0; ///< the character it belongs to; 0: none
     };
 
     /// The cut for parts[i]; `parts` is every mesh of the frame.

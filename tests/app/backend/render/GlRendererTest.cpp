@@ -222,8 +222,8 @@ TEST_P(GlRendererTest, EmptyScreenShowsTheSkyAboveAndBelowTheHorizon) {
 // keeps its full cut as a character's part or with a patch sitting in its surface (the ball).
 TEST_P(GlRendererTest, MidSizedSpheresAreCutCoarserOnlyWhereNothingDependsOnTheirFacets) {
     const Vec4 white{1.0f}, dark{0.1f, 0.1f, 0.1f, 1.0f};
-    auto sphere = [](Vec3 at, float diameter, Vec4 color, std::uintptr_t figure = 0) {
-        return DrawMesh{Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{diameter}), color, false, figure};
+    auto sphere = [](Vec3 at, float diameter, Vec4 color, std::uintptr_t characterKey = 0) {
+        return DrawMesh{Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{diameter}), color, false, characterKey};
     };
     const Vec3 at{0.0f, 2.0f, 20.0f}; // 0.46 m across at 20 m: about 9.5 pixels in radius
     auto triangles = [&](std::vector<DrawMesh> meshes) {

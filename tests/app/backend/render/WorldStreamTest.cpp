@@ -23,9 +23,9 @@ RenderFrame eyeLevelFrame() {
     return f;
 }
 
-DrawMesh sphere(Vec3 at, float diameter, std::uintptr_t figure = 0, float alpha = 1.0f) {
+DrawMesh sphere(Vec3 at, float diameter, std::uintptr_t characterKey = 0, float alpha = 1.0f) {
     return DrawMesh{Primitive::Sphere, glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{diameter}), Vec4{1.0f, 1.0f, 1.0f, alpha},
-                    false, figure};
+                    false, characterKey};
 }
 
 const WorldStream::Entry* entryOf(const WorldStream& stream, std::size_t mesh) {
