@@ -103,25 +103,28 @@ void SqlitePrefStore::setCommitListener(std::function<void()> listener) {
 
 Keeping SqlitePrefStore::keeping() {
     noticeGivingUp();
-    if (gaveUp) {
-        int systemError = 0;
-        const int code = writer->gaveUpCode(&systemError);
-        // A file that may grow no further (a size limit) is as full as a full disk.
-        if (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT) return Keeping::DiskFull;
-        switch (code) {
-        case SQLITE_FULL: return Keeping::DiskFull;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_CANTOPEN: return Keeping::ReadOnly;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return Keeping::Busy;
-        default: return unwritableBecause(dbPath);
-        }
-    }
+    if (gaveUp) return gaveUpAs;
     int code = 0;
     const std::chrono::milliseconds troubled = writer->troubleFor(code);
     if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && troubled >= kWaitingShownAfter) return Keeping::Waiting;
     return Keeping::Kept;
+}
+
+// Worked out once, when the writer gives up: it never takes up again, and the answer asks the disk.
+Keeping SqlitePrefStore::whyGaveUp() const {
+    int systemError = 0;
+    const int code = writer->gaveUpCode(&systemError);
+    // A file that may grow no further (a size limit) is as full as a full disk.
+    if (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT) return Keeping::DiskFull;
+    switch (code) {
+    case SQLITE_FULL: return Keeping::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return Keeping::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Keeping::Busy;
+    default: return unwritableBecause(dbPath);
+    }
 }
 
 void SqlitePrefStore::noticeGivingUp() {
@@ -129,6 +132,7 @@ void SqlitePrefStore::noticeGivingUp() {
     std::string why;
     if (!writer->gaveUp(why)) return;
     gaveUp = true;
+    gaveUpAs = whyGaveUp();
     unsent.clear();
     log.info("saves are off: could not write " + dbPath + " (" + why + "); the rest of this run is kept in memory");
 }

@@ -65,6 +65,7 @@ private:
     void queue(PrefWrite write);
     /// Logs, once, that the writer gave up.
     void noticeGivingUp();
+    Keeping whyGaveUp() const;
 
     Log& log;
     std::string dbPath;
@@ -74,6 +75,7 @@ private:
     int batchDepth = 0;
     std::uint64_t lastHandedOver = 0;
     bool gaveUp = false;
+    Keeping gaveUpAs = Keeping::Kept; ///< why, once the writer gave up (asked every tick, it never changes)
     std::unique_ptr<PrefWriter> writer;
     FolderLock folderLock;             ///< released after the writer closed the file
 };
