@@ -65,6 +65,7 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
         store = std::move(saves.prefs);
         analyticsClient = std::move(saves.analytics);
         queue = saves.queue;
+        savesAfresh = saves.startedAfresh;
     }
     eng = std::make_unique<Engine>(Services{*store, *analyticsClient, socialClient, appServices, logger}, std::move(scenes));
     if (options.seed) eng->random().seed(*options.seed);

@@ -88,6 +88,8 @@ public:
     const std::vector<std::string>& eventLines() const { return events; }
     /// Every stored key as one flat JSON object.
     std::string prefsJson();
+    /// True when the saves file was damaged, so it was moved aside and a new career began (the player is told).
+    bool savesStartedAfresh() const { return savesAfresh; }
     /// The durable analytics queue; null when saves are in memory.
     SqliteAnalytics* analyticsQueue() { return queue; }
     /// Stops the analytics uploads of this run (their events stay queued); the destructor does it too.
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<PrefStore> store;
     std::unique_ptr<AnalyticsClient> analyticsClient;
     SqliteAnalytics* queue = nullptr;
+    bool savesAfresh = false;
     std::unique_ptr<HttpSender> sender;
 #ifdef __EMSCRIPTEN__
     std::unique_ptr<WebUploads> uploads;       ///< the browser's fetch, on its timers

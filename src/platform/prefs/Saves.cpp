@@ -72,7 +72,8 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
                         Keeping::InUse);
 
     std::string whyNot;
-    if (!prepareStoreFile(dbPath, log, whyNot)) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
+    bool movedAside = false;
+    if (!prepareStoreFile(dbPath, log, whyNot, &movedAside)) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
     std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot, tuning);
     if (!prefs) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
     prefs->holdLock(std::move(lock));
@@ -81,6 +82,7 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
     saves.prefs = std::move(prefs);
     saves.persistent = true;
     saves.dbPath = dbPath;
+    saves.startedAfresh = movedAside;
     if (withAnalytics) {
         std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot, SqliteAnalytics::kQueueLimit, tuning);
         if (queue) {

@@ -27,6 +27,7 @@ struct Saves {
     SqliteAnalytics* queue = nullptr;          ///< the durable queue behind `analytics`, for an uploader; null when saves are off
     bool persistent = false;                   ///< false when both live in memory
     std::string dbPath;                        ///< the saves file; empty when saves are off
+    bool startedAfresh = false;                ///< the file was no valid store: moved aside, a new career begun
 };
 
 /// Opens the saves in `dataDir` ("" = the current folder), creating the folder and its parents when

@@ -250,7 +250,7 @@ bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath
     return connection.exec("PRAGMA synchronous=FULL");
 }
 
-bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot) {
+bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot, bool* movedAside) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Plain open first: even a pragma reads the file, and the file is not trusted yet.
         SqliteConnection db;
@@ -297,6 +297,7 @@ bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot) 
             if (!moveAside(dbPath, aside, whyNot)) return false;
             log.info("saves: " + dbPath + " is not a valid store (" + reason + "); moved it to " + aside +
                      " and started a fresh one");
+            if (movedAside) *movedAside = true;
             break;
         }
         }

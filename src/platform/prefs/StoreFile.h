@@ -53,7 +53,8 @@ bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath
 /// Makes `dbPath` hold a valid, current saves file, in write-ahead-log mode. A missing or empty file
 /// becomes a fresh store. A file that is not a store (random bytes, truncated, another layout) is moved
 /// aside to `<dbPath>.corrupt-YYYYMMDD-HHMMSS` together with its -wal/-shm, with one log line, and a fresh
-/// store takes its place. False, with the reason in `whyNot`, when the file cannot be used at all.
-bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot);
+/// store takes its place (and `movedAside`, when given, is set). False, with the reason in `whyNot`, when the
+/// file cannot be used at all.
+bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot, bool* movedAside = nullptr);
 
 } // namespace md

@@ -49,7 +49,7 @@ ScreenInsets pendingInsets; // what the page said before the game started
 
 // What the page's storage said last (glue.js): "" while the saves reach IndexedDB.
 std::string storageNotice;
-// The saves were damaged and a fresh store took their place (the store's own log line says so).
+// The saves were damaged and a fresh store took their place.
 constexpr const char* kDamagedNotice = "Your saves were damaged, so a new career was started";
 constexpr double kDamagedNoticeSeconds = 12.0;
 
@@ -179,7 +179,7 @@ int runInBrowser(std::unique_ptr<Session> session, const CommandLine& cl) {
         tellPageCannotDraw(error);
         return 2;
     }
-    if (g->session->log().contains("is not a valid store")) g->damagedNoticeUntil = kDamagedNoticeSeconds;
+    if (g->session->savesStartedAfresh()) g->damagedNoticeUntil = kDamagedNoticeSeconds;
     // Sound opens after the first frame (the browser holds it until the first touch anyway).
     g->session->engine().onSound = allowedSounds(g->session->app(), g->audio);
     // Vibration through the page's Vibration API, where the browser has one.
