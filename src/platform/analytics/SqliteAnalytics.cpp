@@ -77,29 +77,76 @@ SqliteAnalytics::QueuedEvent queuedEvent(const SqliteStatement& row) {
 
 const char* gameVersion() { return MATCHDAY_VERSION; }
 
-std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::string& dbPath, Log& log, std::string& whyNot,
-                                                       int limit, RetryPolicy retry) {
+std::unique_ptr<SqliteAnalytics> SqliteAnalytics::make(const std::string& dbPath, Log& log, int limit, RetryPolicy retry) {
     std::unique_ptr<SqliteAnalytics> client(new SqliteAnalytics(log));
     client->dbPath = dbPath;
     client->retryPolicy = retry;
     client->limit = limit < 1 ? 1 : limit;
     client->run = randomId();
-    SqliteConnection& db = client->db;
+    return client;
+}
+
+std::unique_ptr<SqliteAnalytics> SqliteAnalytics::open(const std::string& dbPath, Log& log, std::string& whyNot,
+                                                       int limit, RetryPolicy retry) {
+    std::unique_ptr<SqliteAnalytics> client = make(dbPath, log, limit, retry);
+    bool connected = false;
+    {
+        std::lock_guard<std::mutex> holdDb(client->dbMutex);
+        connected = client->connect(whyNot);
+    }
+    if (!connected) return nullptr;
+    return client;
+}
+
+std::unique_ptr<SqliteAnalytics> SqliteAnalytics::openLater(const std::string& dbPath, Log& log, int limit,
+                                                            RetryPolicy retry) {
+    return make(dbPath, log, limit, retry);
+}
+
+bool SqliteAnalytics::connect(std::string& whyNot) {
     const bool ready =
-        openStoreConnection(db, dbPath) && client->prepareLayout(whyNot) &&
-        client->insertEvent.prepare(db, "INSERT INTO analytics_queue(status, name, created, tick, seconds, run, seq, "
-                                        "version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)") &&
-        client->selectPending.prepare(db, "SELECT id, status, name, created, tick, seconds, run, seq, version "
-                                          "FROM analytics_queue WHERE status BETWEEN 1 AND 3 ORDER BY id LIMIT ?1") &&
-        client->deleteUpTo.prepare(db, "DELETE FROM analytics_queue WHERE id <= ?1") &&
-        client->dropOldest.prepare(db, "DELETE FROM analytics_queue WHERE id IN (SELECT id FROM analytics_queue "
-                                       "ORDER BY id LIMIT max(0, (SELECT count(*) FROM analytics_queue) - ?1))") &&
-        client->countRows.prepare(db, "SELECT count(*) FROM analytics_queue");
+        openStoreConnection(db, dbPath) && prepareLayout(whyNot) &&
+        insertEvent.prepare(db, "INSERT INTO analytics_queue(status, name, created, tick, seconds, run, seq, "
+                                "version) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)") &&
+        selectPending.prepare(db, "SELECT id, status, name, created, tick, seconds, run, seq, version "
+                                  "FROM analytics_queue WHERE status BETWEEN 1 AND 3 ORDER BY id LIMIT ?1") &&
+        deleteUpTo.prepare(db, "DELETE FROM analytics_queue WHERE id <= ?1") &&
+        dropOldest.prepare(db, "DELETE FROM analytics_queue WHERE id IN (SELECT id FROM analytics_queue "
+                               "ORDER BY id LIMIT max(0, (SELECT count(*) FROM analytics_queue) - ?1))") &&
+        countRows.prepare(db, "SELECT count(*) FROM analytics_queue");
     if (!ready) {
         if (whyNot.empty()) whyNot = "cannot open the analytics queue in " + dbPath + ": " + db.lastError();
-        return nullptr;
+        link = Link::Failed;
+        install.clear();
+        db.close();
+        return false;
     }
-    return client;
+    link = Link::Open;
+    return true;
+}
+
+bool SqliteAnalytics::connectLocked() {
+    if (link != Link::NotYet) return link == Link::Open;
+    std::string whyNot;
+    if (!connect(whyNot)) {
+        queueing = false;
+        log.info("analytics: " + whyNot + "; events are not queued in this run");
+        return false;
+    }
+    if (clearOnOpen) {
+        clearOnOpen = false;
+        StatementReset done(deleteUpTo);
+        deleteUpTo.bind(1, std::numeric_limits<std::int64_t>::max());
+        if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear the events of");
+    }
+    return true;
+}
+
+// The id is read from the file, so the connection opens first; opening is no change a caller can see.
+const std::string& SqliteAnalytics::installId() const {
+    std::lock_guard<std::mutex> holdDb(dbMutex);
+    const_cast<SqliteAnalytics*>(this)->connectLocked();
+    return install;
 }
 
 // Adds the columns and the install table an older file lacks, gives rows queued by an older game a key of
@@ -200,6 +247,7 @@ bool SqliteAnalytics::commitHandedIn(int* written) {
         tellDropping();
     }
     if (events.empty() || !queueing) return true;
+    if (!connectLocked()) return true; // said why once; nothing is queued in this run
     if (writeLocked(events)) {
         if (written != nullptr) *written = static_cast<int>(events.size());
         if (onCommitted) onCommitted();
@@ -250,7 +298,7 @@ void SqliteAnalytics::tellDropping() {
 std::vector<SqliteAnalytics::QueuedEvent> SqliteAnalytics::pending(int limitCount) {
     std::vector<QueuedEvent> events;
     std::lock_guard<std::mutex> holdDb(dbMutex);
-    if (!queueing) return events;
+    if (!queueing || !connectLocked()) return events;
     StatementReset done(selectPending);
     selectPending.bind(1, static_cast<std::int64_t>(limitCount));
     SqliteStatement::Step step;
@@ -261,7 +309,7 @@ std::vector<SqliteAnalytics::QueuedEvent> SqliteAnalytics::pending(int limitCoun
 
 void SqliteAnalytics::acknowledge(std::int64_t upToId) {
     std::lock_guard<std::mutex> holdDb(dbMutex);
-    if (!queueing) return;
+    if (!queueing || !connectLocked()) return;
     StatementReset done(deleteUpTo);
     deleteUpTo.bind(1, upToId);
     // A busy file keeps the events: they are sent again and the collector drops the copies.
@@ -277,6 +325,12 @@ void SqliteAnalytics::clear() {
     takeHandedIn();
     std::lock_guard<std::mutex> holdDb(dbMutex);
     retry.clear();
+    if (link == Link::NotYet) {
+        // The game's thread does not wait for the connection to clear what it has not read yet.
+        clearOnOpen = true;
+        return;
+    }
+    if (link != Link::Open) return;
     StatementReset done(deleteUpTo);
     deleteUpTo.bind(1, std::numeric_limits<std::int64_t>::max());
     if (!deleteUpTo.run() && !meansBusy(db.lastCode())) stopQueueingLocked("clear the events of");
@@ -284,6 +338,7 @@ void SqliteAnalytics::clear() {
 
 std::int64_t SqliteAnalytics::queuedCount() {
     std::lock_guard<std::mutex> holdDb(dbMutex);
+    if (!connectLocked()) return 0;
     StatementReset done(countRows);
     return countRows.step() == SqliteStatement::Step::Row ? countRows.columnInt(0) : 0;
 }

@@ -23,6 +23,11 @@
 // must never cost the player a level. A file still busy after the policy's retries is tried again by the
 // next commit.
 //
+// Opening. openLater() gives a queue whose connection opens when it is first needed, on whichever thread
+// needs it (the worker's, as it starts): the game's start never waits for it, and on a fresh store it
+// waits for the writer's layout (openStoreConnection). Events sent before it is open are kept in memory and
+// go with its first commit. If it cannot open, it logs one line and queues nothing in this run.
+//
 // Threads: progression(), setRunClock() and setBackgroundWriter() are for the game's thread; every other
 // member may be called from any thread.
 #include "platform/prefs/SqliteConnection.h"
@@ -72,6 +77,9 @@ public:
     /// `log` must outlive the client.
     static std::unique_ptr<SqliteAnalytics> open(const std::string& dbPath, Log& log, std::string& whyNot,
                                                  int limit = kQueueLimit, RetryPolicy retry = {});
+    /// The queue in the checked saves file `dbPath`, its connection opened when first needed. Never null.
+    static std::unique_ptr<SqliteAnalytics> openLater(const std::string& dbPath, Log& log, int limit = kQueueLimit,
+                                                      RetryPolicy retry = {});
     /// Reads every queued event of the saves file `dbPath` without writing to it (for reports), oldest first,
     /// and the file's install id ("" when none was made yet). False, with the reason, when it cannot.
     static bool readQueue(const std::string& dbPath, std::vector<QueuedEvent>& events, std::string& installId,
@@ -107,8 +115,9 @@ public:
     bool isSharing() const { return sharing; }
     /// Deletes every queued event, those handed over and not yet written too.
     void clear();
-    /// This install's random id (32 hex digits), made the first time the saves file was used.
-    const std::string& installId() const { return install; }
+    /// This install's random id (32 hex digits), made the first time the saves file was used ("" when the
+    /// queue could not open).
+    const std::string& installId() const;
     /// This run's random id (32 hex digits).
     const std::string& runId() const { return run; }
     /// Called after each commit of events, on the thread that committed (the web page syncs its files).
@@ -125,6 +134,10 @@ private:
     };
 
     explicit SqliteAnalytics(Log& log) : log(log) {}
+    static std::unique_ptr<SqliteAnalytics> make(const std::string& dbPath, Log& log, int limit, RetryPolicy retry);
+    /// Opens the connection the first time; true while it is open. Under `dbMutex`.
+    bool connectLocked();
+    bool connect(std::string& whyNot);
     /// Takes every event handed over so far, oldest first.
     std::vector<HandedIn> takeHandedIn();
     bool prepareLayout(std::string& whyNot);
@@ -155,6 +168,8 @@ private:
     SqliteStatement deleteUpTo;
     SqliteStatement dropOldest;
     SqliteStatement countRows;
+    enum class Link { NotYet, Open, Failed } link = Link::NotYet;
+    bool clearOnOpen = false; ///< cleared before the connection opened: the file's queue goes when it does
     std::atomic<bool> queueing{true};
     bool sharing = true; ///< game's thread only
     std::atomic<bool> toldDropping{false};

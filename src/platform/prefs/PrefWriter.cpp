@@ -56,35 +56,88 @@ bool readStoreRows(SqliteConnection& db, std::vector<PrefWrite>& rows) {
     return step == Step::Done;
 }
 
-std::unique_ptr<PrefWriter> PrefWriter::open(const std::string& dbPath, PrefWriterTuning tuning, std::string& whyNot) {
+std::unique_ptr<PrefWriter> PrefWriter::open(CheckedStore&& checked, const std::string& dbPath, PrefWriterTuning tuning,
+                                             Log& log, std::string& whyNot) {
     std::unique_ptr<PrefWriter> writer(new PrefWriter());
-    writer->tuning = tuning;
+    writer->tuning = std::move(tuning);
 #if !MATCHDAY_THREADS
     writer->tuning.threaded = false;
 #endif
     writer->dbPath = dbPath;
-    SqliteConnection& db = writer->db;
-    bool ready = openStoreConnection(db, dbPath);
+    writer->log = &log;
+    writer->db = std::move(checked.connection);
     // SQLite's own wait is kept short: the writer's retries with growing pauses do the waiting.
-    db.setBusyTimeoutMilliseconds(static_cast<int>(std::min<std::int64_t>(50, tuning.busyGiveUp.count())));
-    ready = ready &&
-                 writer->upsertValue.prepare(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)") &&
-                 writer->deleteEverything.prepare(db, "DELETE FROM prefs");
-    if (ready) {
-        // What the connection really runs with, as SQLite reports it, not what was asked for.
-        SqliteStatement mode, sync;
-        ready = mode.prepare(db, "PRAGMA journal_mode") && mode.step() == Step::Row &&
-                sync.prepare(db, "PRAGMA synchronous") && sync.step() == Step::Row;
-        if (ready) {
-            writer->opened.journalMode = mode.columnText(0);
-            writer->opened.synchronous = static_cast<int>(sync.columnInt(0));
-        }
+    writer->db.setBusyTimeoutMilliseconds(static_cast<int>(std::min<std::int64_t>(50, writer->tuning.busyGiveUp.count())));
+    if (checked.fresh) {
+        // No table to prepare against yet: the first job makes them.
+        writer->layoutDue = true;
+        writer->layoutMarked = true;
+        markLayoutUnderWay(dbPath);
+        return writer;
     }
-    if (!ready) {
-        whyNot = "cannot open the store in " + dbPath + ": " + db.lastError();
+    writer->firstJobDone = true;
+    if (!writer->prepare()) {
+        whyNot = "cannot open the store in " + dbPath + ": " + writer->db.lastError();
         return nullptr;
     }
     return writer;
+}
+
+bool PrefWriter::prepare() {
+    if (!db.isOpen()) return db.fail(SQLITE_MISUSE, "connection is not open");
+    if (!upsertValue.prepare(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)") ||
+        !deleteEverything.prepare(db, "DELETE FROM prefs"))
+        return false;
+    // What the connection really runs with, as SQLite reports it, not what was asked for.
+    SqliteStatement mode, sync;
+    if (!mode.prepare(db, "PRAGMA journal_mode") || mode.step() != Step::Row || !sync.prepare(db, "PRAGMA synchronous") ||
+        sync.step() != Step::Row)
+        return false;
+    opened.journalMode = mode.columnText(0);
+    opened.synchronous = static_cast<int>(sync.columnInt(0));
+    return true;
+}
+
+void PrefWriter::firstJob() {
+    if (tuning.beforeFirstJob) tuning.beforeFirstJob();
+    bool ok = true;
+    std::string why;
+    if (layoutDue) {
+        ok = layOutFreshStore(db, dbPath, *log, tuning, why);
+        if (ok && !prepare()) {
+            ok = false;
+            why = "cannot open the store: " + db.lastError();
+        }
+    }
+    {
+        MD_GUARD;
+        firstJobDone = true;
+        if (!ok) giveUpLocked(why);
+    }
+    if (layoutMarked) {
+        layoutMarked = false;
+        markLayoutDone(dbPath);
+    }
+#if MATCHDAY_THREADS
+    done.notify_all();
+#endif
+}
+
+void PrefWriter::giveUpLocked(const std::string& why) {
+    givenUp = true;
+    givenUpWhy = why;
+    givenUpCode = db.lastCode();
+    givenUpSystemError = db.lastSystemError();
+    waiting.clear();
+    lastCommitted = lastQueued;
+}
+
+const PrefWriter::Settings& PrefWriter::settings() const {
+#if MATCHDAY_THREADS
+    MD_GUARD;
+    done.wait(lock, [&] { return firstJobDone; });
+#endif
+    return opened;
 }
 
 PrefWriter::~PrefWriter() {
@@ -98,14 +151,20 @@ PrefWriter::~PrefWriter() {
         worker.join();
     }
 #endif
+    // Never started: nothing will lay the store out, and nobody may wait for it.
+    if (layoutMarked) markLayoutDone(dbPath);
 }
 
 bool PrefWriter::readAll(std::vector<PrefWrite>& rows) { return readStoreRows(db, rows); }
 
 void PrefWriter::start() {
 #if MATCHDAY_THREADS
-    if (tuning.threaded && !worker.joinable()) worker = std::thread([this] { run(); });
+    if (tuning.threaded) {
+        if (!worker.joinable()) worker = std::thread([this] { run(); });
+        return;
+    }
 #endif
+    if (!firstJobDone) firstJob();
 }
 
 std::uint64_t PrefWriter::enqueue(std::vector<PrefWrite> writes) {
@@ -132,7 +191,7 @@ std::uint64_t PrefWriter::enqueue(std::vector<PrefWrite> writes) {
 void PrefWriter::waitFor(std::uint64_t number) {
 #if MATCHDAY_THREADS
     MD_GUARD;
-    done.wait(lock, [&] { return lastCommitted >= number || givenUp; });
+    done.wait(lock, [&] { return (firstJobDone && lastCommitted >= number) || givenUp; });
 #else
     (void)number;
 #endif
@@ -141,7 +200,7 @@ void PrefWriter::waitFor(std::uint64_t number) {
 bool PrefWriter::waitFor(std::uint64_t number, std::chrono::milliseconds limit) {
 #if MATCHDAY_THREADS
     MD_GUARD;
-    return done.wait_for(lock, limit, [&] { return lastCommitted >= number || givenUp; });
+    return done.wait_for(lock, limit, [&] { return (firstJobDone && lastCommitted >= number) || givenUp; });
 #else
     (void)number;
     (void)limit;
@@ -180,6 +239,7 @@ void PrefWriter::setCommitListener(std::function<void()> listener) {
 
 void PrefWriter::run() {
 #if MATCHDAY_THREADS
+    firstJob();
     for (;;) {
         {
             MD_GUARD;
@@ -212,12 +272,7 @@ void PrefWriter::drain() {
         if (ok) {
             lastCommitted = std::max(lastCommitted, upTo);
         } else {
-            givenUp = true;
-            givenUpWhy = why;
-            givenUpCode = db.lastCode();
-            givenUpSystemError = db.lastSystemError();
-            waiting.clear();
-            lastCommitted = lastQueued;
+            giveUpLocked(why);
         }
     }
 #if MATCHDAY_THREADS

@@ -71,10 +71,12 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
         return readOnly(dbPath, log, "the saves in " + folder.string() + " are in use by another running game",
                         Keeping::InUse);
 
+    // A fresh store's layout is made by the writer's thread, not here: the game starts without its syncs.
     std::string whyNot;
-    bool movedAside = false;
-    if (!prepareStoreFile(dbPath, log, whyNot, &movedAside)) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
-    std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(dbPath, log, whyNot, tuning);
+    CheckedStore checked;
+    if (!checkStoreFile(dbPath, log, checked, whyNot)) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
+    const bool movedAside = checked.movedAside;
+    std::unique_ptr<SqlitePrefStore> prefs = SqlitePrefStore::open(std::move(checked), dbPath, log, whyNot, tuning);
     if (!prefs) return readOnly(dbPath, log, whyNot, unwritableBecause(dbPath));
     prefs->holdLock(std::move(lock));
 
@@ -84,7 +86,12 @@ Saves open(const std::string& dataDir, Log& log, bool withAnalytics, const PrefW
     saves.dbPath = dbPath;
     saves.startedAfresh = movedAside;
     if (withAnalytics) {
+#if MATCHDAY_THREADS
+        // Its connection opens on the analytics worker's thread (or wherever it is first needed).
+        std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::openLater(dbPath, log, SqliteAnalytics::kQueueLimit, tuning);
+#else
         std::unique_ptr<SqliteAnalytics> queue = SqliteAnalytics::open(dbPath, log, whyNot, SqliteAnalytics::kQueueLimit, tuning);
+#endif
         if (queue) {
             saves.queue = queue.get();
             saves.analytics = std::move(queue);

@@ -6,6 +6,20 @@ namespace md {
 
 SqliteConnection::~SqliteConnection() { close(); }
 
+SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept {
+    if (this == &other) return *this;
+    close();
+    db = other.db;
+    code = other.code;
+    systemError = other.systemError;
+    error = std::move(other.error);
+    other.db = nullptr;
+    other.code = 0;
+    other.systemError = 0;
+    other.error.clear();
+    return *this;
+}
+
 bool SqliteConnection::open(const std::string& path) {
     return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }

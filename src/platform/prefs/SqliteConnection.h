@@ -2,6 +2,7 @@
 // One SQLite connection, closed with its owner. Private to the saves code (prefs store and analytics
 // queue); nothing outside src/platform/prefs uses it, and it keeps <sqlite3.h> out of every header.
 #include <string>
+#include <utility>
 
 struct sqlite3;
 
@@ -13,6 +14,9 @@ public:
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
+    /// Hands the open connection over (the checked file's connection becomes its writer's).
+    SqliteConnection(SqliteConnection&& other) noexcept { *this = std::move(other); }
+    SqliteConnection& operator=(SqliteConnection&& other) noexcept;
 
     /// Opens `path` for reading and writing, creating the file when missing; false (see lastError) on failure.
     bool open(const std::string& path);

@@ -8,14 +8,15 @@
 
 namespace md {
 
-std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& dbPath, Log& log, std::string& whyNot,
-                                                       const PrefWriterTuning& tuning) {
+std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(CheckedStore&& checked, const std::string& dbPath, Log& log,
+                                                       std::string& whyNot, const PrefWriterTuning& tuning) {
     std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(log));
     store->dbPath = dbPath;
-    store->writer = PrefWriter::open(dbPath, tuning, whyNot);
+    const bool fresh = checked.fresh;
+    store->writer = PrefWriter::open(std::move(checked), dbPath, tuning, log, whyNot);
     if (!store->writer) return nullptr;
     std::vector<PrefWrite> rows;
-    if (!store->writer->readAll(rows)) {
+    if (!fresh && !store->writer->readAll(rows)) {
         whyNot = "cannot read the store in " + dbPath;
         return nullptr;
     }

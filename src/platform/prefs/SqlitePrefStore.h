@@ -26,10 +26,11 @@ class Log;
 
 class SqlitePrefStore : public PrefStore {
 public:
-    /// Opens the store in the checked saves file `dbPath`; null, with the reason in `whyNot`, on failure.
-    /// `log` must outlive the store.
-    static std::unique_ptr<SqlitePrefStore> open(const std::string& dbPath, Log& log, std::string& whyNot,
-                                                 const PrefWriterTuning& tuning = {});
+    /// Opens the store in the saves file `dbPath` that checkStoreFile() left in `checked`, whose connection
+    /// becomes the writer's; null, with the reason in `whyNot`, on failure. A fresh store starts empty, with
+    /// nothing read, and its writer lays the file out first. `log` must outlive the store.
+    static std::unique_ptr<SqlitePrefStore> open(CheckedStore&& checked, const std::string& dbPath, Log& log,
+                                                 std::string& whyNot, const PrefWriterTuning& tuning = {});
     /// Waits for every write, then closes.
     ~SqlitePrefStore() override;
 

@@ -3,21 +3,31 @@
 #include "platform/prefs/PrefWriter.h"
 #include "platform/prefs/SqliteConnection.h"
 #include "platform/prefs/SqliteStatement.h"
+#include "platform/prefs/SqliteTransaction.h"
 #include "platform/services/Log.h"
 
 #include <sqlite3.h>
 
+#include "platform/core/Threads.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
+#if MATCHDAY_THREADS
+#include <condition_variable>
+#endif
 
 namespace md {
 namespace {
@@ -31,15 +41,13 @@ constexpr int kBusyTimeoutMilliseconds = 500;
 // queue's whole layout and its install id here, in the same commit: the queue's own opening then finds
 // nothing to add, and a first start pays for one commit, not two.
 constexpr const char* kCreateLayout =
-    "BEGIN IMMEDIATE;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS analytics_queue(id INTEGER PRIMARY KEY, status INTEGER, name TEXT, created REAL, "
     "tick INTEGER, seconds REAL, run TEXT, seq INTEGER, version TEXT);"
     "CREATE TABLE IF NOT EXISTS analytics_install(id TEXT NOT NULL);"
     "INSERT INTO analytics_install(id) SELECT lower(hex(randomblob(16))) WHERE NOT EXISTS (SELECT 1 FROM analytics_install);"
     "PRAGMA application_id = 1296318809;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    "PRAGMA user_version = 1;";
 static_assert(kApplicationId == 1296318809);
 
 enum class Inspection { Valid, Empty, NotAStore, Unusable };
@@ -139,23 +147,33 @@ bool moveAside(const std::string& dbPath, std::string& aside, std::string& whyNo
     return true;
 }
 
-bool createLayout(SqliteConnection& db, std::string& whyNot) {
-    if (db.exec(kCreateLayout)) return true;
-    whyNot = "cannot create the store: " + db.lastError();
-    db.exec("ROLLBACK");
+// One commit, retried as any write is (another program holding the file a moment is waited out).
+bool createLayout(SqliteConnection& db, const RetryPolicy& patience, std::string& whyNot) {
+    const TransactionOutcome outcome = runTransaction(db, patience, [&] { return db.exec(kCreateLayout); });
+    if (outcome.committed) return true;
+    whyNot = "cannot create the store: " + outcome.why;
     return false;
 }
 
 // The write-ahead log keeps a crash from tearing a write; a file system without shared memory may refuse
-// it, and then the rollback journal (still synchronous=FULL) does the same job more slowly.
-void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log) {
-    SqliteStatement pragma;
-    if (!pragma.prepare(db, "PRAGMA journal_mode=WAL") || pragma.step() != SqliteStatement::Step::Row) {
-        log.info("saves: " + dbPath + ": no write-ahead log (" + db.lastError() + "), using the rollback journal");
-        return;
+// it, and then the rollback journal (still synchronous=FULL) does the same job more slowly. A file another
+// connection holds is waited for as long as `patience` says.
+void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    int pauseMilliseconds = 5;
+    for (;;) {
+        SqliteStatement pragma;
+        if (pragma.prepare(db, "PRAGMA journal_mode=WAL") && pragma.step() == SqliteStatement::Step::Row) {
+            const std::string mode = pragma.columnText(0);
+            if (mode != "wal") log.info("saves: " + dbPath + ": no write-ahead log here, using journal mode " + mode);
+            return;
+        }
+        if (!meansBusy(db.lastCode()) || Clock::now() - began >= patience.busyGiveUp) break;
+        sqlite3_sleep(pauseMilliseconds);
+        pauseMilliseconds = std::min(pauseMilliseconds * 2, 500);
     }
-    const std::string mode = pragma.columnText(0);
-    if (mode != "wal") log.info("saves: " + dbPath + ": no write-ahead log here, using journal mode " + mode);
+    log.info("saves: " + dbPath + ": no write-ahead log (" + db.lastError() + "), using the rollback journal");
 }
 
 } // namespace
@@ -244,22 +262,73 @@ Keeping unwritableBecause(const std::string& dbPath) {
     return Keeping::Unwritable;
 }
 
+namespace {
+
+// The stores this process is laying out on a writer's thread. One process holds a data folder, so this
+// process is the only one that could be making the layout of any store named here.
+struct LayoutsUnderWay {
+    std::mutex guard;
+    std::set<std::string> paths;
+#if MATCHDAY_THREADS
+    std::condition_variable done;
+#endif
+};
+
+LayoutsUnderWay& layoutsUnderWay() {
+    static LayoutsUnderWay layouts;
+    return layouts;
+}
+
+std::string layoutKey(const std::string& dbPath) { return std::filesystem::path(dbPath).lexically_normal().string(); }
+
+void awaitLayout(const std::string& dbPath) {
+    LayoutsUnderWay& layouts = layoutsUnderWay();
+    const std::string key = layoutKey(dbPath);
+    std::unique_lock<std::mutex> lock(layouts.guard);
+#if MATCHDAY_THREADS
+    layouts.done.wait(lock, [&] { return layouts.paths.count(key) == 0; });
+#endif
+}
+
+} // namespace
+
+void markLayoutUnderWay(const std::string& dbPath) {
+    LayoutsUnderWay& layouts = layoutsUnderWay();
+    std::lock_guard<std::mutex> lock(layouts.guard);
+    layouts.paths.insert(layoutKey(dbPath));
+}
+
+void markLayoutDone(const std::string& dbPath) {
+    LayoutsUnderWay& layouts = layoutsUnderWay();
+    {
+        std::lock_guard<std::mutex> lock(layouts.guard);
+        layouts.paths.erase(layoutKey(dbPath));
+    }
+#if MATCHDAY_THREADS
+    layouts.done.notify_all();
+#endif
+}
+
 bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath) {
+    awaitLayout(dbPath);
     if (!connection.open(dbPath)) return false;
     connection.setBusyTimeoutMilliseconds(kBusyTimeoutMilliseconds);
     return connection.exec("PRAGMA synchronous=FULL");
 }
 
-bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot, bool* movedAside) {
+bool checkStoreFile(const std::string& dbPath, Log& log, CheckedStore& checked, std::string& whyNot) {
+    checked.fresh = false;
+    checked.movedAside = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Plain open first: even a pragma reads the file, and the file is not trusted yet.
-        SqliteConnection db;
+        SqliteConnection& db = checked.connection;
         if (!db.open(dbPath)) {
             whyNot = "cannot open " + dbPath + ": " + db.lastError();
             return false;
         }
         if (db.isReadOnly()) {
             whyNot = dbPath + " can only be read";
+            db.close();
             return false;
         }
         // While the file is under suspicion, closing must not fold its log into it.
@@ -272,38 +341,60 @@ bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot, 
             reason = db.lastError();
         }
         switch (found) {
-        case Inspection::Valid:
-            useWriteAheadLog(db, dbPath, log);
+        case Inspection::Valid: {
+            // The game's thread: SQLite's own short wait, no retries.
+            RetryPolicy once;
+            once.busyGiveUp = std::chrono::milliseconds(0);
+            useWriteAheadLog(db, dbPath, log, once);
             db.setCheckpointOnClose(true);
             return true;
+        }
         case Inspection::Empty:
-            useWriteAheadLog(db, dbPath, log);
-            if (!createLayout(db, whyNot)) return false;
-            // The layout is durable in the write-ahead log (synced at its commit, the log's folder entry
-            // too); folding it into the file now would cost two more syncs before the first frame.
-            db.close();
-            syncFolderOf(dbPath);
+            checked.fresh = true;
             return true;
         case Inspection::Unusable:
             whyNot = "cannot read " + dbPath + ": " + reason;
+            db.close();
             return false;
         case Inspection::NotAStore: {
+            db.close();
             if (attempt > 0) {
                 whyNot = "a fresh store at " + dbPath + " does not check out: " + reason;
                 return false;
             }
-            db.close();
             std::string aside;
             if (!moveAside(dbPath, aside, whyNot)) return false;
             log.info("saves: " + dbPath + " is not a valid store (" + reason + "); moved it to " + aside +
                      " and started a fresh one");
-            if (movedAside) *movedAside = true;
+            checked.movedAside = true;
             break;
         }
         }
     }
     whyNot = "cannot prepare " + dbPath;
     return false;
+}
+
+bool layOutFreshStore(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience,
+                      std::string& whyNot) {
+    useWriteAheadLog(db, dbPath, log, patience);
+    if (!createLayout(db, patience, whyNot)) return false;
+    // The layout is durable in the write-ahead log (synced at its commit, the log's folder entry too);
+    // folding it into the file now would cost two more syncs. The next checkpoint folds it in.
+    syncFolderOf(dbPath);
+    db.setCheckpointOnClose(true);
+    return true;
+}
+
+bool prepareStoreFile(const std::string& dbPath, Log& log, std::string& whyNot, bool* movedAside) {
+    CheckedStore checked;
+    if (!checkStoreFile(dbPath, log, checked, whyNot)) return false;
+    if (movedAside && checked.movedAside) *movedAside = true;
+    if (!checked.fresh) return true;
+    if (!layOutFreshStore(checked.connection, dbPath, log, RetryPolicy{}, whyNot)) return false;
+    // Closed with the layout left in the log, as the writer would leave it.
+    checked.connection.setCheckpointOnClose(false);
+    return true;
 }
 
 } // namespace md

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/SqliteConnection.h"
 
 namespace md {
 
 class Log;
-class SqliteConnection;
 struct PrefWrite;
+struct RetryPolicy;
 
 /// The data folder's lock: an exclusive flock on `prefs.lock` in it, held by the one process that saves
 /// there for as long as the lock lives. A second process finds it taken.
@@ -47,8 +48,35 @@ bool readStoreSnapshot(const std::string& dbPath, std::vector<PrefWrite>& rows, 
 Keeping unwritableBecause(const std::string& dbPath);
 
 /// Opens a connection to the saves file with the settings saves rely on: synchronous=FULL (a write that
-/// returned survives a crash or a power cut) and a short wait when another process holds the lock.
+/// returned survives a crash or a power cut) and a short wait when another process holds the lock. While
+/// this process is still laying out a fresh store there (see markLayoutUnderWay), it waits for that first.
 bool openStoreConnection(SqliteConnection& connection, const std::string& dbPath);
+
+/// A fresh store's layout is being made at `dbPath` by this process (on the writer's thread): until
+/// markLayoutDone(), openStoreConnection() to it waits, so nothing ever looks at a half-made file.
+void markLayoutUnderWay(const std::string& dbPath);
+/// The layout at `dbPath` is made, or could not be (waiting connections then find out for themselves).
+void markLayoutDone(const std::string& dbPath);
+
+/// A saves file as checkStoreFile() left it: the connection that checked it, open for the store's writer
+/// (synchronous=FULL), and whether it still needs its layout.
+struct CheckedStore {
+    SqliteConnection connection;
+    bool fresh = false;      ///< the file was missing or empty: its contents are empty, layOutFreshStore() is due
+    bool movedAside = false; ///< it was no valid store: moved aside, and this is a fresh one
+};
+
+/// Checks `dbPath` as prepareStoreFile() does, without making a fresh store's layout: a missing or empty
+/// file is left as it is, with `checked.fresh` set. False, with the reason in `whyNot`, when the file cannot
+/// be used at all.
+bool checkStoreFile(const std::string& dbPath, Log& log, CheckedStore& checked, std::string& whyNot);
+
+/// Makes the fresh store's layout on `db` (the connection checkStoreFile() left): the write-ahead log, the
+/// tables and the install id in one commit, the folder synced. False, with the reason, when it cannot; the
+/// connection's last failure then says what SQLite said.
+/// A file another connection holds is waited out as `patience` says.
+bool layOutFreshStore(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience,
+                      std::string& whyNot);
 
 /// Makes `dbPath` hold a valid, current saves file, in write-ahead-log mode. A missing or empty file
 /// becomes a fresh store. A file that is not a store (random bytes, truncated, another layout) is moved

@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SessionSaves, ASceneChangeNeverWaitsOutAFileAnotherProgramHolds) {
     test::ScratchFolder folder;
     std::unique_ptr<Session> s = sessionIn(folder / "data");
+    s->prefs().flush(); // the writer has laid out the fresh store before the other program comes
     HeldWriteLock other(folder / "data/prefs.db");
     ASSERT_TRUE(other.holding());
     s->prefs().setInt("Level", 4);

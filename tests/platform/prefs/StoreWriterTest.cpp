@@ -60,6 +60,7 @@ TEST_F(StoreWriter, OpensTheFileWithTheWriteAheadLogAndSynchronousFull) {
 
 TEST_F(StoreWriter, AWriteWaitsOutAnotherConnectionsLock) {
     Saves saves = open();
+    saves.prefs->flush(); // the writer has laid out the fresh store before the other program comes
     OtherConnection other(dbPath());
     ASSERT_TRUE(other.run("BEGIN IMMEDIATE"));
     std::thread release([&] {
