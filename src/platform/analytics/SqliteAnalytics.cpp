@@ -142,6 +142,11 @@ bool SqliteAnalytics::connectLocked() {
     return true;
 }
 
+bool SqliteAnalytics::openConnection() {
+    std::lock_guard<std::mutex> holdDb(dbMutex);
+    return connectLocked();
+}
+
 // The id is read from the file, so the connection opens first; opening is no change a caller can see.
 const std::string& SqliteAnalytics::installId() const {
     std::lock_guard<std::mutex> holdDb(dbMutex);

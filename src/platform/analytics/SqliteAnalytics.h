@@ -100,6 +100,10 @@ public:
     /// false when some are still waiting (the file was busy; they go with the next call).
     bool commitHandedIn(int* written = nullptr);
 
+    /// Opens the connection now unless it is open already (the worker's thread, as it starts); false when
+    /// the queue cannot open.
+    bool openConnection();
+
     /// Queued events, oldest first, at most `limit` of them. Rows with an unknown status are skipped
     /// (and go with the next acknowledge() past them).
     std::vector<QueuedEvent> pending(int limit = 500);

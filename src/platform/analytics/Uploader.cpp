@@ -253,6 +253,8 @@ std::int64_t AnalyticsWorker::deliveredCount() const {
 void AnalyticsWorker::writeLoop() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kBusyRetry = std::chrono::milliseconds(50);
+    // Here, not on the game's thread: on a fresh store this waits for the prefs writer's layout.
+    queue.openConnection();
     std::unique_lock<std::mutex> lock(writeMutex);
     bool committed = true;
     for (;;) {

@@ -107,8 +107,9 @@ public:
     /// At exit the sender gets this long to deliver what is queued (a headless run may last milliseconds).
     static constexpr double kExitSendSeconds = 2.0;
 
-    /// Starts the queue's writer thread: from now on `queue` hands events over to it. With a `sender` and
-    /// `settings.url` a second thread delivers them, so a send that hangs never holds up a commit.
+    /// Starts the queue's writer thread, which opens the queue's connection first: from now on `queue` hands
+    /// events over to it. With a `sender` and `settings.url` a second thread delivers them, so a send that
+    /// hangs never holds up a commit.
     /// Everything given must outlive the worker.
     AnalyticsWorker(SqliteAnalytics& queue, Log& log, HttpSender* sender = nullptr, UploadSettings settings = {});
     /// Stops it (see stop()).
