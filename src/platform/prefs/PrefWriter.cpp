@@ -103,7 +103,10 @@ void PrefWriter::firstJob() {
     bool ok = true;
     std::string why;
     if (layoutDue) {
-        ok = layOutFreshStore(db, dbPath, *log, tuning, why);
+        // A file held by another program shows as waiting, as a held commit does.
+        const Clock::time_point began = Clock::now();
+        ok = layOutFreshStore(db, dbPath, *log, tuning, why, [&](int code) { noteTrouble(code, began); });
+        noteTrouble(0, began);
         if (ok && !prepare()) {
             ok = false;
             why = "cannot open the store: " + db.lastError();

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sys/file.h>
@@ -148,8 +149,10 @@ bool moveAside(const std::string& dbPath, std::string& aside, std::string& whyNo
 }
 
 // One commit, retried as any write is (another program holding the file a moment is waited out).
-bool createLayout(SqliteConnection& db, const RetryPolicy& patience, std::string& whyNot) {
-    const TransactionOutcome outcome = runTransaction(db, patience, [&] { return db.exec(kCreateLayout); });
+bool createLayout(SqliteConnection& db, const RetryPolicy& patience, const std::function<void(int)>& onFailedTry,
+                  std::string& whyNot) {
+    const TransactionOutcome outcome =
+        runTransaction(db, patience, [&] { return db.exec(kCreateLayout); }, onFailedTry);
     if (outcome.committed) return true;
     whyNot = "cannot create the store: " + outcome.why;
     return false;
@@ -158,7 +161,8 @@ bool createLayout(SqliteConnection& db, const RetryPolicy& patience, std::string
 // The write-ahead log keeps a crash from tearing a write; a file system without shared memory may refuse
 // it, and then the rollback journal (still synchronous=FULL) does the same job more slowly. A file another
 // connection holds is waited for as long as `patience` says.
-void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience) {
+void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience,
+                      const std::function<void(int)>& onFailedTry = {}) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point began = Clock::now();
     int pauseMilliseconds = 5;
@@ -170,6 +174,7 @@ void useWriteAheadLog(SqliteConnection& db, const std::string& dbPath, Log& log,
             return;
         }
         if (!meansBusy(db.lastCode()) || Clock::now() - began >= patience.busyGiveUp) break;
+        if (onFailedTry) onFailedTry(db.lastCode());
         sqlite3_sleep(pauseMilliseconds);
         pauseMilliseconds = std::min(pauseMilliseconds * 2, 500);
     }
@@ -376,9 +381,9 @@ bool checkStoreFile(const std::string& dbPath, Log& log, CheckedStore& checked, 
 }
 
 bool layOutFreshStore(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience,
-                      std::string& whyNot) {
-    useWriteAheadLog(db, dbPath, log, patience);
-    if (!createLayout(db, patience, whyNot)) return false;
+                      std::string& whyNot, const std::function<void(int code)>& onFailedTry) {
+    useWriteAheadLog(db, dbPath, log, patience, onFailedTry);
+    if (!createLayout(db, patience, onFailedTry, whyNot)) return false;
     // The layout is durable in the write-ahead log (synced at its commit, the log's folder entry too);
     // folding it into the file now would cost two more syncs. The next checkpoint folds it in.
     syncFolderOf(dbPath);

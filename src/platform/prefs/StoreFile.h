@@ -1,6 +1,7 @@
 #pragma once
 // The saves file on disk (prefs.db): its layout, the settings every connection to it uses, and the check
 // made when the game opens it. Private to the saves code; the rest of the game goes through openSaves().
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,10 @@ bool checkStoreFile(const std::string& dbPath, Log& log, CheckedStore& checked, 
 /// Makes the fresh store's layout on `db` (the connection checkStoreFile() left): the write-ahead log, the
 /// tables and the install id in one commit, the folder synced. False, with the reason, when it cannot; the
 /// connection's last failure then says what SQLite said.
-/// A file another connection holds is waited out as `patience` says.
+/// A file another connection holds is waited out as `patience` says; `onFailedTry(code)` hears of each try
+/// that failed (see runTransaction()).
 bool layOutFreshStore(SqliteConnection& db, const std::string& dbPath, Log& log, const RetryPolicy& patience,
-                      std::string& whyNot);
+                      std::string& whyNot, const std::function<void(int code)>& onFailedTry = {});
 
 /// Makes `dbPath` hold a valid, current saves file, in write-ahead-log mode. A missing or empty file
 /// becomes a fresh store. A file that is not a store (random bytes, truncated, another layout) is moved
