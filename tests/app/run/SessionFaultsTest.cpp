@@ -18,6 +18,7 @@
 #include "app/backend/CurlSender.h"
 #include "app/run/Session.h"
 #include "platform/prefs/Saves.h"
+#include "platform/prefs/FileSizeLimit.h"
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/analytics/SqliteAnalytics.h"
 #include "platform/prefs/StoreFile.h"
@@ -66,26 +67,6 @@ public:
 private:
     sqlite3* db = nullptr;
     bool held = false;
-};
-
-// A size limit on the files this process writes, the limit's signal ignored, for as long as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &before);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit before{};
-    void (*previous)(int) = SIG_DFL;
 };
 
 struct SavesFault {
@@ -153,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, "not saved", false},
         SavesFault{"AFileThatCanGrowNoFurther",
                    [](const test::ScratchFolder&) -> std::shared_ptr<void> {
-                       return std::make_shared<FileSizeLimit>(36000);
+                       return std::make_shared<test::FileSizeLimit>(36000);
                    },
                    true, "disk is full", false},
         SavesFault{"ALockHeldForLong",

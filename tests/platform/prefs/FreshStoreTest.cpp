@@ -2,6 +2,7 @@
 // the writer's thread lays the saves file out behind it, and the analytics queue opens after that.
 #include "platform/prefs/Saves.h"
 #include "platform/prefs/PrefWriter.h"
+#include "platform/prefs/FileSizeLimit.h"
 #include "platform/prefs/ScratchFolder.h"
 #include "platform/analytics/SqliteAnalytics.h"
 #include "platform/analytics/Uploader.h"
@@ -11,13 +12,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <csignal>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <sys/resource.h>
 #include <thread>
 
 namespace md {
@@ -129,26 +128,6 @@ TEST(FreshStore, TheGamePlaysWhileTheWriterLaysTheFileOutAndEverythingLandsInIt)
     EXPECT_EQ(install.find_first_not_of("0123456789abcdef"), std::string::npos) << install;
 }
 
-// A file size limit for this process for as long as it lives, as a full disk gives.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &before);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = before;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit before{};
-    void (*previous)(int) = nullptr;
-};
-
 // Another program's write transaction on the file, from the moment the writer would lay it out.
 class HeldFile {
 public:
@@ -177,7 +156,7 @@ TEST_P(FreshStoreFailing, TheWriterGivesUpCalmlyAndPlayGoesOnInMemory) {
     Log log;
     log.setSilenced(true);
     const std::string dbPath = folder / "prefs.db";
-    std::optional<FileSizeLimit> full;
+    std::optional<test::FileSizeLimit> full;
     std::optional<HeldFile> held;
     const bool diskFull = GetParam().told == Keeping::DiskFull;
     PrefWriterTuning tuning;
@@ -185,7 +164,7 @@ TEST_P(FreshStoreFailing, TheWriterGivesUpCalmlyAndPlayGoesOnInMemory) {
     // What goes wrong starts after the folder's lock and the check, on the writer's thread, as it lays out.
     tuning.beforeFirstJob = [&] {
         if (diskFull)
-            full.emplace();
+            full.emplace(0);
         else
             held.emplace(dbPath);
     };
