@@ -4,6 +4,10 @@
 //
 // One process at a time saves in a data folder: it holds the folder's lock (prefs.lock) for the run.
 //
+// Opening costs the calling thread no sync: a first start (no file, or an empty one) begins with empty
+// saves at once and the store's writer thread lays the file out before its first commit; the analytics
+// queue opens its own connection on the analytics worker's thread, after that layout.
+//
 // Faults never stop the game and each is logged in one line: a file that is not a valid store is moved
 // aside (prefs.db.corrupt-YYYYMMDD-HHMMSS, with its -wal/-shm) and a fresh one is started. When the saves
 // can be read but not written (a file or folder that can only be read, a full disk, or another running
