@@ -170,10 +170,15 @@ TEST(SessionSaves, ASceneChangeNeverWaitsOutAFileAnotherProgramHolds) {
     ASSERT_TRUE(other.holding());
     s->prefs().setInt("Level", 4);
     s->tick();
-    const auto before = Clock::now();
-    s->engine().loadSceneNow(1);
-    s->tick();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500)) << "the frames stopped for the saves";
+    s->engine().loadScene(1);
+    // The old scene is held for a while, frames going on, then the change goes ahead without the saves.
+    for (int i = 0; i < 1000 && s->engine().sceneIndex() != 1; ++i) {
+        const auto before = Clock::now();
+        s->tick();
+        EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500)) << "the frames stopped for the saves";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(s->engine().sceneIndex(), 1);
     other.release();
     s->prefs().flush();
     s.reset();
