@@ -185,8 +185,12 @@ void stand(Engine& e, GameObject& root, const PitchLook& look, Vec3 inner, Vec3 
     for (int t = 0; t < look.tiers; ++t) {
         const float d = 3.0f + tierDepth * (static_cast<float>(t) + 0.5f);
         const float h = tierRise * static_cast<float>(t + 1);
-        const Vec3 c = inner + outward * d + Vec3{0.0f, h * 0.5f, 0.0f};
-        const Vec3 size = alongX ? Vec3{length, h, tierDepth} : Vec3{tierDepth, h, length};
+        // The layer this tier adds over the one in front, reaching to the stand's back: the same steps,
+        // but no tier's face is hidden inside the one in front of it (a software rasteriser still pays
+        // for every hidden pixel).
+        const float front = d - tierDepth * 0.5f, back = 3.0f + tierDepth * static_cast<float>(look.tiers);
+        const Vec3 c = inner + outward * ((front + back) * 0.5f) + Vec3{0.0f, h - tierRise * 0.5f, 0.0f};
+        const Vec3 size = alongX ? Vec3{length, tierRise, back - front} : Vec3{back - front, tierRise, length};
         box(e, root, "tier", c, size, (t % 2 == 0) ? look.seat : look.seatAlt);
         // A band of fans along the front edge of the tier top.
         const Vec3 fc = inner + outward * (d - tierDepth * 0.25f) + Vec3{0.0f, h + 0.35f, 0.0f};

@@ -118,7 +118,11 @@ void buildStand(Engine& engine, Wave& w) {
     for (int r = 0; r < kRows; ++r) {
         const float front = rowFront(r);
         const float depth = kDepth - front;
-        block(engine, stand, "row", standPoint(front + depth * 0.5f, rowFloor(r) * 0.5f, 0.0f), {depth, rowFloor(r), length},
+        // Each row is the layer it adds over the one in front: the same steps, but no row's face is hidden
+        // inside the one in front of it (a software rasteriser still pays for every hidden pixel).
+        const float below = r == 0 ? 0.0f : rowFloor(r - 1);
+        block(engine, stand, "row", standPoint(front + depth * 0.5f, (below + rowFloor(r)) * 0.5f, 0.0f),
+              {depth, rowFloor(r) - below, length},
               r % 2 == 0 ? kConcrete : kConcreteDark);
     }
     const float backFront = rowFront(kRows);

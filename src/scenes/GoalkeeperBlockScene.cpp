@@ -153,7 +153,12 @@ void goalEnd(Engine& engine) {
     for (int tier = 0; tier < 6; ++tier) {
         const float z = 26.0f + 2.0f * tier;
         const float h = 1.2f + 1.4f * tier;
-        addMeshShape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB, boxAt({0.0f, h * 0.5f, z}, {80.0f, h, 2.0f}));
+        // Each tier is the layer it adds over the one in front, reaching to the stand's back: the same
+        // steps, but no tier's face is hidden inside the one in front of it (a software rasteriser still
+        // pays for every hidden pixel it rejects).
+        const float below = tier == 0 ? 0.0f : h - 1.4f, back = 26.0f + 2.0f * 5 + 1.0f, front = z - 1.0f;
+        addMeshShape(stand, Primitive::Box, tier % 2 ? kStandA : kStandB,
+                     boxAt({0.0f, (below + h) * 0.5f, (front + back) * 0.5f}, {80.0f, h - below, back - front}));
         // A row of seated fans on the tier's front edge.
         for (int i = 0; i < 26; ++i) {
             const Color fan = (i + tier) % 3 == 0 ? Color::rgb(220, 50, 50) : (i + tier) % 3 == 1 ? Color::rgb(245, 245, 245)
