@@ -209,11 +209,22 @@ struct GatedScenes {
     int updates = 0;
     std::vector<std::uint64_t> loadedAt; ///< tickCount() at each load
     TestEngine t;
+    bool open = false; ///< what the gate says, once gated()
+    int asked = 0;     ///< how often the gate was asked
     GatedScenes() : t(table(updates)) {
         t.engine.onSceneLoaded = [this](int, const std::string&) { loadedAt.push_back(t.engine.tickCount()); };
         t.engine.loadSceneNow(0);
         t.ticks(2);
         loadedAt.clear();
+    }
+    /// Puts the gate in (closed) and plays a tick that asks for scene 1.
+    void askThroughTheGate() {
+        t.engine.mayLeaveScene = [this] {
+            ++asked;
+            return open;
+        };
+        t.engine.loadScene(1);
+        t.ticks(1);
     }
     static SceneTable table(int& updates) {
         SceneTable scenes;
@@ -225,29 +236,22 @@ struct GatedScenes {
 
 TEST(EngineScenes, ALoadTheGateHoldsKeepsTheOldSceneStillUntilTheGateOpens) {
     GatedScenes g;
+    g.askThroughTheGate();
     Engine& e = g.t.engine;
-    bool open = false;
-    int asked = 0;
-    e.mayLeaveScene = [&] {
-        ++asked;
-        return open;
-    };
-    e.loadScene(1);
-    g.t.ticks(1);
     EXPECT_EQ(e.sceneIndex(), 0) << "the tick that asked returns without the load";
     EXPECT_TRUE(e.isLeaveHeld());
     const ClockTime gameTime = e.time();
     const int updates = g.updates;
     const std::uint64_t played = e.playTickCount();
     g.t.ticks(3);
-    EXPECT_EQ(asked, 4) << "asked again at the end of every held tick";
+    EXPECT_EQ(g.asked, 4) << "asked again at the end of every held tick";
     EXPECT_EQ(e.time(), gameTime) << "held ticks play no game time";
     EXPECT_EQ(g.updates, updates) << "held ticks run no updates";
     EXPECT_EQ(e.playTickCount(), played);
     EXPECT_NE(e.find("old"), nullptr) << "the old scene is still there to be drawn";
     EXPECT_TRUE(g.loadedAt.empty());
 
-    open = true;
+    g.open = true;
     g.t.ticks(1);
     EXPECT_EQ(e.sceneIndex(), 1);
     EXPECT_FALSE(e.isLeaveHeld());
@@ -255,7 +259,7 @@ TEST(EngineScenes, ALoadTheGateHoldsKeepsTheOldSceneStillUntilTheGateOpens) {
     EXPECT_EQ(e.find("old"), nullptr);
     g.t.ticks(1);
     EXPECT_GT(e.time(), gameTime) << "the new scene plays";
-    EXPECT_EQ(asked, 5) << "a scene that loaded is not held";
+    EXPECT_EQ(g.asked, 5) << "a scene that loaded is not held";
 }
 
 TEST(EngineScenes, WithNoGateOrAnOpenOneTheLoadIsInTheTickThatAsked) {
@@ -278,19 +282,13 @@ TEST(EngineScenes, WithNoGateOrAnOpenOneTheLoadIsInTheTickThatAsked) {
 
 TEST(EngineScenes, LeaveNowDoesAHeldLoadBetweenTicksWithoutAskingAgain) {
     GatedScenes g;
+    g.askThroughTheGate();
     Engine& e = g.t.engine;
-    int asked = 0;
-    e.mayLeaveScene = [&] {
-        ++asked;
-        return false;
-    };
-    e.loadScene(1);
-    g.t.ticks(1);
     const std::uint64_t asking = e.tickCount();
     e.leaveNow();
     EXPECT_EQ(e.sceneIndex(), 1);
     EXPECT_EQ(g.loadedAt, std::vector<std::uint64_t>{asking}) << "no tick spent waiting";
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(g.asked, 1);
     const ClockTime before = e.time();
     g.t.ticks(1);
     EXPECT_GT(e.time(), before) << "the next tick plays";
