@@ -104,6 +104,7 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
     // start() stored goes to the writer in order like every write, and the exit waits for it.
     eng->mayLeaveScene = [this] { return mayLeaveScene(); };
     eng->onSceneLoaded = [this](int index, const std::string& name) {
+        leaveAsked = false; // whichever way it loaded (loadSceneNow too), the next change is asked afresh
         writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
     };
     eng->onResult = [this](bool won) {
