@@ -13,9 +13,10 @@
 //                  memory (the engine alone), on the real saves (SQLite in a fresh folder under $TMPDIR),
 //                  and on the real saves while a second thread writes and fdatasyncs 256 KB at a time in
 //                  the same file system. The worst is the true maximum over all N runs.
-//   scene change   the tick that leaves the level (the plan's own, else one that loads the next scene as
-//                  the result screen's button does), worst of N; and the session made plus its first scene
-//                  loaded and started, as a run begins (worst of N).
+//   scene change   the longest tick of leaving the level (the plan's own change, else one that loads the
+//                  next scene as the result screen's button does: the tick that asks, those that hold the
+//                  old scene while the saves commit, the one that loads), worst of N; and the session made
+//                  plus its first scene loaded and started, as a run begins (worst of N).
 //   headless       simulated seconds per wall-clock second over the ticks on the real saves (median run).
 //   frame          the level played in an offscreen window (Mesa llvmpipe here) at 540x960; every third
 //                  tick one level frame (scene to draw list, draw, swap, glFinish), one frame of a clear and
@@ -163,7 +164,7 @@ struct LevelPlay {
 
 struct TickRun {
     double meanMs = 0.0, worstMs = 0.0, simulatedSeconds = 0.0, wallSeconds = 0.0;
-    double changeMs = 0.0; ///< the tick that left the scene
+    double changeMs = 0.0; ///< the longest tick of leaving the scene
     double loadMs = 0.0;   ///< the session made, its first scene loaded and started
     double sessionMs = 0.0; ///< of which the session made (saves opened, services, engine)
 };
@@ -171,21 +172,34 @@ struct TickRun {
 /// The scene the result screen's next button loads after `level` (the menu's play button: level 1).
 int nextScene(int level) { return level % kLastScene + 1; }
 
+/// From a tick that asked for a scene change and took `asked` ms: the ticks that hold the old scene while
+/// the saves commit what it stored, up to the one that loads; the longest of them all.
+double finishChange(LevelPlay& play, double asked) {
+    double worst = asked;
+    while (play.session.engine().isLeaveHeld()) {
+        const auto t0 = Clock::now();
+        play.session.tick();
+        worst = std::max(worst, ms(Clock::now() - t0));
+    }
+    return worst;
+}
+
 /// Plays `play` until it leaves `level`, each tick through `each(tick ms)`; then, if the plan stayed, loads
-/// the next scene as a button would. Returns the time of the tick that left.
+/// the next scene as a button would. Returns the longest tick of the change (see finishChange).
 template <typename Each>
 double playUntilChange(LevelPlay& play, int level, Each&& each) {
     while (play.playing(level)) {
         const auto t0 = Clock::now();
         play.session.tick();
         const double t = ms(Clock::now() - t0);
+        if (play.session.engine().isLeaveHeld()) return finishChange(play, t);
         if (play.session.engine().sceneIndex() != level) return t; // that tick loaded the next scene
         each(t);
     }
     play.session.engine().loadScene(nextScene(level));
     const auto t0 = Clock::now();
     play.session.tick();
-    return ms(Clock::now() - t0);
+    return finishChange(play, ms(Clock::now() - t0));
 }
 
 TickRun playTicks(int level, int league, bool onDisk = true) {

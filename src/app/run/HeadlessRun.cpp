@@ -16,7 +16,7 @@ int runHeadless(Session& session, const CommandLine& cl) {
         } else if (!cl.seconds && session.script().finished() && session.realTime() > 1.0) {
             break;
         }
-        session.tick();
+        session.tickHeadless();
     }
     return bot ? bot->exitStatus() : 0;
 }

@@ -93,18 +93,18 @@ Session::Session(SessionOptions opts, SceneTable scenes) : options(std::move(opt
     // program (the writer catches up behind them, or gives up and the player is told). The exit waits
     // for all of it, as the store closes.
     appServices.addPauseListener([this](bool paused) {
-        if (paused) store->flushWithin(kSettleWait);
+        if (paused) store->flushWithin(options.settleWait);
     });
     // The player's "share play statistics" switch: off stops the uploads and empties the queue at once.
     appServices.addAllowListener([this](const Allowed& allowed) { shareStatistics(allowed.statistics); });
-    // A scene change waits for what the scene it leaves has stored (its last ticks and its objects'
-    // ends), before the next one is built: what the new scene stores as it starts is the new scene's,
-    // and goes to the writer with its first tick. The run's first scene leaves nothing behind: what
+    // A scene change waits for what the scene it leaves has stored (up to the tick that asked for it;
+    // no object stores anything as it goes), before the next one is built: what the new scene stores as
+    // it starts is the new scene's, and goes to the writer with its first tick. The old scene is held
+    // meanwhile (see tick() and tickHeadless()). The run's first scene leaves nothing behind: what
     // start() stored goes to the writer in order like every write, and the exit waits for it.
-    eng->onSceneLeft = [this] {
-        if (started) store->flushWithin(kSettleWait);
-    };
+    eng->mayLeaveScene = [this] { return mayLeaveScene(); };
     eng->onSceneLoaded = [this](int index, const std::string& name) {
+        leaveAsked = false; // whichever way it loaded (loadSceneNow too), the next change is asked afresh
         writeEvent("\"type\":\"scene\",\"index\":" + std::to_string(index) + ",\"name\":" + jsonString(name));
     };
     eng->onResult = [this](bool won) {
@@ -238,8 +238,35 @@ void Session::tick() {
     showKeeping();
 }
 
+bool Session::mayLeaveScene() {
+    if (!leaveAsked) {
+        // This tick's writes go over now, so the mark covers everything the old scene stored.
+        store->submit();
+        leaveMark = store->handedOver();
+        leaveAskedAt = std::chrono::steady_clock::now();
+        leaveAsked = true;
+    }
+    const bool may = store->committedThrough(leaveMark) ||
+                     std::chrono::steady_clock::now() - leaveAskedAt >= options.settleWait;
+    if (may) leaveAsked = false;
+    return may;
+}
+
+void Session::tickHeadless() {
+    tick();
+    if (!eng->isLeaveHeld()) return;
+    const auto waited = std::chrono::steady_clock::now() - leaveAskedAt;
+    if (waited < options.settleWait)
+        store->flushWithin(std::chrono::ceil<std::chrono::milliseconds>(options.settleWait - waited));
+    leaveAsked = false;
+    // The load as the tick that asked would have done it, and the new scene's first writes with it.
+    eng->leaveNow();
+    store->submit();
+    showKeeping();
+}
+
 void Session::runUntil(double seconds) {
-    while (eng->realTime() + 1e-9 < seconds) tick();
+    while (eng->realTime() + 1e-9 < seconds) tickHeadless();
 }
 
 void Session::pointerDown(Vec2 at) {

@@ -23,6 +23,9 @@
 
 namespace md {
 
+/// How long a scene change or a pause waits for the saves before the game goes on without them.
+inline constexpr std::chrono::milliseconds kSavesSettleWait{50};
+
 struct SessionOptions {
     /// Where saves live; empty means in memory (tests).
     std::string dataDir;
@@ -35,6 +38,7 @@ struct SessionOptions {
     std::string recordFile;              ///< writes the real pointer input as a script
     std::string analyticsUrl;            ///< the collector for this run; else the stored kAnalyticsUrlKey, else the build's; none: off
     bool quietLog = false;
+    std::chrono::milliseconds settleWait = kSavesSettleWait; ///< see kSavesSettleWait (tests lengthen it)
 };
 
 /// The stored setting that names the analytics collector when --analytics-url is not given.
@@ -51,8 +55,8 @@ class WebUploads;
 
 class Session {
 public:
-    /// How long a scene change or a pause waits for the saves before the frames go on.
-    static constexpr std::chrono::milliseconds kSettleWait{50};
+    /// How long a scene change or a pause waits for the saves before the game goes on without them.
+    static constexpr std::chrono::milliseconds kSettleWait = kSavesSettleWait;
 
     Session(SessionOptions options, SceneTable scenes);
     ~Session();
@@ -68,9 +72,16 @@ public:
 
     /// Applies --reset and --set, then loads the start scene.
     void start();
-    /// One tick: scripted input, then the engine.
+    /// One tick: scripted input, then the engine. A scene change it asks for while the saves still write
+    /// what the old scene stored keeps the old scene on screen, its ticks held as a pause's, until the
+    /// writer has committed that (or the settle wait has gone); then the new scene loads at the end of a
+    /// tick. The frames go on meanwhile: a run with a window ticks this way.
     void tick();
-    /// Ticks until `seconds` of real time have passed since the start.
+    /// One tick as a run without frames plays it: tick(), then, when a scene change of that tick waits
+    /// for the saves, the wait here, between this tick and the next, and the change. No tick is spent
+    /// waiting, so the run's ticks and events never depend on how fast the disk is.
+    void tickHeadless();
+    /// Ticks (as tickHeadless) until `seconds` of real time have passed since the start.
     void runUntil(double seconds);
     ClockTime realTime() const { return eng->realTime(); }
 
@@ -104,6 +115,9 @@ private:
     /// Notes a failed write to an output file, once per file.
     void checkOutput(const std::ofstream& out, const char* option, const std::string& path);
     void startUploads();
+    /// Engine::mayLeaveScene: true once what was handed to the writer up to the tick that asked for the
+    /// change is committed, or the settle wait has gone since that tick.
+    bool mayLeaveScene();
 
     SessionOptions options;
     Log logger;
@@ -128,6 +142,9 @@ private:
     std::vector<std::string> scriptErrors;
     std::vector<std::string> failedOutputs;
     bool started = false; ///< the first scene is loaded
+    bool leaveAsked = false;  ///< a scene change waits for the saves
+    std::uint64_t leaveMark = 0;  ///< the last transaction it waits for
+    std::chrono::steady_clock::time_point leaveAskedAt{};
     Keeping shownKeeping = Keeping::Kept;
     double keptAgainUntil = -1.0; ///< real time when the "saved again" line goes; < 0: none shown
 };

@@ -8,6 +8,7 @@
 // end of every tick), flush() also waits until the writer has committed them. Writes that belong
 // together (a purchase's money and item) go in one PrefBatch, so no transaction ever splits them.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,11 +72,20 @@ public:
     /// The exit calls it.
     virtual void flush() = 0;
     /// submit(), then waits at most `limit` for the writer; true when everything handed over is committed
-    /// by then. A scene change and a pause use it: the saves catch up behind the frames when the file is
-    /// slow or held by someone else (keeping() says Waiting), instead of stopping them.
+    /// by then. A pause uses it, and a run without frames at a scene change: the saves catch up behind the
+    /// game when the file is slow or held by someone else (keeping() says Waiting), instead of stopping it.
     virtual bool flushWithin(std::chrono::milliseconds limit) {
         (void)limit;
         flush();
+        return true;
+    }
+    /// The number of the last transaction submit() handed to the writer (0 before the first; a store in
+    /// memory has none): a mark for committedThrough().
+    virtual std::uint64_t handedOver() const { return 0; }
+    /// True once the writer has committed every transaction up to `mark` (or has given up, so nothing
+    /// will wait for them any longer); never waits. A scene change asks it while the old scene is held.
+    virtual bool committedThrough(std::uint64_t mark) {
+        (void)mark;
         return true;
     }
     /// `listener` is called after each transaction the writer committed to the file: on the writer's own

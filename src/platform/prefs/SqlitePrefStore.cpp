@@ -98,6 +98,11 @@ bool SqlitePrefStore::flushWithin(std::chrono::milliseconds limit) {
     return done;
 }
 
+bool SqlitePrefStore::committedThrough(std::uint64_t mark) {
+    noticeGivingUp();
+    return writer->committed() >= mark;
+}
+
 void SqlitePrefStore::setCommitListener(std::function<void()> listener) {
     writer->setCommitListener(std::move(listener));
 }

@@ -45,6 +45,8 @@ public:
     void submit() override;
     void flush() override;
     bool flushWithin(std::chrono::milliseconds limit) override;
+    std::uint64_t handedOver() const override { return lastHandedOver; }
+    bool committedThrough(std::uint64_t mark) override;
     void setCommitListener(std::function<void()> listener) override;
     /// Waiting while the writer has retried a busy file for kWaitingShownAfter; once it gave up, why.
     Keeping keeping() override;

@@ -202,7 +202,7 @@ void Engine::feel(Felt moment) {
 
 void Engine::tick(InputFrame frame) {
     ++ticks;
-    if (held) {
+    if (held || leaveHeld) {
         // A held tick: only the UI hears the pointer (the pause panel's buttons), and what they load loads.
         gameStep = 0.0f;
         ++heldTicks;
@@ -282,16 +282,27 @@ void Engine::finishTick() {
     behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
     followers.erase(std::remove(followers.begin(), followers.end(), nullptr), followers.end());
     if (pendingLoad >= 0) {
+        leaveHeld = mayLeaveScene && !mayLeaveScene();
+        if (leaveHeld) return;
         const int index = pendingLoad;
         pendingLoad = -1;
         doLoad(index);
     }
 }
 
+void Engine::leaveNow() {
+    if (!leaveHeld) return;
+    leaveHeld = false;
+    const int index = pendingLoad;
+    pendingLoad = -1;
+    if (index >= 0) doLoad(index);
+}
+
 void Engine::loadScene(int buildIndex) { pendingLoad = buildIndex; }
 
 void Engine::loadSceneNow(int buildIndex) {
     pendingLoad = -1;
+    leaveHeld = false;
     doLoad(buildIndex);
 }
 

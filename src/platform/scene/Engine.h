@@ -81,6 +81,16 @@ public:
     std::function<void(int, const std::string&)> onSceneLoaded;
     /// Called during a load once the old scene's objects are gone, before the new scene is built.
     std::function<void()> onSceneLeft;
+    /// Asked at the end of a tick that has a scene load due: false keeps the old scene for now. Its next
+    /// ticks are then held as a pause's are (see setPaused), so it stands still and is still drawn, and
+    /// the question is asked again at the end of each, until the answer is true and the load happens
+    /// there. Unset, or true at once: the load happens at the end of the tick that asked for it.
+    std::function<bool()> mayLeaveScene;
+    /// True while a due scene load waits for mayLeaveScene.
+    bool isLeaveHeld() const { return leaveHeld; }
+    /// Does the scene load that waits for mayLeaveScene at once, between ticks, without asking again (a
+    /// run without frames waits for what held it itself, then goes on with no tick spent waiting).
+    void leaveNow();
     /// Called when a level hands over its result (the app writes it to --events).
     std::function<void(bool won)> onResult;
     /// Plays a named sound (the app wires it to the audio backend).
@@ -99,7 +109,7 @@ public:
     /// Real time in seconds: ticks × 1/60.
     ClockTime realTime() const { return static_cast<ClockTime>(ticks) / 60.0; }
     std::uint64_t tickCount() const { return ticks; }
-    /// Ticks the game has played: tickCount() less the ticks held by a pause.
+    /// Ticks the game has played: tickCount() less the ticks held by a pause or a scene change that waits.
     std::uint64_t playTickCount() const { return ticks - heldTicks; }
     float timeScale() const { return scale; }
     void setTimeScale(float value) { scale = value < 0.0f ? 0.0f : value; }
@@ -180,6 +190,7 @@ private:
     std::uint64_t ticks = 0;
     float scale = 1.0f;
     bool held = false;
+    bool leaveHeld = false; ///< a due scene load waits for mayLeaveScene
     std::uint64_t heldTicks = 0;
     std::uint64_t feltTick = 0;
 

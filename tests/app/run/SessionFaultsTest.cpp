@@ -24,6 +24,7 @@
 #include "platform/prefs/StoreFile.h"
 #include "platform/analytics/Uploader.h"
 #include "support/TestCollector.h"
+#include "support/TestEngine.h"
 
 namespace md {
 namespace {
@@ -63,6 +64,15 @@ public:
         held = false;
     }
     bool holding() const { return held; }
+    /// The integer the file holds for `key` as this connection reads it now; -1 when none.
+    int intAt(const std::string& key) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &query, nullptr);
+        sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        const int value = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+        sqlite3_finalize(query);
+        return value;
+    }
 
 private:
     sqlite3* db = nullptr;
@@ -152,16 +162,95 @@ TEST(SessionSaves, ASceneChangeNeverWaitsOutAFileAnotherProgramHolds) {
     ASSERT_TRUE(other.holding());
     s->prefs().setInt("Level", 4);
     s->tick();
-    const auto before = Clock::now();
-    s->engine().loadSceneNow(1);
-    s->tick();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500)) << "the frames stopped for the saves";
+    s->engine().loadScene(1);
+    // The old scene is held for a while, frames going on, then the change goes ahead without the saves.
+    for (int i = 0; i < 1000 && s->engine().sceneIndex() != 1; ++i) {
+        const auto before = Clock::now();
+        s->tick();
+        EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500)) << "the frames stopped for the saves";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(s->engine().sceneIndex(), 1);
     other.release();
     s->prefs().flush();
     s.reset();
     Log log;
     log.setSilenced(true);
     EXPECT_EQ(openPrefStore(folder / "data", log)->getInt("Level"), 4) << "the saves caught up once the file was free";
+}
+
+// A scene change over a saves file another program holds until the test lets go. The old scene (its
+// "old" object) wrote "Money"; the new scene's start notes what the file holds for it by then.
+struct HeldChange {
+    test::ScratchFolder folder;
+    std::unique_ptr<Session> s;
+    int moneyInFileAtNewStart = -2; ///< -2: the new scene has not started
+    std::unique_ptr<HeldWriteLock> other;
+
+    explicit HeldChange(std::chrono::milliseconds settleWait) {
+        SessionOptions o;
+        o.dataDir = folder / "data";
+        o.quietLog = true;
+        o.settleWait = settleWait;
+        SceneTable t;
+        t.add(0, "Old", [](Engine& e) { e.spawn("old"); });
+        t.add(1, "New", [this](Engine& e) {
+            e.spawn("new").add<test::Probe>().onStart = [this](test::Probe&) {
+                moneyInFileAtNewStart = other->intAt("Money");
+            };
+        });
+        s = std::make_unique<Session>(o, t);
+        s->start();
+        s->tick();
+        other = std::make_unique<HeldWriteLock>(folder / "data/prefs.db");
+        s->prefs().setInt("Money", 250);
+        s->engine().loadScene(1);
+    }
+    /// The `tick` of the --events line of the scene that loaded last.
+    std::string lastSceneTick() const {
+        std::string tick;
+        for (const std::string& line : s->eventLines())
+            if (line.find("\"type\":\"scene\"") != std::string::npos) tick = line.substr(8, line.find(',') - 8);
+        return tick;
+    }
+};
+
+TEST(SessionSaves, AWindowedSceneChangeHoldsTheOldSceneUntilWhatItStoredIsCommitted) {
+    HeldChange c(std::chrono::minutes(1)); // no running out here: only the commit lets the change go
+    ASSERT_TRUE(c.other->holding());
+    Engine& e = c.s->engine();
+    const std::uint64_t asking = e.tickCount() + 1;
+    for (int i = 0; i < 20; ++i) {
+        const auto before = Clock::now();
+        c.s->tick();
+        EXPECT_LT(Clock::now() - before, std::chrono::seconds(2)) << "tick " << i << " waited for the saves";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(e.sceneIndex(), 0) << "held while the file is held";
+    EXPECT_NE(e.find("old"), nullptr);
+    EXPECT_EQ(e.playTickCount(), asking) << "only the tick that asked played";
+    c.other->release();
+    for (int i = 0; i < 5000 && e.sceneIndex() != 1; ++i) {
+        c.s->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(e.sceneIndex(), 1);
+    c.s->tick();
+    EXPECT_EQ(c.moneyInFileAtNewStart, 250) << "what the old scene stored is in the file before the new one starts";
+    EXPECT_EQ(c.s->prefs().keeping(), Keeping::Kept);
+}
+
+TEST(SessionSaves, AHeadlessSceneChangeWaitsBetweenTicksAndSpendsNoTickOnIt) {
+    // The file held past the wait: the change goes ahead without the saves, still in no extra tick.
+    HeldChange c(std::chrono::milliseconds(100));
+    const std::uint64_t asking = c.s->engine().tickCount() + 1;
+    c.s->tickHeadless();
+    EXPECT_EQ(c.s->engine().sceneIndex(), 1);
+    EXPECT_EQ(c.lastSceneTick(), std::to_string(asking));
+    EXPECT_EQ(c.s->engine().playTickCount(), asking) << "no tick was held";
+    c.s->tickHeadless();
+    EXPECT_EQ(c.moneyInFileAtNewStart, -1) << "the file was still held";
+    c.other->release();
 }
 
 TEST(SessionOutputs, AFailedWriteToTheRecordingIsToldOnce) {

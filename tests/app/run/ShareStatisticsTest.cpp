@@ -37,8 +37,8 @@ int progressionLines(const Session& s) {
 /// The level again: one more start event.
 void restartLevel(Session& s) {
     s.engine().loadScene(1);
-    s.tick();
-    s.tick();
+    s.tickHeadless();
+    s.tickHeadless();
 }
 
 /// Waits a while for what a sender thread might still do.

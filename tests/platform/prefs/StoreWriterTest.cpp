@@ -197,11 +197,12 @@ TEST_F(StoreWriter, ASceneChangeAndAPauseWaitUntilTheWritesAreInTheFile) {
     session.app().notifyPause(false);
 
     session.engine().loadScene(1);
-    session.tick(); // loads scene 1
-    session.tick(); // scene 1 starts: writes 101
+    session.tickHeadless(); // loads scene 1
+    session.tickHeadless(); // scene 1 starts: writes 101
     session.prefs().setInt("Level", 1); // a write of this tick
     session.engine().loadScene(0);
-    session.tick(); // the load at the end of this tick waits for both
+    session.tickHeadless(); // the load after this tick waits for both
+    EXPECT_EQ(session.engine().sceneIndex(), 0);
     EXPECT_EQ(other.intAt("Money"), 101);
     EXPECT_EQ(other.intAt("Level"), 1);
 }

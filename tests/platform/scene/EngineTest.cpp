@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,98 @@ TEST(EngineScenes, LoadReplacesEverythingButSurvivors) {
     t.engine.loadScene(7); // not built: stay
     t.ticks(1);
     EXPECT_EQ(t.engine.sceneIndex(), 3);
+}
+
+// Two scenes for the leave gate: the first one's probe counts its updates.
+struct GatedScenes {
+    int updates = 0;
+    std::vector<std::uint64_t> loadedAt; ///< tickCount() at each load
+    TestEngine t;
+    bool open = false; ///< what the gate says, once gated()
+    int asked = 0;     ///< how often the gate was asked
+    GatedScenes() : t(table(updates)) {
+        t.engine.onSceneLoaded = [this](int, const std::string&) { loadedAt.push_back(t.engine.tickCount()); };
+        t.engine.loadSceneNow(0);
+        t.ticks(2);
+        loadedAt.clear();
+    }
+    /// Puts the gate in (closed) and plays a tick that asks for scene 1.
+    void askThroughTheGate() {
+        t.engine.mayLeaveScene = [this] {
+            ++asked;
+            return open;
+        };
+        t.engine.loadScene(1);
+        t.ticks(1);
+    }
+    static SceneTable table(int& updates) {
+        SceneTable scenes;
+        scenes.add(0, "Old", [&updates](Engine& e) { e.spawn("old").add<Probe>().onUpdate = [&updates](Probe&) { ++updates; }; });
+        scenes.add(1, "New", [](Engine& e) { e.spawn("new"); });
+        return scenes;
+    }
+};
+
+TEST(EngineScenes, ALoadTheGateHoldsKeepsTheOldSceneStillUntilTheGateOpens) {
+    GatedScenes g;
+    g.askThroughTheGate();
+    Engine& e = g.t.engine;
+    EXPECT_EQ(e.sceneIndex(), 0) << "the tick that asked returns without the load";
+    EXPECT_TRUE(e.isLeaveHeld());
+    const ClockTime gameTime = e.time();
+    const int updates = g.updates;
+    const std::uint64_t played = e.playTickCount();
+    g.t.ticks(3);
+    EXPECT_EQ(g.asked, 4) << "asked again at the end of every held tick";
+    EXPECT_EQ(e.time(), gameTime) << "held ticks play no game time";
+    EXPECT_EQ(g.updates, updates) << "held ticks run no updates";
+    EXPECT_EQ(e.playTickCount(), played);
+    EXPECT_NE(e.find("old"), nullptr) << "the old scene is still there to be drawn";
+    EXPECT_TRUE(g.loadedAt.empty());
+
+    g.open = true;
+    g.t.ticks(1);
+    EXPECT_EQ(e.sceneIndex(), 1);
+    EXPECT_FALSE(e.isLeaveHeld());
+    EXPECT_EQ(g.loadedAt, std::vector<std::uint64_t>{e.tickCount()}) << "loaded in the tick the gate opened";
+    EXPECT_EQ(e.find("old"), nullptr);
+    g.t.ticks(1);
+    EXPECT_GT(e.time(), gameTime) << "the new scene plays";
+    EXPECT_EQ(g.asked, 5) << "a scene that loaded is not held";
+}
+
+TEST(EngineScenes, WithNoGateOrAnOpenOneTheLoadIsInTheTickThatAsked) {
+    struct Case {
+        const char* name;
+        std::function<bool()> gate;
+    };
+    for (const Case& c : {Case{"no gate", nullptr}, Case{"an open gate", [] { return true; }}}) {
+        SCOPED_TRACE(c.name);
+        GatedScenes g;
+        g.t.engine.mayLeaveScene = c.gate;
+        const std::uint64_t asking = g.t.engine.tickCount() + 1;
+        g.t.engine.loadScene(1);
+        g.t.ticks(1);
+        EXPECT_EQ(g.t.engine.sceneIndex(), 1);
+        EXPECT_EQ(g.loadedAt, std::vector<std::uint64_t>{asking});
+        EXPECT_FALSE(g.t.engine.isLeaveHeld());
+    }
+}
+
+TEST(EngineScenes, LeaveNowDoesAHeldLoadBetweenTicksWithoutAskingAgain) {
+    GatedScenes g;
+    g.askThroughTheGate();
+    Engine& e = g.t.engine;
+    const std::uint64_t asking = e.tickCount();
+    e.leaveNow();
+    EXPECT_EQ(e.sceneIndex(), 1);
+    EXPECT_EQ(g.loadedAt, std::vector<std::uint64_t>{asking}) << "no tick spent waiting";
+    EXPECT_EQ(g.asked, 1);
+    const ClockTime before = e.time();
+    g.t.ticks(1);
+    EXPECT_GT(e.time(), before) << "the next tick plays";
+    e.leaveNow(); // nothing held: nothing happens
+    EXPECT_EQ(g.loadedAt.size(), 1u);
 }
 
 // Physics runs in fixed 0.02 s steps of game time and reports trigger enters to both objects.
