@@ -202,6 +202,7 @@ struct HeldChange {
         s = std::make_unique<Session>(o, t);
         s->start();
         s->tick();
+        s->prefs().flush(); // the writer has laid out the fresh store before the other program comes
         other = std::make_unique<HeldWriteLock>(folder / "data/prefs.db");
         s->prefs().setInt("Money", 250);
         s->engine().loadScene(1);
