@@ -154,9 +154,30 @@ const std::string& SqliteAnalytics::installId() const {
     return install;
 }
 
+// True when the file's queue already has all it needs (every column, no row without a run, an install id),
+// found by reading alone: then the opening takes no write lock, which would keep the prefs writer (or
+// another program) waiting.
+bool SqliteAnalytics::layoutIsCurrent() {
+    const std::set<std::string> columns = queueColumns(db);
+    for (const auto& column : kAddedColumns)
+        if (columns.count(column[0]) == 0) return false;
+    SqliteStatement legacy;
+    if (!legacy.prepare(db, "SELECT 1 FROM analytics_queue WHERE run IS NULL LIMIT 1") ||
+        legacy.step() != SqliteStatement::Step::Done)
+        return false;
+    SqliteStatement read;
+    if (!read.prepare(db, "SELECT id FROM analytics_install LIMIT 1") || read.step() != SqliteStatement::Step::Row)
+        return false;
+    install = read.columnText(0);
+    return !install.empty();
+}
+
 // Adds the columns and the install table an older file lacks, gives rows queued by an older game a key of
-// their own, and makes this install's id the first time. One transaction.
+// their own, and makes this install's id the first time. One transaction, when anything is missing.
 bool SqliteAnalytics::prepareLayout(std::string& whyNot) {
+    if (layoutIsCurrent()) return true;
+    db.clearFailure();
+    install.clear();
     const char* step = "lock";
     auto failed = [&](const char* what) {
         step = what;

@@ -145,6 +145,7 @@ private:
     /// Takes every event handed over so far, oldest first.
     std::vector<HandedIn> takeHandedIn();
     bool prepareLayout(std::string& whyNot);
+    bool layoutIsCurrent();
     bool writeLocked(const std::vector<HandedIn>& events);
     void stopQueueingLocked(const char* action);
     void tellDropping();
