@@ -274,7 +274,7 @@ void Engine::finishTick() {
         live.erase(std::remove(live.begin(), live.end(), nullptr), live.end());
         // Children before parents is not needed: unlink everything first.
         for (auto& g : doomed) {
-            for (Transform* c : std::vector<Transform*>(g->transform.childList())) c->setParent(nullptr, false);
+            g->transform.detachChildren();
             g->transform.setParent(nullptr, false);
         }
         doomed.clear();

@@ -94,8 +94,10 @@ bool Transform::isUnder(const Transform& other) const {
 void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (newParent == parentTransform) return;
     if (newParent && newParent->isUnder(*this)) return; // would make a cycle
-    const Mat4 world = worldMatrix();
-    const Quat worldRot = rotation();
+    // The world placement is only worked out when it is to be kept: a scene's teardown unlinks
+    // thousands of transforms and needs none of it.
+    const Mat4 world = keepWorld ? worldMatrix() : Mat4{1.0f};
+    const Quat worldRot = keepWorld ? rotation() : Quat{1.0f, 0.0f, 0.0f, 0.0f};
     if (parentTransform) {
         auto& siblings = parentTransform->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -109,6 +111,15 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     localPosition = Vec3(local[3]);
     localScale = Vec3(glm::length(Vec3(local[0])), glm::length(Vec3(local[1])), glm::length(Vec3(local[2])));
     setRotation(worldRot);
+}
+
+void Transform::detachChildren() {
+    for (Transform* c : children) {
+        c->parentTransform = nullptr;
+        c->cache.valid = false;
+        c->checkedInPass = 0;
+    }
+    children.clear();
 }
 
 } // namespace md

@@ -49,6 +49,9 @@ public:
     /// Hierarchy. `setParent` keeps the world placement when `keepWorld` is true; nullptr detaches.
     Transform* parent() const { return parentTransform; }
     void setParent(Transform* newParent, bool keepWorld = true);
+    /// Every child at once, as setParent(nullptr, false) on each would (a teardown's: no sibling list is
+    /// searched once per child).
+    void detachChildren();
     std::size_t childCount() const { return children.size(); }
     Transform& child(std::size_t index) const { return *children.at(index); }
     const std::vector<Transform*>& childList() const { return children; }

@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"mid_moved_to_spare",
                [](Transform&, Transform& mid, Transform&, Transform& spare) { mid.setParent(&spare, false); }},
         Change{"mid_detached", [](Transform&, Transform& mid, Transform&, Transform&) { mid.setParent(nullptr, true); }},
+        Change{"root_let_go_of_its_children",
+               [](Transform& root, Transform& mid, Transform&, Transform&) {
+                   root.detachChildren();
+                   EXPECT_EQ(mid.parent(), nullptr);
+                   EXPECT_EQ(root.childCount(), 0u);
+               }},
         Change{"root_moved_twice",
                [](Transform& root, Transform&, Transform& leaf, Transform&) {
                    root.localPosition.y = 7;
