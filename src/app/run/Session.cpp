@@ -227,7 +227,6 @@ void Session::start() {
     if (queue) queue->setSharing(appServices.allowed().statistics);
     startUploads();
     eng->loadSceneNow(options.level);
-    started = true;
 }
 
 void Session::tick() {

@@ -55,9 +55,6 @@ class WebUploads;
 
 class Session {
 public:
-    /// How long a scene change or a pause waits for the saves before the game goes on without them.
-    static constexpr std::chrono::milliseconds kSettleWait = kSavesSettleWait;
-
     Session(SessionOptions options, SceneTable scenes);
     ~Session();
 
@@ -141,7 +138,6 @@ private:
     std::vector<std::string> events;
     std::vector<std::string> scriptErrors;
     std::vector<std::string> failedOutputs;
-    bool started = false; ///< the first scene is loaded
     bool leaveAsked = false;  ///< a scene change waits for the saves
     std::uint64_t leaveMark = 0;  ///< the last transaction it waits for
     std::chrono::steady_clock::time_point leaveAskedAt{};

@@ -322,7 +322,6 @@ void Engine::doLoad(int buildIndex) {
     const int saved = pendingLoad;
     pendingLoad = -1;
     finishTick();
-    if (onSceneLeft) onSceneLeft();
     pendingLoad = saved;
     activeIndex = buildIndex;
     activeName = entry->name;

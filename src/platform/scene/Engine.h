@@ -79,8 +79,6 @@ public:
     const SceneTable& scenes() const { return table; }
     /// Called after each scene load with the new index and name.
     std::function<void(int, const std::string&)> onSceneLoaded;
-    /// Called during a load once the old scene's objects are gone, before the new scene is built.
-    std::function<void()> onSceneLeft;
     /// Asked at the end of a tick that has a scene load due: false keeps the old scene for now. Its next
     /// ticks are then held as a pause's are (see setPaused), so it stands still and is still drawn, and
     /// the question is asked again at the end of each, until the answer is true and the load happens
